@@ -1,0 +1,109 @@
+#include "ContactSheet.h"
+
+#include "IconCatalog.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace {
+// Backgrounds an icon meets in the application: list base, window, button,
+// active item, selected menu entry.
+const QColor backgrounds[] = {QColor(28, 28, 28), QColor(41, 41, 41), QColor(71, 71, 71),
+                              QColor(58, 74, 93), QColor(63, 127, 202)};
+const QColor sheetBackground(41, 41, 41);
+const QColor labelColour(185, 185, 185);
+
+struct Entry
+{
+    const IconSpec* spec;
+    int size;
+};
+} // namespace
+
+QImage renderContactSheet(int zoom, const QStringList& only)
+{
+    QList<Entry> entries;
+    for (const IconSpec& spec : iconCatalog()) {
+        if (!only.isEmpty() && !only.contains(spec.name))
+            continue;
+        for (int size : spec.sizes)
+            entries.append({&spec, size});
+    }
+
+    const int swatchMax = 36;
+    const int swatchCount = int(std::size(backgrounds));
+    const int cellW = qMax(zoom * 32 + 48, swatchCount * (swatchMax + 2) + 8);
+    const int cellH = zoom * 32 + 16 + 18 + swatchMax + 10;
+    const int columns = qMax(1, qMin(7, int(entries.size())));
+    const int rows = (int(entries.size()) + columns - 1) / columns;
+
+    // Family strip: every 16 px icon side by side at 1x and 2x, as in a menu.
+    QList<Entry> strip;
+    for (const Entry& e : entries)
+        if (e.size == 16)
+            strip.append(e);
+    const int stripH = strip.isEmpty() ? 0 : 16 + 24 + 8 + 40 + 16;
+
+    QImage sheet(columns * cellW, rows * cellH + stripH, QImage::Format_ARGB32);
+    sheet.fill(sheetBackground);
+    QPainter p(&sheet);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(10);
+    p.setFont(font);
+
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const int x0 = (i % columns) * cellW;
+        const int y0 = (i / columns) * cellH;
+        const QImage icon = renderIcon(*e.spec, e.size);
+
+        // Enlarged on the list background, pixel for pixel.
+        const int box = zoom * 32 + 8;
+        const QRect well(x0 + (cellW - box) / 2, y0 + 4, box, box);
+        p.fillRect(well, backgrounds[0]);
+        const QImage big =
+            icon.scaled(icon.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        p.drawImage(well.center() - QPoint(big.width() / 2, big.height() / 2) + QPoint(1, 1), big);
+
+        p.setPen(labelColour);
+        p.drawText(QRect(x0, well.bottom() + 2, cellW, 16), Qt::AlignCenter,
+                   iconFileName(*e.spec, e.size));
+
+        // Real size on each background.
+        const int swatch = e.size > 16 ? swatchMax : 24;
+        const int sx0 = x0 + (cellW - swatchCount * (swatch + 2)) / 2;
+        const int sy = well.bottom() + 20;
+        for (int b = 0; b < swatchCount; ++b) {
+            const QRect r(sx0 + b * (swatch + 2), sy, swatch, swatch);
+            p.fillRect(r, backgrounds[b]);
+            p.drawImage(r.topLeft() + QPoint((swatch - e.size) / 2, (swatch - e.size) / 2), icon);
+        }
+    }
+
+    if (!strip.isEmpty()) {
+        int y = rows * cellH + 8;
+        p.setPen(labelColour);
+        p.drawText(QRect(8, y, sheet.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   "All 16 x 16 icons at 1x and 2x on the window background");
+        y += 20;
+        int x = 8;
+        for (const Entry& e : strip) {
+            if (x + 20 > sheet.width())
+                break;
+            p.drawImage(QPoint(x, y + 4), renderIcon(*e.spec, 16));
+            x += 20;
+        }
+        y += 28;
+        x = 8;
+        for (const Entry& e : strip) {
+            if (x + 36 > sheet.width())
+                break;
+            const QImage icon = renderIcon(*e.spec, 16);
+            p.drawImage(QPoint(x, y + 4),
+                        icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            x += 36;
+        }
+    }
+    p.end();
+    return sheet;
+}

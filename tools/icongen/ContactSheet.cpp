@@ -42,9 +42,14 @@ QImage renderContactSheet(int zoom, const QStringList& only)
     for (const Entry& e : entries)
         if (e.size == 16)
             strip.append(e);
-    const int stripH = strip.isEmpty() ? 0 : 16 + 24 + 8 + 40 + 16;
+    const int sheetW = columns * cellW;
+    const int perLine1x = qMax(1, (sheetW - 16) / 20);
+    const int perLine2x = qMax(1, (sheetW - 16) / 36);
+    const int lines1x = (int(strip.size()) + perLine1x - 1) / perLine1x;
+    const int lines2x = (int(strip.size()) + perLine2x - 1) / perLine2x;
+    const int stripH = strip.isEmpty() ? 0 : 28 + lines1x * 20 + 8 + lines2x * 36 + 8;
 
-    QImage sheet(columns * cellW, rows * cellH + stripH, QImage::Format_ARGB32);
+    QImage sheet(sheetW, rows * cellH + stripH, QImage::Format_ARGB32);
     sheet.fill(sheetBackground);
     QPainter p(&sheet);
     QFont font("DejaVu Sans");
@@ -86,22 +91,15 @@ QImage renderContactSheet(int zoom, const QStringList& only)
         p.drawText(QRect(8, y, sheet.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
                    "All 16 x 16 icons at 1x and 2x on the window background");
         y += 20;
-        int x = 8;
-        for (const Entry& e : strip) {
-            if (x + 20 > sheet.width())
-                break;
-            p.drawImage(QPoint(x, y + 4), renderIcon(*e.spec, 16));
-            x += 20;
+        for (int i = 0; i < strip.size(); ++i) {
+            const QPoint at(8 + (i % perLine1x) * 20, y + (i / perLine1x) * 20 + 2);
+            p.drawImage(at, renderIcon(*strip[i].spec, 16));
         }
-        y += 28;
-        x = 8;
-        for (const Entry& e : strip) {
-            if (x + 36 > sheet.width())
-                break;
-            const QImage icon = renderIcon(*e.spec, 16);
-            p.drawImage(QPoint(x, y + 4),
-                        icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-            x += 36;
+        y += lines1x * 20 + 8;
+        for (int i = 0; i < strip.size(); ++i) {
+            const QPoint at(8 + (i % perLine2x) * 36, y + (i / perLine2x) * 36 + 2);
+            const QImage icon = renderIcon(*strip[i].spec, 16);
+            p.drawImage(at, icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         }
     }
     p.end();

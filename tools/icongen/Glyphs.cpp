@@ -99,8 +99,8 @@ void bend(QPainter& p, qreal w, const QColor& c, bool down)
     curve.lineTo(QPointF(4.5, base));
     curve.cubicTo(QPointF(8.5, base), QPointF(10.5, base + sign * 3.0),
                   QPointF(11.8, base + sign * 6.5));
-    strokePath(p, curve, c, w);
-    arrowHead(p, QPointF(12.6, base + sign * 9.8), down ? 75 : -75, 4.0, 2.6, c);
+    strokePath(p, curve, c, w + 0.35);
+    arrowHead(p, QPointF(12.6, base + sign * 9.8), down ? 75 : -75, 4.2, 2.9, c);
 }
 
 void press(QPainter& p, qreal w, const QColor& c)

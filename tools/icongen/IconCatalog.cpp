@@ -464,11 +464,11 @@ QList<IconSpec> buildCatalog()
     add("duplicate", {16}, edit, "An item and its twin with a plus: make a copy in place.",
         "Duplicate entries of the input, output and patch menus.", [](QPainter& p, int s) {
             const qreal w = strokeFor(s);
-            glyph::card(p, QRectF(1.75, 1.75, 9.5, 6.5), w, ink::soft, ink::alpha(ink::soft, 45));
+            glyph::card(p, QRectF(1.75, 2.25, 8.0, 6.0), w, ink::soft, ink::alpha(ink::soft, 45));
             knockout(p, 1.0, [&] {
                 glyph::card(p, QRectF(4.75, 7.75, 9.5, 6.5), w, ink::fg, ink::alpha(ink::fg, 45));
             });
-            glyph::plus(p, QRectF(6.5, 1.0, 7, 7).adjusted(2.5, 0, 2.5, 0), 2.0, ink::green);
+            glyph::plus(p, QRectF(10.25, 0.75, 5.5, 5.5), 2.0, ink::green);
         });
     add("remove", {16}, edit, "A red cross.",
         "Remove entries of the input, output, patch, initializer and transform menus.",

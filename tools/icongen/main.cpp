@@ -54,9 +54,14 @@ bool writeDoc(const QString& path)
            "`tools/icongen/IconCatalog.cpp`, not this file.\n\n"
         << "Style: light foreground strokes (220 grey) with one accent colour per idea, round "
            "caps, 1.5 px strokes at 16 px, 1.25 px at 12 px, pixel-aligned shapes at 8 and "
-           "11 px. Accents: blue notes and velocity, teal controllers, violet pitch change, "
-           "amber aftertouch, programs and files, green add/input/active, orange output, "
-           "red remove/ignore/quit.\n";
+           "11 px, and a faint one-pixel dark rim that keeps them clear of the blue of a "
+           "selected menu entry. Accents: blue notes and velocity, teal controllers, violet "
+           "pitch change, amber aftertouch, programs and files, green add/input/active, "
+           "orange output, red remove/ignore/quit.\n\n"
+        << "Regenerate (see `tools/icongen/README.md`):\n\n"
+        << "    cmake -S tools/icongen -B build/icongen && cmake --build build/icongen\n"
+        << "    ./build/icongen/icongen --out resources/icons --doc docs/icons.md "
+           "--sheet build/icons-sheet.png\n";
     QString group;
     for (const IconSpec& spec : iconCatalog()) {
         if (spec.group != group) {

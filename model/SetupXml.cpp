@@ -1,0 +1,700 @@
+#include "model/SetupXml.h"
+
+#include <QDomNamedNodeMap>
+#include <QFile>
+#include <QHash>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Control characters. Every value map holds code points 0..31 raw; XML 1.0
+// allows only tab, line feed and carriage return among them, so the parser
+// sees the others as private-use characters and the readers map them back.
+
+constexpr char16_t ControlCharacterBase = 0xE000;
+
+bool isForbiddenControlCharacter(char16_t c)
+{
+    return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
+}
+
+void mapForbiddenControlCharacters(QString& text)
+{
+    const qsizetype first =
+        std::find_if(text.cbegin(), text.cend(),
+                     [](QChar c) { return isForbiddenControlCharacter(c.unicode()); }) -
+        text.cbegin();
+    if (first == text.size())
+        return;
+    QChar* chars = text.data();
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = chars[i].unicode();
+        if (isForbiddenControlCharacter(c))
+            chars[i] = QChar(char16_t(ControlCharacterBase + c));
+    }
+}
+
+bool isMappedControlCharacter(char16_t c)
+{
+    return c >= ControlCharacterBase && c < ControlCharacterBase + 0x20 &&
+           isForbiddenControlCharacter(char16_t(c - ControlCharacterBase));
+}
+
+// ---------------------------------------------------------------------------
+// Decoding.
+
+bool startsWith(const QByteArray& data, const char* signature, int length)
+{
+    return data.size() >= length && std::memcmp(data.constData(), signature, length) == 0;
+}
+
+// The encoding named in an XML declaration at the very start of 8-bit text.
+QByteArray declaredEncoding(const QByteArray& data)
+{
+    if (!data.startsWith("<?xml"))
+        return QByteArray();
+    const qsizetype end = data.indexOf("?>");
+    if (end < 0 || end > 1024)
+        return QByteArray();
+    const QByteArray declaration = data.left(end);
+    const auto skipSpaces = [&declaration](qsizetype i) {
+        while (i < declaration.size() && QByteArrayView(" \t\r\n").contains(declaration[i]))
+            ++i;
+        return i;
+    };
+    qsizetype i = declaration.indexOf("encoding");
+    if (i < 0)
+        return QByteArray();
+    i = skipSpaces(i + 8);
+    if (i >= declaration.size() || declaration[i] != '=')
+        return QByteArray();
+    i = skipSpaces(i + 1);
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return QByteArray();
+    const qsizetype close = declaration.indexOf(declaration[i], i + 1);
+    if (close < 0)
+        return QByteArray();
+    return declaration.mid(i + 1, close - i - 1).trimmed();
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, const QByteArray& bytes)
+{
+    QStringDecoder decoder(encoding);
+    return decoder.decode(bytes);
+}
+
+// Decoding never fails: bytes that do not decode become U+FFFD, so a file
+// with a stray Latin-1 letter in a name still opens.
+QString decodeDocument(const QByteArray& data)
+{
+    using E = QStringConverter::Encoding;
+    if (startsWith(data, "\xEF\xBB\xBF", 3))
+        return decodeWith(E::Utf8, data.mid(3));
+    if (startsWith(data, "\x00\x00\xFE\xFF", 4))
+        return decodeWith(E::Utf32BE, data.mid(4));
+    if (startsWith(data, "\xFF\xFE\x00\x00", 4))
+        return decodeWith(E::Utf32LE, data.mid(4));
+    if (startsWith(data, "\xFE\xFF", 2))
+        return decodeWith(E::Utf16BE, data.mid(2));
+    if (startsWith(data, "\xFF\xFE", 2))
+        return decodeWith(E::Utf16LE, data.mid(2));
+
+    // Without a byte-order mark, wide text still shows its width in the
+    // zero bytes around the leading "<" (or "<?").
+    if (startsWith(data, "\x00\x00\x00\x3C", 4))
+        return decodeWith(E::Utf32BE, data);
+    if (startsWith(data, "\x3C\x00\x00\x00", 4))
+        return decodeWith(E::Utf32LE, data);
+    if (startsWith(data, "\x00\x3C\x00\x3F", 4))
+        return decodeWith(E::Utf16BE, data);
+    if (startsWith(data, "\x3C\x00\x3F\x00", 4))
+        return decodeWith(E::Utf16LE, data);
+
+    const QByteArray encodingName = declaredEncoding(data);
+    if (!encodingName.isEmpty()) {
+        QStringDecoder decoder(encodingName.constData());
+        if (decoder.isValid()) {
+            const QString text = decoder.decode(data);
+            // The declaration was read as 8-bit text, so a fitting encoding
+            // reproduces it; a wide one named by mistake does not.
+            if (text.startsWith(QLatin1String("<?xml")))
+                return text;
+        }
+    }
+    return QString::fromUtf8(data);
+}
+
+// ---------------------------------------------------------------------------
+// Structure pre-scan. QDom's cost grows with the square of the nesting depth
+// and of the number of attributes in one element, its serializer recurses
+// once per level, and it spends about a kilobyte per node; entities declared
+// in the document expand without a bound on their total. A linear scan over
+// the text finds all of that before QDom sees it. On a well-formed document
+// the scan follows XML's own tokens; on a malformed one it may miscount
+// after the first fault, where the parser stops anyway.
+
+struct StructureProblem
+{
+    QString reason;
+    qsizetype position;
+};
+
+class StructureScanner
+{
+public:
+    StructureScanner(QStringView text, const SetupXmlLimits& limits) : _text(text), _limits(limits)
+    {
+    }
+
+    std::optional<StructureProblem> scan()
+    {
+        qsizetype pos = 0;
+        while (pos < _text.size()) {
+            const qsizetype open = _text.indexOf(u'<', pos);
+            if (open < 0)
+                break;
+            if (_at(open, u"<!--"))
+                pos = _skipPast(open + 4, u"-->");
+            else if (_at(open, u"<![CDATA["))
+                pos = _skipPast(open + 9, u"]]>");
+            else if (_at(open, u"<?"))
+                pos = _skipPast(open + 2, u"?>");
+            else if (_at(open, u"<!DOCTYPE")) {
+                pos = _scanDoctype(open + 9);
+                if (_problem)
+                    return _problem;
+            } else if (_at(open, u"<!"))
+                pos = _skipPast(open + 2, u">");
+            else if (_at(open, u"</")) {
+                if (_depth > 0)
+                    --_depth;
+                pos = _skipPast(open + 2, u">");
+            } else {
+                pos = _scanStartTag(open);
+                if (_problem)
+                    return _problem;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool _at(qsizetype pos, QStringView token) const { return _text.sliced(pos).startsWith(token); }
+
+    qsizetype _skipPast(qsizetype from, QStringView terminator) const
+    {
+        const qsizetype hit = _text.indexOf(terminator, from);
+        return hit < 0 ? _text.size() : hit + terminator.size();
+    }
+
+    // Index just past the closing '>' found outside quotes, or the end.
+    qsizetype _skipMarkup(qsizetype from, int* equalSigns = nullptr) const
+    {
+        QChar quote;
+        for (qsizetype i = from; i < _text.size(); ++i) {
+            const QChar c = _text[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'=') {
+                if (equalSigns)
+                    ++*equalSigns;
+            } else if (c == u'>') {
+                return i + 1;
+            }
+        }
+        return _text.size();
+    }
+
+    qsizetype _scanStartTag(qsizetype open)
+    {
+        int attributes = 0;
+        const qsizetype end = _skipMarkup(open + 1, &attributes);
+        const bool closedHere = end - open >= 3 && _text[end - 1] == u'>' && _text[end - 2] == u'/';
+
+        ++_elements;
+        _attributes += attributes;
+        if (attributes > _limits.maxAttributesPerElement)
+            _fail(open, QStringLiteral("An element has more than %1 attributes")
+                            .arg(_limits.maxAttributesPerElement));
+        else if (_elements > _limits.maxElements)
+            _fail(
+                open,
+                QStringLiteral("The document has more than %1 elements").arg(_limits.maxElements));
+        else if (_attributes > _limits.maxAttributes)
+            _fail(open, QStringLiteral("The document has more than %1 attributes")
+                            .arg(_limits.maxAttributes));
+        else if (_depth + 1 > _limits.maxDepth)
+            _fail(open, QStringLiteral("Elements are nested more than %1 levels deep")
+                            .arg(_limits.maxDepth));
+        else if (!closedHere)
+            ++_depth;
+        return end;
+    }
+
+    qsizetype _scanDoctype(qsizetype from)
+    {
+        QChar quote;
+        for (qsizetype i = from; i < _text.size(); ++i) {
+            const QChar c = _text[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'[') {
+                i = _scanInternalSubset(i + 1);
+                if (_problem)
+                    return i;
+            } else if (c == u'>') {
+                return i + 1;
+            }
+        }
+        return _text.size();
+    }
+
+    // Returns the index of the ']' that closes the subset, or the end.
+    qsizetype _scanInternalSubset(qsizetype from)
+    {
+        qsizetype i = from;
+        while (i < _text.size()) {
+            if (_text[i] == u']')
+                return i;
+            if (_at(i, u"<!--")) {
+                i = _skipPast(i + 4, u"-->");
+            } else if (_at(i, u"<?")) {
+                i = _skipPast(i + 2, u"?>");
+            } else if (_at(i, u"<!ENTITY")) {
+                _fail(i, QStringLiteral("The document declares entities, which setup files "
+                                        "never use"));
+                return i;
+            } else if (_at(i, u"<!")) {
+                i = _skipMarkup(i + 2);
+            } else {
+                ++i;
+            }
+        }
+        return _text.size();
+    }
+
+    void _fail(qsizetype position, const QString& reason)
+    {
+        _problem = StructureProblem{reason, position};
+    }
+
+    QStringView _text;
+    const SetupXmlLimits& _limits;
+    int _depth = 0;
+    qint64 _elements = 0;
+    qint64 _attributes = 0;
+    std::optional<StructureProblem> _problem;
+};
+
+// Line and column as QXmlStreamReader counts them: lines from 1, the column
+// being the number of characters up to and including the one at `position`.
+void locate(QStringView text, qsizetype position, int* line, int* column)
+{
+    const QStringView before = text.first(position);
+    *line = int(before.count(u'\n')) + 1;
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    *column = int(position - lineStart) + 1;
+}
+
+SetupXmlParseResult failure(QString reason, int line = 0, int column = 0)
+{
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper(); // some Qt texts start in lower case
+    SetupXmlParseResult result;
+    result.errorLine = line;
+    result.errorColumn = column;
+    result.errorMessage =
+        line > 0 ? QStringLiteral("%1 at line %2, column %3.").arg(reason).arg(line).arg(column)
+                 : reason + u'.';
+    return result;
+}
+
+QString describeSize(qint64 bytes)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    if (bytes >= MiB && bytes % MiB == 0)
+        return QStringLiteral("%1 MB").arg(bytes / MiB);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+SetupXmlParseResult tooLarge(const SetupXmlLimits& limits)
+{
+    return failure(QStringLiteral("The document is larger than the limit of %1")
+                       .arg(describeSize(limits.maxBytes)));
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// The order in which each object's element writer sets its attributes.
+// Attributes not listed (such as the legacy ones of older files) follow,
+// sorted by name.
+const QHash<QString, QStringList>& attributeOrders()
+{
+    static const QHash<QString, QStringList> orders = {
+        {QStringLiteral("MIDIRoutingSetup"),
+         {QStringLiteral("name"), QStringLiteral("showingInnards"),
+          QStringLiteral("activeRouteName"), QStringLiteral("documentVersion")}},
+        {QStringLiteral("MIDIRoute"),
+         {QStringLiteral("name"), QStringLiteral("showingInnards"), QStringLiteral("midiPortName"),
+          QStringLiteral("midiChannelIndex"), QStringLiteral("outputActivationMethod"),
+          QStringLiteral("outputActivationSpecificity"), QStringLiteral("colorLabelIndex")}},
+        {QStringLiteral("MIDIOutput"),
+         {QStringLiteral("name"), QStringLiteral("showingInnards"), QStringLiteral("isActive"),
+          QStringLiteral("mainActivationValue"), QStringLiteral("activationRangeValue"),
+          QStringLiteral("colorLabelIndex")}},
+        {QStringLiteral("MIDIPatchTarget"),
+         {QStringLiteral("name"), QStringLiteral("showingInnards"), QStringLiteral("muted"),
+          QStringLiteral("midiOutputPortName"), QStringLiteral("midiChannelIndex"),
+          QStringLiteral("messageDelayType"), QStringLiteral("messageDelay"),
+          QStringLiteral("colorLabelIndex")}},
+        {QStringLiteral("MIDIPatchInitializer"),
+         {QStringLiteral("name"), QStringLiteral("showingInnards"), QStringLiteral("byte1"),
+          QStringLiteral("byte2"), QStringLiteral("byte3"), QStringLiteral("int1")}},
+        {QStringLiteral("MIDIDataTransform"),
+         {QStringLiteral("name"), QStringLiteral("showingInnards"), QStringLiteral("bypass"),
+          QStringLiteral("byte1"), QStringLiteral("byte2"), QStringLiteral("byte3"),
+          QStringLiteral("int1"), QStringLiteral("int2"), QStringLiteral("valueMapping"),
+          QStringLiteral("editorPositionX"), QStringLiteral("editorPositionY")}},
+    };
+    return orders;
+}
+
+QStringList orderedAttributeNames(const QDomElement& elem)
+{
+    const QDomNamedNodeMap attributes = elem.attributes();
+    QStringList present;
+    present.reserve(attributes.count());
+    for (int i = 0; i < attributes.count(); ++i)
+        present.append(attributes.item(i).nodeName());
+
+    const QStringList known = attributeOrders().value(elem.tagName());
+    QStringList ordered;
+    ordered.reserve(present.size());
+    for (const QString& name : known)
+        if (present.contains(name))
+            ordered.append(name);
+    QStringList others;
+    for (const QString& name : present)
+        if (!known.contains(name))
+            others.append(name);
+    std::sort(others.begin(), others.end());
+    return ordered + others;
+}
+
+bool followsTwoBrackets(const QString& text, qsizetype i)
+{
+    return i >= 2 && text[i - 1] == u']' && text[i - 2] == u']';
+}
+
+// Tab, line feed and carriage return would be normalised to spaces by a
+// reader, so they travel as character references; every other character,
+// control characters included, is written as itself. A document that came
+// through the loader holds the forbidden control characters as private-use
+// stand-ins; they are written raw again, so writing undoes loading.
+void appendAttributeValue(QString& out, const QString& value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'>':
+            out += followsTwoBrackets(value, i) ? QLatin1String("&gt;") : QLatin1String(">");
+            break;
+        case u'\t':
+            out += QLatin1String("&#x9;");
+            break;
+        case u'\n':
+            out += QLatin1String("&#xa;");
+            break;
+        case u'\r':
+            out += QLatin1String("&#xd;");
+            break;
+        default:
+            out += isMappedControlCharacter(c.unicode())
+                       ? QChar(char16_t(c.unicode() - ControlCharacterBase))
+                       : c;
+        }
+    }
+}
+
+void appendCharacterData(QString& out, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>' && followsTwoBrackets(text, i))
+            out += QLatin1String("&gt;");
+        else if (c == u'\r')
+            out += QLatin1String("&#xd;");
+        else if (isMappedControlCharacter(c.unicode()))
+            out += QChar(char16_t(c.unicode() - ControlCharacterBase));
+        else
+            out += c;
+    }
+}
+
+void appendStartTag(QString& out, const QDomElement& elem)
+{
+    out += u'<';
+    out += elem.tagName();
+    for (const QString& name : orderedAttributeNames(elem)) {
+        out += u' ';
+        out += name;
+        out += QLatin1String("=\"");
+        appendAttributeValue(out, elem.attribute(name));
+        out += u'"';
+    }
+}
+
+bool holdsCharacterData(const QDomElement& elem)
+{
+    for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling())
+        if (child.isText() || child.isCDATASection() || child.isEntityReference())
+            return true;
+    return false;
+}
+
+void appendInline(QString& out, const QDomNode& node);
+
+// Nodes other than elements, written where they stand. Setup documents hold
+// none, but a generic writer must not drop what a caller put in.
+void appendOtherNode(QString& out, const QDomNode& node)
+{
+    if (node.isCDATASection()) {
+        out += QLatin1String("<![CDATA[") + restoreControlCharacters(node.toCDATASection().data()) +
+               QLatin1String("]]>");
+    } else if (node.isText()) {
+        appendCharacterData(out, node.toText().data());
+    } else if (node.isComment()) {
+        out += QLatin1String("<!--") + restoreControlCharacters(node.toComment().data()) +
+               QLatin1String("-->");
+    } else if (node.isProcessingInstruction()) {
+        const QDomProcessingInstruction pi = node.toProcessingInstruction();
+        out += QLatin1String("<?") + pi.target() + u' ' + pi.data() + QLatin1String("?>");
+    } else if (node.isEntityReference()) {
+        out += u'&' + node.nodeName() + u';';
+    }
+}
+
+// An element that holds character data is written on one line, so that no
+// layout whitespace is added to its text.
+void appendInline(QString& out, const QDomNode& node)
+{
+    if (!node.isElement()) {
+        appendOtherNode(out, node);
+        return;
+    }
+    const QDomElement elem = node.toElement();
+    appendStartTag(out, elem);
+    if (!elem.hasChildNodes()) {
+        out += QLatin1String("/>");
+        return;
+    }
+    out += u'>';
+    for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling())
+        appendInline(out, child);
+    out += QLatin1String("</") + elem.tagName() + u'>';
+}
+
+void appendElement(QString& out, const QDomElement& elem, int level)
+{
+    out += QString(level, u' ');
+    if (holdsCharacterData(elem)) {
+        appendInline(out, elem);
+        out += u'\n';
+        return;
+    }
+    appendStartTag(out, elem);
+    if (!elem.hasChildNodes()) {
+        out += QLatin1String("/>\n");
+        return;
+    }
+    out += QLatin1String(">\n");
+    for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            appendElement(out, child.toElement(), level + 1);
+        } else {
+            out += QString(level + 1, u' ');
+            appendOtherNode(out, child);
+            out += u'\n';
+        }
+    }
+    out += QString(level, u' ') + QLatin1String("</") + elem.tagName() + QLatin1String(">\n");
+}
+
+} // namespace
+
+SetupXmlParseResult parseSetupXml(const QByteArray& data, const SetupXmlLimits& limits)
+{
+    if (data.size() > limits.maxBytes)
+        return tooLarge(limits);
+
+    QString text = decodeDocument(data);
+    if (text.isEmpty())
+        return failure(QStringLiteral("The document is empty"));
+    mapForbiddenControlCharacters(text);
+
+    if (const auto problem = StructureScanner(text, limits).scan()) {
+        int line = 0;
+        int column = 0;
+        locate(text, problem->position, &line, &column);
+        return failure(problem->reason, line, column);
+    }
+
+    SetupXmlParseResult result;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!result.document.setContent(text, false, &message, &line, &column))
+        return failure(message, line, column);
+    return result;
+}
+
+SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimits& limits)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(file.errorString());
+    if (file.size() > limits.maxBytes)
+        return tooLarge(limits);
+
+    // Devices report no size, so the cap is enforced while reading as well.
+    QByteArray data;
+    constexpr qint64 ChunkSize = 1024 * 1024;
+    while (data.size() <= limits.maxBytes) {
+        const QByteArray chunk = file.read(qMin(ChunkSize, limits.maxBytes + 1 - data.size()));
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                return failure(file.errorString());
+            break;
+        }
+        data += chunk;
+    }
+    if (data.size() > limits.maxBytes)
+        return tooLarge(limits);
+    return parseSetupXml(data, limits);
+}
+
+bool hasRootElement(const QDomDocument& doc, const QString& tagName)
+{
+    const QDomElement root = doc.documentElement();
+    return !root.isNull() && root.tagName() == tagName;
+}
+
+bool isSetupDocument(const QDomDocument& doc)
+{
+    return hasRootElement(doc, QLatin1String(SetupRootTagName));
+}
+
+QByteArray serializeSetupXml(const QDomDocument& doc)
+{
+    QString out;
+    const QString typeName = doc.doctype().name();
+    if (!typeName.isEmpty())
+        out += QLatin1String("<!DOCTYPE ") + typeName + QLatin1String(">\n");
+    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isElement()) {
+            appendElement(out, node.toElement(), 0);
+        } else if (node.isProcessingInstruction() &&
+                   node.toProcessingInstruction().target() == QLatin1String("xml")) {
+            // The text is always UTF-8 without a declaration; a declaration
+            // kept from a loaded document could name another encoding.
+        } else if (!node.isDocumentType()) {
+            appendOtherNode(out, node);
+            out += u'\n';
+        }
+    }
+    return out.toUtf8();
+}
+
+QString restoreControlCharacters(const QString& text)
+{
+    const auto mapped = [](QChar c) { return isMappedControlCharacter(c.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), mapped))
+        return text;
+    QString restored = text;
+    for (QChar& c : restored)
+        if (mapped(c))
+            c = QChar(char16_t(c.unicode() - ControlCharacterBase));
+    return restored;
+}
+
+std::optional<QString> readOptionalStringAttribute(const QDomElement& elem, const QString& attrName)
+{
+    if (!elem.hasAttribute(attrName))
+        return std::nullopt;
+    return restoreControlCharacters(elem.attribute(attrName));
+}
+
+std::optional<int> readOptionalIntAttribute(const QDomElement& elem, const QString& attrName)
+{
+    if (!elem.hasAttribute(attrName))
+        return std::nullopt;
+    bool ok = false;
+    const int value = elem.attribute(attrName).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+std::optional<bool> readOptionalFlagAttribute(const QDomElement& elem, const QString& attrName)
+{
+    const std::optional<int> value = readOptionalIntAttribute(elem, attrName);
+    if (!value)
+        return std::nullopt;
+    return *value != 0;
+}
+
+std::optional<quint8> readOptionalByteAttribute(const QDomElement& elem, const QString& attrName)
+{
+    const std::optional<int> value = readOptionalIntAttribute(elem, attrName);
+    if (!value)
+        return std::nullopt;
+    return quint8(*value & 0xFF);
+}
+
+QString readStringAttribute(const QDomElement& elem, const QString& attrName,
+                            const QString& absentValue)
+{
+    return readOptionalStringAttribute(elem, attrName).value_or(absentValue);
+}
+
+int readIntAttribute(const QDomElement& elem, const QString& attrName, int absentValue)
+{
+    return readOptionalIntAttribute(elem, attrName).value_or(absentValue);
+}
+
+bool readFlagAttribute(const QDomElement& elem, const QString& attrName, bool absentValue)
+{
+    return readOptionalFlagAttribute(elem, attrName).value_or(absentValue);
+}
+
+quint8 readByteAttribute(const QDomElement& elem, const QString& attrName, quint8 absentValue)
+{
+    return readOptionalByteAttribute(elem, attrName).value_or(absentValue);
+}

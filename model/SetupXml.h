@@ -1,0 +1,95 @@
+#pragma once
+
+// The text layer of setup files (".ms") and of the clipboard payloads that
+// carry setup elements. The model classes build and read QDom elements; this
+// family turns those documents into bytes and back:
+//
+//  - parseSetupXml() / readSetupXmlFile(): one tolerant, bounded loader for
+//    files and clipboard payloads. Value maps are stored with raw control
+//    characters that XML 1.0 forbids, and older files may hold stray Latin-1
+//    bytes; both load. Hostile input (huge, deeply nested, entity tricks) is
+//    refused with a reason before the DOM is built.
+//  - read...Attribute(): the attribute readers every element reader uses.
+//    The string readers undo the loader's control-character mapping.
+//  - serializeSetupXml(): the writer, with one fixed attribute order per
+//    element tag, so saving the same setup twice gives the same bytes (QDom's
+//    own attribute order changes from run to run).
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+#include <optional>
+
+constexpr char SetupDocumentTypeName[] = "MIDIRoutingSetupDocument";
+constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
+
+// Bounds on what the loader accepts. The defaults leave wide room above the
+// largest real setup (nine element levels, at most fourteen attributes per
+// element) while keeping a hostile document from costing minutes or
+// gigabytes inside QDom. Tests inject small values.
+struct SetupXmlLimits
+{
+    qint64 maxBytes = 64 * 1024 * 1024;
+    int maxDepth = 16;
+    int maxAttributesPerElement = 64;
+    qint64 maxElements = 500000;
+    qint64 maxAttributes = 3000000;
+};
+
+struct SetupXmlParseResult
+{
+    QDomDocument document; // null unless the document was accepted
+    QString errorMessage;  // the reason, with line and column where there is one
+    int errorLine = 0;     // 0 when the reason has no position
+    int errorColumn = 0;
+
+    bool isValid() const { return errorMessage.isEmpty(); }
+};
+
+// Loads a setup file's bytes or a clipboard payload. Honours a byte-order
+// mark (UTF-8, UTF-16, UTF-32) or a declared encoding; otherwise decodes
+// UTF-8, turning each undecodable byte into U+FFFD. Raw control characters
+// that XML 1.0 forbids are carried through the parser as U+E000 + code; the
+// string readers below turn them back. Parses without namespace processing;
+// whitespace-only text is dropped. Does not look at the root tag.
+SetupXmlParseResult parseSetupXml(const QByteArray& data,
+                                  const SetupXmlLimits& limits = SetupXmlLimits());
+
+// Reads at most limits.maxBytes + 1 bytes of the file (so a huge file or an
+// endless device is refused without being read whole), then parseSetupXml().
+// The error message gives the reason only; callers add the file's name.
+SetupXmlParseResult readSetupXmlFile(const QString& filePath,
+                                     const SetupXmlLimits& limits = SetupXmlLimits());
+
+bool hasRootElement(const QDomDocument& doc, const QString& tagName);
+bool isSetupDocument(const QDomDocument& doc); // root tag is MIDIRoutingSetup
+
+// The exact text of a setup file or payload, as UTF-8: no XML declaration,
+// the DOCTYPE line when the document has a type name, one element per line
+// indented one space per level, attributes in the fixed order of their
+// element tag (unknown ones after them, sorted by name), control characters
+// written raw.
+QByteArray serializeSetupXml(const QDomDocument& doc);
+
+// Attribute readers. A present value that is empty or not a decimal integer
+// reads as 0; only an absent attribute gives the absent value.
+QString readStringAttribute(const QDomElement& elem, const QString& attrName,
+                            const QString& absentValue = QString());
+int readIntAttribute(const QDomElement& elem, const QString& attrName, int absentValue = 0);
+bool readFlagAttribute(const QDomElement& elem, const QString& attrName, bool absentValue = false);
+quint8 readByteAttribute(const QDomElement& elem, const QString& attrName,
+                         quint8 absentValue = 0); // the low 8 bits of the integer
+
+// The same, with "absent" as std::nullopt, for values that must stay as they
+// are when the attribute is missing.
+std::optional<QString> readOptionalStringAttribute(const QDomElement& elem,
+                                                   const QString& attrName);
+std::optional<int> readOptionalIntAttribute(const QDomElement& elem, const QString& attrName);
+std::optional<bool> readOptionalFlagAttribute(const QDomElement& elem, const QString& attrName);
+std::optional<quint8> readOptionalByteAttribute(const QDomElement& elem, const QString& attrName);
+
+// Undoes the loader's mapping of forbidden control characters, for text read
+// from a loaded document other than through the readers above.
+QString restoreControlCharacters(const QString& text);

@@ -1,0 +1,71 @@
+#include "model/BaseMIDIObject.h"
+
+#include "model/SetupXml.h"
+
+BaseMIDIObject::BaseMIDIObject(QString name, QObject* parent)
+    : QObject(parent), name(std::move(name))
+{
+}
+
+BaseMIDIObject::~BaseMIDIObject() = default;
+
+QString BaseMIDIObject::getObjTypeName()
+{
+    return QStringLiteral("BaseMIDIObject");
+}
+
+QDomElement BaseMIDIObject::toDomElement(QDomDocument& doc)
+{
+    QDomElement elem = doc.createElement(getObjTypeName());
+    elem.setAttribute(QStringLiteral("name"), name);
+    elem.setAttribute(QStringLiteral("showingInnards"), showingInnards ? 1 : 0);
+    return elem;
+}
+
+void BaseMIDIObject::initFromDomElement(const QDomElement& elem)
+{
+    setName(readStringAttribute(elem, QStringLiteral("name")));
+    showInnards(readFlagAttribute(elem, QStringLiteral("showingInnards"), true));
+}
+
+void BaseMIDIObject::setName(QString newName)
+{
+    if (newName == name)
+        return;
+    name = newName;
+    emit nameChanged();
+    emit nameChangedTo(newName);
+    setModified(true);
+}
+
+void BaseMIDIObject::setModified(bool newModified)
+{
+    if (newModified == modified)
+        return;
+    modified = newModified;
+    emit modifiedChanged();
+    emit modifiedChangedTo(newModified);
+}
+
+void BaseMIDIObject::showInnards(bool show)
+{
+    if (show == showingInnards)
+        return;
+    showingInnards = show;
+    emit showingInnardsChanged();
+    emit showingInnardsChangedTo(show);
+}
+
+QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& tagName)
+{
+    // Depth-first, document order.
+    for (QDomElement child = elem.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.tagName() == tagName)
+            return child;
+        QDomElement found = getFirstElementWithTagName(child, tagName);
+        if (!found.isNull())
+            return found;
+    }
+    return QDomElement();
+}

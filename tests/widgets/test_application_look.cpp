@@ -87,12 +87,12 @@ const QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QP
 
 QRgb expectedIn(const Expected& e, QPalette::ColorGroup group)
 {
-    return group == QPalette::Active ? e.active : group == QPalette::Inactive ? e.inactive
-                                                                               : e.disabled;
+    return group == QPalette::Active     ? e.active
+           : group == QPalette::Inactive ? e.inactive
+                                         : e.disabled;
 }
 
-template <size_t N>
-const Expected* findRole(const Expected (&table)[N], QPalette::ColorRole role)
+template <size_t N> const Expected* findRole(const Expected (&table)[N], QPalette::ColorRole role)
 {
     for (const Expected& e : table) {
         if (e.role == role)
@@ -101,8 +101,7 @@ const Expected* findRole(const Expected (&table)[N], QPalette::ColorRole role)
     return nullptr;
 }
 
-template <size_t N>
-void addPaletteRows(const char* name, const Expected (&table)[N])
+template <size_t N> void addPaletteRows(const char* name, const Expected (&table)[N])
 {
     // Every role of every group: listed roles take the table's colour, the
     // rest must be the default palette's.
@@ -178,9 +177,8 @@ private slots:
 
     void paletteCopiesDoNotTouchTheCache()
     {
-        for (PaletteGetter getter :
-             {&getDefaultPalette, &getActivatedPalette, &getHoverPalette,
-              &getMuteButtonMutedPalette}) {
+        for (PaletteGetter getter : {&getDefaultPalette, &getActivatedPalette, &getHoverPalette,
+                                     &getMuteButtonMutedPalette}) {
             QPalette first = getter();
             const QPalette untouched = first;
             first.setColor(QPalette::Active, QPalette::Window, Qt::red);
@@ -237,10 +235,9 @@ private slots:
         QFETCH(QList<QPoint>, pixels);
         ArrowPixmapProvider* provider = ArrowPixmapProvider::GetInstance();
         QCOMPARE(ArrowPixmapProvider::GetInstance(), provider);
-        QPixmap* pixmaps[] = {provider->getLittleDownArrowPixmap(),
-                              provider->getLittleUpArrowPixmap(),
-                              provider->getLittleRightArrowPixmap(),
-                              provider->getLittleLeftArrowPixmap()};
+        QPixmap* pixmaps[] = {
+            provider->getLittleDownArrowPixmap(), provider->getLittleUpArrowPixmap(),
+            provider->getLittleRightArrowPixmap(), provider->getLittleLeftArrowPixmap()};
         QPixmap* pixmap = pixmaps[which];
         QCOMPARE(pixmap->size(), QSize(13, 12));
         const QImage image = pixmap->toImage().convertToFormat(QImage::Format_ARGB32);
@@ -250,7 +247,8 @@ private slots:
             for (int x = 0; x < 13; ++x) {
                 const QRgb px = image.pixel(x, y);
                 if (expected.contains(QPoint(x, y))) {
-                    QVERIFY2(px == qRgb(185, 185, 185), qPrintable(QString("(%1,%2)").arg(x).arg(y)));
+                    QVERIFY2(px == qRgb(185, 185, 185),
+                             qPrintable(QString("(%1,%2)").arg(x).arg(y)));
                 } else {
                     QVERIFY2(qAlpha(px) == 0, qPrintable(QString("(%1,%2)").arg(x).arg(y)));
                 }
@@ -279,10 +277,12 @@ private slots:
             QTest::addRow("%s unchecked", tag)
                 << int(QStyle::State_Enabled | h) << active << QPoint() << QRgb(0);
             QTest::addRow("%s checked", tag) << int(on | h) << active << QPoint() << checked;
-            QTest::addRow("%s partial", tag) << int(partial | h) << active << QPoint() << partialTick;
+            QTest::addRow("%s partial", tag)
+                << int(partial | h) << active << QPoint() << partialTick;
             QTest::addRow("%s on+nochange", tag) << int(both | h) << active << QPoint() << checked;
         }
-        QTest::newRow("offset checked hover") << int(on | hover) << active << QPoint(5, 7) << checked;
+        QTest::newRow("offset checked hover")
+            << int(on | hover) << active << QPoint(5, 7) << checked;
         QTest::newRow("disabled checked")
             << int(QStyle::State_On) << QPalette::Disabled << QPoint() << qRgb(71, 71, 71);
     }
@@ -296,8 +296,7 @@ private slots:
         const QStyle::State s(state);
         const bool hovered = s & QStyle::State_MouseOver;
         const QSize imageSize(offset.x() + 17, offset.y() + 17);
-        const QImage image =
-            paintIndicator(QApplication::style(), s, group, imageSize, offset);
+        const QImage image = paintIndicator(QApplication::style(), s, group, imageSize, offset);
 
         QSet<QPoint> tickPixels;
         const int strokes[7][2] = {{3, 5}, {4, 6}, {5, 7}, {6, 6}, {7, 5}, {8, 4}, {9, 3}};
@@ -328,11 +327,11 @@ private slots:
                 else
                     expected = hovered ? qRgb(38, 38, 38) : qRgb(28, 28, 28);
                 QVERIFY2(image.pixel(x, y) == expected,
-                         qPrintable(QString("(%1,%2): got %3 want %4")
-                                        .arg(lx)
-                                        .arg(ly)
-                                        .arg(QColor(image.pixel(x, y)).name(),
-                                             QColor(expected).name())));
+                         qPrintable(
+                             QString("(%1,%2): got %3 want %4")
+                                 .arg(lx)
+                                 .arg(ly)
+                                 .arg(QColor(image.pixel(x, y)).name(), QColor(expected).name())));
             }
         }
     }
@@ -411,8 +410,8 @@ private slots:
         QPushButton a("a"), b("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"), c("cc");
         const int widest = b.sizeHint().width();
         fixAllWidthsToWidestOf({&a, &b, &c});
-        for (QWidget* w : {static_cast<QWidget*>(&a), static_cast<QWidget*>(&b),
-                           static_cast<QWidget*>(&c)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(&a), static_cast<QWidget*>(&b), static_cast<QWidget*>(&c)})
             QCOMPARE(w->maximumWidth(), widest);
 
         fixAllWidthsToWidestOf({}); // nothing to do, nothing to crash

@@ -98,8 +98,8 @@ private slots:
             label->setFont(getTitleFont());
             label->setFixedSize(120, 31);
             const QImage got = imageOf(label->grab());
-            const QImage want = expectedShadowedText(label->size(), label->font(), "Hg Lead",
-                                                     window, text, shadow);
+            const QImage want =
+                expectedShadowedText(label->size(), label->font(), "Hg Lead", window, text, shadow);
             QCOMPARE(got, want);
         }
     }
@@ -118,7 +118,8 @@ private slots:
         shrink.setText(kLongName);
         QCOMPARE(shrinkShadowed.sizeHint(), shrink.sizeHint() + QSize(1, 2));
         // Room for the whole text, even while the label shows less of it.
-        QCOMPARE(shrink.sizeHint().width(), shrink.fontMetrics().boundingRect(kLongName).width() + 1);
+        QCOMPARE(shrink.sizeHint().width(),
+                 shrink.fontMetrics().boundingRect(kLongName).width() + 1);
     }
 
     // Names are shown as typed: markup in a name is not rendered.
@@ -223,11 +224,12 @@ private slots:
         QTest::newRow("left") << int(Qt::LeftButton) << int(Qt::NoModifier) << false;
         QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier) << false;
         QTest::newRow("shift") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << true;
-        QTest::newRow("shift, right button") << int(Qt::RightButton) << int(Qt::ShiftModifier) << true;
-        QTest::newRow("shift+ctrl") << int(Qt::LeftButton)
-                                    << int(Qt::ShiftModifier | Qt::ControlModifier) << false;
-        QTest::newRow("shift+alt") << int(Qt::LeftButton) << int(Qt::ShiftModifier | Qt::AltModifier)
-                                   << false;
+        QTest::newRow("shift, right button")
+            << int(Qt::RightButton) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("shift+ctrl")
+            << int(Qt::LeftButton) << int(Qt::ShiftModifier | Qt::ControlModifier) << false;
+        QTest::newRow("shift+alt")
+            << int(Qt::LeftButton) << int(Qt::ShiftModifier | Qt::AltModifier) << false;
         QTest::newRow("alt") << int(Qt::LeftButton) << int(Qt::AltModifier) << false;
     }
 

@@ -119,8 +119,9 @@ private slots:
                             at("r", pointFor(20, 60))})
             << IndexValues({{10, 50}, {20, 60}});
         QTest::newRow("stroke below the graph sets nothing")
-            << QStringList({at("p", pointFor(10, 50)), "m 45 300", "m 60 400", "r 60 400"})
-            << IndexValues({{10, 50}});
+            << QStringList({at("p", pointFor(10, 50)), at("m", pointFor(11, 50)), "m 45 300",
+                            "m 60 400", "r 60 400"})
+            << IndexValues({{10, 50}, {11, 50}});
         QTest::newRow("line in one pixel column sets nothing")
             << QStringList({"P 41 10", "m 41 100", "r 41 200"}) << IndexValues();
         QTest::newRow("line: only its end inside the graph")

@@ -22,6 +22,7 @@ public slots:
     void setCCNum(BYTE newCCNum);
     void setCurrentValue(BYTE ccVal);
     BYTE getCurrentValue();
+    // GUI thread: the owner delivers the input's echo through a queued connection.
     void setValueFromControlMessage(int ccNum, int value);
 
 private slots:

@@ -24,6 +24,7 @@ signals:
 public slots:
     void setCurrentValue(pitchBendValue_t pbVal);
     pitchBendValue_t getCurrentValue();
+    // GUI thread: the owner delivers the input's echo through a queued connection.
     void setValueFromPitchBendMessage(int value);
 
 private slots:

@@ -25,7 +25,9 @@ public:
     void setValueAt(int index, int value);
     int getValueAt(int index) const; // -1 outside min..max
     int getMaxValue() const { return _maximum; }
-    void highlightValue(int index); // -1 (or any index outside): none
+    // -1 (or any index outside) shows none. GUI thread: values received on a
+    // MIDI thread arrive through the owner's queued connection.
+    void highlightValue(int index);
     void adjustValueAt(int index, int delta);
     void adjustAllValuesBy(int delta);
 

@@ -120,13 +120,18 @@ private slots:
         clock.start();
         light.blink();
         QTest::qWait(50);
+        const qint64 secondBlinkAt = clock.elapsed();
         light.blink();
         QVERIFY(light.isLit());
         // Poll finely: QTRY_* waits in 50 ms steps, as long as the gap under test.
         while (light.isLit() && clock.elapsed() < 2000)
             QTest::qWait(2);
         const qint64 outAt = clock.elapsed();
-        QVERIFY2(outAt >= 100 && outAt < 150, qPrintable(QString::number(outAt)));
+        // Timers never fire early: going out before the second blink's 100 ms
+        // are up can only be the first blink's timer.
+        QVERIFY2(outAt >= 100 && outAt < secondBlinkAt + 100,
+                 qPrintable(
+                     QString("out at %1 ms, second blink at %2 ms").arg(outAt).arg(secondBlinkAt)));
         QTest::qWait(120);
         QVERIFY(!light.isLit());
     }

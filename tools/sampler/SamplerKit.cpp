@@ -1,0 +1,69 @@
+#include "SamplerKit.h"
+
+#include "widgets/ApplicationLook.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+namespace SamplerKit {
+
+namespace {
+QList<std::function<void()>>& beforeScreenshotActions()
+{
+    static QList<std::function<void()>> actions;
+    return actions;
+}
+} // namespace
+
+void onBeforeScreenshot(std::function<void()> action)
+{
+    beforeScreenshotActions() << std::move(action);
+}
+
+void runBeforeScreenshot()
+{
+    for (const auto& action : beforeScreenshotActions()) {
+        action();
+    }
+}
+
+QLabel* caption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setFont(getSmallFont());
+    label->setForegroundRole(QPalette::Light);
+    return label;
+}
+
+QWidget* onPalette(QWidget* child, const QPalette& palette, const QString& name)
+{
+    auto* frame = new QFrame;
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+    frame->setToolTip(name);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(child);
+    return frame;
+}
+
+QLabel* magnified(const QPixmap& pixmap, int factor)
+{
+    auto* label = new QLabel;
+    label->setPixmap(
+        pixmap.scaled(pixmap.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    label->setFixedSize(pixmap.size() * factor);
+    return label;
+}
+
+void addRow(QGridLayout* grid, const QString& text, QWidget* sample)
+{
+    const int row = grid->rowCount();
+    grid->addWidget(caption(text), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(sample, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+} // namespace SamplerKit

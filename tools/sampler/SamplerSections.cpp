@@ -1,0 +1,14 @@
+#include "SamplerSections.h"
+
+// Add a section here (and its builder in a file of its own).
+QList<SamplerSection> samplerSections()
+{
+    return {
+        {QStringLiteral("Palettes"), 0, &buildPaletteSection},
+        {QStringLiteral("Look: fonts, arrows, check boxes"), 0, &buildLookSection},
+        {QStringLiteral("Control sliders"), 0, &buildSlidersSection},
+        {QStringLiteral("Value map"), 1, &buildValueMapSection},
+        {QStringLiteral("Labels"), 1, &buildLabelsSection},
+        {QStringLiteral("Buttons, lights and entries"), 1, &buildButtonsSection},
+    };
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/MIDIControlSlider.h"
+#include "widgets/MIDIValueTypes.h"
+
+class QTimer;
+
+// A pitch-bend wheel over 0..16383 that springs back to the centre (8192)
+// once let go. The spring-back only emits values; the slider itself moves
+// when the owner feeds the input's echo back through
+// setValueFromPitchBendMessage(), so the display always shows what was sent.
+class PitchBendSlider : public MIDIControlSlider
+{
+    Q_OBJECT
+
+public:
+    explicit PitchBendSlider(QWidget* parent = nullptr);
+
+    bool isSpringingBack() const;
+
+signals:
+    void userChangedValueTo(pitchBendValue_t newVal);
+
+public slots:
+    void setCurrentValue(pitchBendValue_t pbVal);
+    pitchBendValue_t getCurrentValue();
+    // GUI thread: the owner delivers the input's echo through a queued connection.
+    void setValueFromPitchBendMessage(int value);
+
+private slots:
+    void _userChangedValueToSLOT(int newVal);
+    void _pressedSLOT();
+    void _releasedSLOT();
+    void _snapBackTimeoutSLOT();
+
+private:
+    QTimer* _snapBackTimer = nullptr;
+    int snapBackStep = 0;
+};

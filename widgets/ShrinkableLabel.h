@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that keeps its full text and shows only what fits its width,
+// elided; the full text becomes the tool tip while it is shortened.
+// Call setText on this type (or connect to its slot): QLabel::setText is not
+// virtual, so a call through a QLabel pointer skips the eliding.
+class ShrinkableLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ShrinkableLabel(QWidget* parent = nullptr);
+
+    void setTextElideMode(Qt::TextElideMode mode);
+
+    QSize sizeHint() const override;
+    // Small, so that layouts may squeeze the label and it gets to elide.
+    QSize minimumSizeHint() const override;
+
+public slots:
+    void setText(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void _reElide();
+
+    QString _fullText;
+    Qt::TextElideMode _elideMode = Qt::ElideRight;
+};

@@ -41,6 +41,15 @@ bool JackTestServer::start()
     // every client open.
     qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
     qputenv("JACK_NO_START_SERVER", "1");
+    // The program takes ALSA before JACK; on a desktop with a sequencer the
+    // test's JACK ports would then be invisible to it.
+    emptyAlsaConfigPath = QDir::temp().filePath(name + QStringLiteral(".alsa.conf"));
+    QFile emptyAlsaConfig(emptyAlsaConfigPath);
+    if (!emptyAlsaConfig.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("could not write ") + emptyAlsaConfigPath;
+        return false;
+    }
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(emptyAlsaConfigPath));
 
     QStringList args{QStringLiteral("--no-realtime"),
                      QStringLiteral("-n"),
@@ -113,6 +122,8 @@ void JackTestServer::stop()
     }
     if (!logPath.isEmpty() && error.isEmpty())
         QFile::remove(logPath);
+    if (!emptyAlsaConfigPath.isEmpty())
+        QFile::remove(emptyAlsaConfigPath);
 }
 
 bool JackTestServer::isRunning() const
@@ -124,6 +135,21 @@ bool JackTestServer::waitForCycles(int cycles, int timeoutMs)
 {
     const std::uint64_t target = cyclesRun.load() + std::uint64_t(cycles);
     return QTest::qWaitFor([&] { return cyclesRun.load() >= target; }, timeoutMs);
+}
+
+QStringList JackTestServer::connectionsOf(const QString& portName) const
+{
+    QStringList names;
+    if (!clock)
+        return names;
+    jack_port_t* port = jack_port_by_name(clock, portName.toUtf8().constData());
+    if (!port)
+        return names;
+    const char** connections = jack_port_get_all_connections(clock, port);
+    for (const char** c = connections; c && *c; ++c)
+        names << QString::fromUtf8(*c);
+    jack_free(connections);
+    return names;
 }
 
 int JackTestServer::_countCycle(uint32_t, void* server)

@@ -6,8 +6,10 @@
 //
 // start() runs `jackd --no-realtime -n <unique name> -d dummy -p 1024`, points
 // every JACK client of this process at it (JACK_DEFAULT_SERVER, and
-// JACK_NO_START_SERVER=1 so nothing ever starts a server of its own), and
-// waits, with a deadline, until a client can connect. The server is stopped by
+// JACK_NO_START_SERVER=1 so nothing ever starts a server of its own), hides
+// any ALSA sequencer from the process (an empty ALSA_CONFIG_PATH file), so the
+// program picks JACK as on the build machines, and waits, with a deadline,
+// until a client can connect. The server is stopped by
 // stop(), by the destructor, and by the kernel when the test process dies
 // (PR_SET_PDEATHSIG), so a crashed or killed test leaves no server behind.
 //
@@ -68,6 +70,10 @@ public:
     // whatever was handed to it before the call.
     bool waitForCycles(int cycles = 3, int timeoutMs = 5000);
 
+    // The full names of the ports connected to the named port (for instance
+    // to see that the program really closed its end of a port).
+    QStringList connectionsOf(const QString& portName) const;
+
 private:
     static int _countCycle(uint32_t frames, void* server);
     QString _jackdOutput() const;
@@ -75,6 +81,7 @@ private:
     Options options;
     QString name;
     QString logPath;
+    QString emptyAlsaConfigPath;
     QString error;
     QProcess jackd;
     jack_client_t* clock = nullptr; // counts cycles; also proves the server is up

@@ -4,17 +4,57 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
 #include <jack/jack.h>
 
+#include <cerrno>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
+
 void _silentJackMessage(const char*) {}
+
+const QString ServerNamePrefix = QStringLiteral("plexwyn-test-");
+
+// JACK leaves semaphores and segments named after the server in /dev/shm.
+void _removeSharedMemoryOf(const QString& serverName)
+{
+    QDir shm(QStringLiteral("/dev/shm"));
+    const QStringList leftovers =
+        shm.entryList({QStringLiteral("jack_sem.*_") + serverName + QStringLiteral("_*"),
+                       QStringLiteral("jack_") + serverName + QStringLiteral("_*")},
+                      QDir::Files | QDir::System);
+    for (const QString& file : leftovers)
+        shm.remove(file);
+}
+
+// Servers of test processes that crashed died with them (PR_SET_PDEATHSIG),
+// but their files stay behind: remove those of processes that are gone.
+void _removeLeftoversOfDeadTests()
+{
+    QDir shm(QStringLiteral("/dev/shm"));
+    const QStringList files = shm.entryList(
+        {QStringLiteral("*") + ServerNamePrefix + QStringLiteral("*")}, QDir::Files | QDir::System);
+    QSet<QString> deadServers;
+    for (const QString& file : files) {
+        const qsizetype start = file.indexOf(ServerNamePrefix);
+        const QStringList parts = file.mid(start + ServerNamePrefix.size()).split(QLatin1Char('-'));
+        bool isNumber = false;
+        const pid_t pid = parts.value(0).toInt(&isNumber);
+        if (parts.size() < 2 || !isNumber || pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const QString serial = parts.at(1).section(QLatin1Char('_'), 0, 0);
+        deadServers.insert(ServerNamePrefix + QString::number(pid) + QLatin1Char('-') + serial);
+    }
+    for (const QString& server : std::as_const(deadServers))
+        _removeSharedMemoryOf(server);
+}
+
 } // namespace
 
 JackTestServer::JackTestServer() : JackTestServer(Options()) {}
@@ -30,10 +70,10 @@ bool JackTestServer::start()
 {
     if (isRunning())
         return true;
+    _removeLeftoversOfDeadTests();
     static int serversStarted = 0;
-    name = QStringLiteral("plexwyn-test-%1-%2")
-               .arg(QCoreApplication::applicationPid())
-               .arg(++serversStarted);
+    name = ServerNamePrefix +
+           QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++serversStarted);
     logPath = QDir::temp().filePath(name + QStringLiteral(".log"));
     error.clear();
 
@@ -120,6 +160,8 @@ void JackTestServer::stop()
             jackd.waitForFinished(2000);
         }
     }
+    if (!name.isEmpty())
+        _removeSharedMemoryOf(name);
     if (!logPath.isEmpty() && error.isEmpty())
         QFile::remove(logPath);
     if (!emptyAlsaConfigPath.isEmpty())

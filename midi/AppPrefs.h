@@ -19,33 +19,43 @@
 #include <QStringList>
 #include <QVariant>
 
-// Every preference key the program uses, with its type and default. Keys
-// without a default here are read only when present (hasPrefValueFor first).
+// Every preference key the program uses. Keys without a default in
+// PrefDefaults are read only when present (hasPrefValueFor first).
 namespace PrefKeys {
-inline constexpr char LastOpenPath[] = "LastOpenPath";                   // string, folder
-inline constexpr char LastSavePath[] = "LastSavePath";                   // string, folder
-inline constexpr char MainWindowSize[] = "MainWindowSize";               // size
-inline constexpr char MainWindowPosition[] = "MainWindowPosition";       // point
-inline constexpr char KeyboardVisible[] = "KeyboardVisible";             // bool
-inline constexpr char KeyboardXScrollAmount[] = "KeyboardXScrollAmount"; // int
-inline constexpr char PreferencesDialogSize[] = "PreferencesDialogSize"; // size
-inline constexpr char PreferencesDialogActiveTabName[] = "PreferencesDialogActiveTabName"; // string
-inline constexpr char LoadMostRecentFileAtStart[] = "LoadMostRecentFileAtStart";           // bool
-inline constexpr char MiddleCName[] = "MiddleCName"; // string, "C4" or "C3"
-inline constexpr char KeyboardShowNoteVelocities[] = "KeyboardShowNoteVelocities"; // bool
-inline constexpr char DefaultMIDIOutputActivationMethod[] =
-    "DefaultMIDIOutputActivationMethod"; // int
+// Strings: absolute folders with native separators.
+inline constexpr char LastOpenPath[] = "LastOpenPath";
+inline constexpr char LastSavePath[] = "LastSavePath";
+// Main window and preferences dialog geometry: sizes and a point.
+inline constexpr char MainWindowSize[] = "MainWindowSize";
+inline constexpr char MainWindowPosition[] = "MainWindowPosition";
+inline constexpr char PreferencesDialogSize[] = "PreferencesDialogSize";
+// String: the title of the dialog's current tab.
+inline constexpr char PreferencesDialogActiveTabName[] = "PreferencesDialogActiveTabName";
+// Bools.
+inline constexpr char KeyboardVisible[] = "KeyboardVisible";
+inline constexpr char LoadMostRecentFileAtStart[] = "LoadMostRecentFileAtStart";
+inline constexpr char KeyboardShowNoteVelocities[] = "KeyboardShowNoteVelocities";
+inline constexpr char ReroutingInputIsSelected[] = "ReroutingInputIsSelected";
+// Ints.
+inline constexpr char KeyboardXScrollAmount[] = "KeyboardXScrollAmount";
+inline constexpr char DefaultMIDIOutputActivationMethod[] = "DefaultMIDIOutputActivationMethod";
 inline constexpr char DefaultMIDIOutputActivationSpecificity[] =
-    "DefaultMIDIOutputActivationSpecificity";                                  // int
-inline constexpr char ReroutingInputIsSelected[] = "ReroutingInputIsSelected"; // bool
-inline constexpr char OutputMergeMatchMode[] = "OutputMergeMatchMode";         // int
-inline constexpr char RecentlyOpenFiles[] = "RecentlyOpenFiles";             // string, "\n"-joined
-inline constexpr char MIDIInputPortsToNotUse[] = "MIDIInputPortsToNotUse";   // string list
-inline constexpr char MIDIOutputPortsToNotUse[] = "MIDIOutputPortsToNotUse"; // string list
-inline constexpr char MIDIInputPortNameAliases[] = "MIDIInputPortNameAliases";   // map
-inline constexpr char MIDIOutputPortNameAliases[] = "MIDIOutputPortNameAliases"; // map
-inline constexpr char ColorLabelValuePrefix[] = "colorLabelValue"; // + label index: "#rrggbb"
-inline constexpr char ColorLabelNamePrefix[] = "colorLabelName";   // + label index: string
+    "DefaultMIDIOutputActivationSpecificity";
+inline constexpr char OutputMergeMatchMode[] = "OutputMergeMatchMode";
+// String: "C4" or "C3", the name of note 60; anything but "C4" means C3.
+inline constexpr char MiddleCName[] = "MiddleCName";
+// String: recent setup files, most recent first, joined by "\n".
+inline constexpr char RecentlyOpenFiles[] = "RecentlyOpenFiles";
+// String lists of port names.
+inline constexpr char MIDIInputPortsToNotUse[] = "MIDIInputPortsToNotUse";
+inline constexpr char MIDIOutputPortsToNotUse[] = "MIDIOutputPortsToNotUse";
+// Maps: port name -> display name.
+inline constexpr char MIDIInputPortNameAliases[] = "MIDIInputPortNameAliases";
+inline constexpr char MIDIOutputPortNameAliases[] = "MIDIOutputPortNameAliases";
+// Followed by a label index (see colorLabelValuePrefKey): the label's colour
+// as "#rrggbb", and its name.
+inline constexpr char ColorLabelValuePrefix[] = "colorLabelValue";
+inline constexpr char ColorLabelNamePrefix[] = "colorLabelName";
 } // namespace PrefKeys
 
 // The defaults every reader passes. MainWindowSize defaults to the window's

@@ -317,6 +317,8 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     }
     openOutputPorts.insert(name, client);
     if (index >= 0) {
+        // A routing pass sees the port either open or not for its whole length.
+        RoutingLock::Locker lock;
         QMutexLocker sendLock(&outputSendLocks[index]);
         outputPorts[index] = client;
     }
@@ -329,6 +331,7 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
     const int index = portInfo->getIndexOfOutputPortNamed(name);
     RtMidiOut* client = openOutputPorts.take(name);
     if (index >= 0) {
+        RoutingLock::Locker lock;
         // Waits for a send in progress; no send reaches the client after this.
         QMutexLocker sendLock(&outputSendLocks[index]);
         outputPorts[index] = nullptr;

@@ -89,8 +89,8 @@ private:
     // Slot i holds i; its address is the user data of input port i's callback,
     // so it never moves.
     std::unique_ptr<int[]> inputPortIndexSlots;
-    // Written on the GUI thread, read by senders; each slot only under its
-    // send lock.
+    // Written on the GUI thread under the routing lock and the slot's send
+    // lock; read by senders under the send lock.
     std::unique_ptr<RtMidiOut*[]> outputPorts;
     std::unique_ptr<QMutex[]> outputSendLocks;
     // GUI thread only. A null client marks a port whose client could not be

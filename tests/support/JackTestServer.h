@@ -26,7 +26,9 @@
 //
 // Call start() on the main thread (the death signal follows the thread that
 // started the server) and before any RtMidi client exists. Register such tests
-// with plexwyn_add_test(... JACK): ctest then runs them one at a time.
+// with plexwyn_add_test(... JACK): ctest then runs them one at a time. Under
+// ThreadSanitizer set TSAN_OPTIONS=die_after_fork=0 (jackd is forked from a
+// process that already has threads).
 
 #include <QProcess>
 #include <QString>

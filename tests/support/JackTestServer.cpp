@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -37,22 +38,28 @@ void _removeSharedMemoryOf(const QString& serverName)
 // but their files stay behind: remove those of processes that are gone.
 void _removeLeftoversOfDeadTests()
 {
-    QDir shm(QStringLiteral("/dev/shm"));
-    const QStringList files = shm.entryList(
-        {QStringLiteral("*") + ServerNamePrefix + QStringLiteral("*")}, QDir::Files | QDir::System);
+    const QString pattern = QStringLiteral("*") + ServerNamePrefix + QStringLiteral("*");
+    QStringList files =
+        QDir(QStringLiteral("/dev/shm")).entryList({pattern}, QDir::Files | QDir::System);
+    files += QDir::temp().entryList({pattern}, QDir::Files);
     QSet<QString> deadServers;
-    for (const QString& file : files) {
-        const qsizetype start = file.indexOf(ServerNamePrefix);
-        const QStringList parts = file.mid(start + ServerNamePrefix.size()).split(QLatin1Char('-'));
+    for (const QString& file : std::as_const(files)) {
+        // <prefix><pid>-<serial> followed by '_' (JACK's files) or '.' (ours)
+        const QString rest = file.mid(file.indexOf(ServerNamePrefix) + ServerNamePrefix.size());
+        const QStringList parts = rest.split(QLatin1Char('-'));
         bool isNumber = false;
         const pid_t pid = parts.value(0).toInt(&isNumber);
         if (parts.size() < 2 || !isNumber || pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH)
             continue;
-        const QString serial = parts.at(1).section(QLatin1Char('_'), 0, 0);
+        const QString serial =
+            parts.at(1).section(QRegularExpression(QStringLiteral("[_.]")), 0, 0);
         deadServers.insert(ServerNamePrefix + QString::number(pid) + QLatin1Char('-') + serial);
     }
-    for (const QString& server : std::as_const(deadServers))
+    for (const QString& server : std::as_const(deadServers)) {
         _removeSharedMemoryOf(server);
+        QFile::remove(QDir::temp().filePath(server + QStringLiteral(".log")));
+        QFile::remove(QDir::temp().filePath(server + QStringLiteral(".alsa.conf")));
+    }
 }
 
 } // namespace
@@ -105,8 +112,9 @@ bool JackTestServer::start()
     jackd.setProcessChannelMode(QProcess::MergedChannels);
     const pid_t testPid = getpid();
     jackd.setChildProcessModifier([testPid]() {
-        // Dies with the test process, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // Dies with the test process, however that ends. SIGKILL: jackd can
+        // hang in its SIGTERM shutdown when its clients died with the test.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != testPid)
             _exit(1);
     });

@@ -11,7 +11,9 @@
 // program picks JACK as on the build machines, and waits, with a deadline,
 // until a client can connect. The server is stopped by
 // stop(), by the destructor, and by the kernel when the test process dies
-// (PR_SET_PDEATHSIG), so a crashed or killed test leaves no server behind.
+// (PR_SET_PDEATHSIG), so a crashed or killed test leaves no server behind;
+// the files such a server leaves in /dev/shm and the temp folder go at the
+// next start().
 //
 // Typical use (one port layout per test process, since the port directory
 // lists the ports once, at its first use):

@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev librtmidi-dev \
-jackd2 fonts-liberation2 libbenchmark-dev"
+jackd2 libjack-jackd2-dev fonts-liberation2 libbenchmark-dev"
 
 missing=""
 for p in $PACKAGES; do

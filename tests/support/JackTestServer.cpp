@@ -1,0 +1,218 @@
+#include "support/JackTestServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+
+#include <jack/jack.h>
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+void _silentJackMessage(const char*) {}
+
+const QString ServerNamePrefix = QStringLiteral("plexwyn-test-");
+
+// JACK leaves semaphores and segments named after the server in /dev/shm.
+void _removeSharedMemoryOf(const QString& serverName)
+{
+    QDir shm(QStringLiteral("/dev/shm"));
+    const QStringList leftovers =
+        shm.entryList({QStringLiteral("jack_sem.*_") + serverName + QStringLiteral("_*"),
+                       QStringLiteral("jack_") + serverName + QStringLiteral("_*")},
+                      QDir::Files | QDir::System);
+    for (const QString& file : leftovers)
+        shm.remove(file);
+}
+
+// Servers of test processes that crashed died with them (PR_SET_PDEATHSIG),
+// but their files stay behind: remove those of processes that are gone.
+void _removeLeftoversOfDeadTests()
+{
+    const QString pattern = QStringLiteral("*") + ServerNamePrefix + QStringLiteral("*");
+    QStringList files =
+        QDir(QStringLiteral("/dev/shm")).entryList({pattern}, QDir::Files | QDir::System);
+    files += QDir::temp().entryList({pattern}, QDir::Files);
+    QSet<QString> deadServers;
+    for (const QString& file : std::as_const(files)) {
+        // <prefix><pid>-<serial> followed by '_' (JACK's files) or '.' (ours)
+        const QString rest = file.mid(file.indexOf(ServerNamePrefix) + ServerNamePrefix.size());
+        const QStringList parts = rest.split(QLatin1Char('-'));
+        bool isNumber = false;
+        const pid_t pid = parts.value(0).toInt(&isNumber);
+        if (parts.size() < 2 || !isNumber || pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const QString serial =
+            parts.at(1).section(QRegularExpression(QStringLiteral("[_.]")), 0, 0);
+        deadServers.insert(ServerNamePrefix + QString::number(pid) + QLatin1Char('-') + serial);
+    }
+    for (const QString& server : std::as_const(deadServers)) {
+        _removeSharedMemoryOf(server);
+        QFile::remove(QDir::temp().filePath(server + QStringLiteral(".log")));
+        QFile::remove(QDir::temp().filePath(server + QStringLiteral(".alsa.conf")));
+    }
+}
+
+} // namespace
+
+JackTestServer::JackTestServer() : JackTestServer(Options()) {}
+
+JackTestServer::JackTestServer(const Options& options) : options(options) {}
+
+JackTestServer::~JackTestServer()
+{
+    stop();
+}
+
+bool JackTestServer::start()
+{
+    if (isRunning())
+        return true;
+    _removeLeftoversOfDeadTests();
+    static int serversStarted = 0;
+    name = ServerNamePrefix +
+           QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++serversStarted);
+    logPath = QDir::temp().filePath(name + QStringLiteral(".log"));
+    error.clear();
+
+    // Before any JACK client of this process exists: libjack reads these on
+    // every client open.
+    qputenv("JACK_DEFAULT_SERVER", name.toUtf8());
+    qputenv("JACK_NO_START_SERVER", "1");
+    // The program takes ALSA before JACK; on a desktop with a sequencer the
+    // test's JACK ports would then be invisible to it.
+    emptyAlsaConfigPath = QDir::temp().filePath(name + QStringLiteral(".alsa.conf"));
+    QFile emptyAlsaConfig(emptyAlsaConfigPath);
+    if (!emptyAlsaConfig.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("could not write ") + emptyAlsaConfigPath;
+        return false;
+    }
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(emptyAlsaConfigPath));
+
+    QStringList args{QStringLiteral("--no-realtime"),
+                     QStringLiteral("-n"),
+                     name,
+                     QStringLiteral("-d"),
+                     QStringLiteral("dummy"),
+                     QStringLiteral("-p"),
+                     QString::number(options.periodFrames)};
+    args += options.extraDriverArgs;
+
+    // A file, not a pipe: a chatty server must never block on a full pipe.
+    jackd.setStandardOutputFile(logPath);
+    jackd.setProcessChannelMode(QProcess::MergedChannels);
+    const pid_t testPid = getpid();
+    jackd.setChildProcessModifier([testPid]() {
+        // Dies with the test process, however that ends. SIGKILL: jackd can
+        // hang in its SIGTERM shutdown when its clients died with the test.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != testPid)
+            _exit(1);
+    });
+    jackd.start(QStringLiteral("jackd"), args);
+    if (!jackd.waitForStarted(5000)) {
+        error = QStringLiteral("could not run jackd: ") + jackd.errorString();
+        return false;
+    }
+
+    // Poll until a client connects; libjack complains on every failed try.
+    jack_set_error_function(_silentJackMessage);
+    jack_set_info_function(_silentJackMessage);
+    const QByteArray serverName = name.toUtf8();
+    QDeadlineTimer deadline(options.startTimeoutMs);
+    while (!clock && jackd.state() == QProcess::Running && !deadline.hasExpired()) {
+        jack_status_t status;
+        clock =
+            jack_client_open("plexwyn-test-clock", JackOptions(JackNoStartServer | JackServerName),
+                             &status, serverName.constData());
+        if (!clock)
+            QThread::msleep(50);
+    }
+    jack_set_error_function(nullptr);
+    jack_set_info_function(nullptr);
+
+    if (!clock) {
+        error = QStringLiteral("jackd did not come up within %1 ms\n").arg(options.startTimeoutMs) +
+                _jackdOutput();
+        stop();
+        return false;
+    }
+    jack_set_process_callback(clock, &JackTestServer::_countCycle, this);
+    if (jack_activate(clock) != 0) {
+        error = QStringLiteral("could not activate the cycle clock\n") + _jackdOutput();
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void JackTestServer::stop()
+{
+    if (clock) {
+        jack_client_close(clock);
+        clock = nullptr;
+    }
+    if (jackd.state() != QProcess::NotRunning) {
+        jackd.terminate();
+        if (!jackd.waitForFinished(5000)) {
+            jackd.kill();
+            jackd.waitForFinished(2000);
+        }
+    }
+    if (!name.isEmpty())
+        _removeSharedMemoryOf(name);
+    if (!logPath.isEmpty() && error.isEmpty())
+        QFile::remove(logPath);
+    if (!emptyAlsaConfigPath.isEmpty())
+        QFile::remove(emptyAlsaConfigPath);
+}
+
+bool JackTestServer::isRunning() const
+{
+    return clock && jackd.state() == QProcess::Running;
+}
+
+bool JackTestServer::waitForCycles(int cycles, int timeoutMs)
+{
+    const std::uint64_t target = cyclesRun.load() + std::uint64_t(cycles);
+    return QTest::qWaitFor([&] { return cyclesRun.load() >= target; }, timeoutMs);
+}
+
+QStringList JackTestServer::connectionsOf(const QString& portName) const
+{
+    QStringList names;
+    if (!clock)
+        return names;
+    jack_port_t* port = jack_port_by_name(clock, portName.toUtf8().constData());
+    if (!port)
+        return names;
+    const char** connections = jack_port_get_all_connections(clock, port);
+    for (const char** c = connections; c && *c; ++c)
+        names << QString::fromUtf8(*c);
+    jack_free(connections);
+    return names;
+}
+
+int JackTestServer::_countCycle(uint32_t, void* server)
+{
+    // JACK's process thread of the clock client.
+    static_cast<JackTestServer*>(server)->cyclesRun.fetch_add(1);
+    return 0;
+}
+
+QString JackTestServer::_jackdOutput() const
+{
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    return QStringLiteral("jackd said:\n") + QString::fromLocal8Bit(log.readAll());
+}

@@ -1,0 +1,3 @@
+#include "midi/MIDIInputMessageHandler.h"
+
+MIDIInputMessageHandler::~MIDIInputMessageHandler() = default;

@@ -1,0 +1,348 @@
+#include "midi/MIDIPortIOManager.h"
+
+#include "midi/MIDIInputMessageHandler.h"
+#include "midi/MIDIPortInfo.h"
+#include "midi/RoutingLock.h"
+#include "midi/StatusManager.h"
+#include "midi/TemporaryMidiIOSuspender.h"
+
+#include <QMutexLocker>
+
+#include <rtmidi/RtMidi.h>
+
+namespace {
+
+const char* const PortNotAvailableText = "The port is not available.";
+
+// RtMidi re-lists the ports when it opens one, so the index the directory
+// found at start-up may name another device by now. Returns the current index
+// of the named port, -1 when it is gone.
+template <typename Client>
+int _currentIndexOfPort(Client& client, int startUpIndex, const QString& name)
+{
+    const unsigned int count = client.getPortCount();
+    if (startUpIndex >= 0 && unsigned(startUpIndex) < count &&
+        MIDIPortInfo::portNameFromSystem(client.getPortName(unsigned(startUpIndex))) == name)
+        return startUpIndex;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (MIDIPortInfo::portNameFromSystem(client.getPortName(i)) == name)
+            return int(i);
+    }
+    return -1;
+}
+
+QString _openErrorText(const char* kind, const QString& name, const QString& reason)
+{
+    return QStringLiteral("Unable to open %1 port '").arg(QLatin1String(kind)) + name +
+           QStringLiteral("'\n\n") + reason;
+}
+
+// Never called with a lock held or I/O suspended: listeners may open a modal
+// box, and MIDI (note-offs included) must keep flowing meanwhile.
+void _postErrors(const QStringList& errors)
+{
+    for (const QString& error : errors)
+        postErrorMessage(error);
+}
+
+// GUI thread, routing lock not held: closing an input waits for its receive
+// thread, which may be waiting for the routing lock.
+void _closeInputClient(RtMidiIn* client)
+{
+    if (!client)
+        return;
+    try {
+        // Port first: under ALSA that joins the receive thread, so the
+        // callback is no longer read when it is cancelled.
+        client->closePort();
+        client->cancelCallback();
+    } catch (const RtMidiError&) {
+    }
+    delete client;
+}
+
+void _closeOutputClient(RtMidiOut* client)
+{
+    if (!client)
+        return;
+    try {
+        client->closePort();
+    } catch (const RtMidiError&) {
+    }
+    delete client;
+}
+
+} // namespace
+
+MIDIPortIOManager* MIDIPortIOManager::GetInstance()
+{
+    static MIDIPortIOManager* instance = new MIDIPortIOManager;
+    return instance;
+}
+
+MIDIPortIOManager::MIDIPortIOManager()
+    : QObject(nullptr), portInfo(MIDIPortInfo::GetInstance()),
+      numInputPorts(portInfo->getNumInputPorts()), numOutputPorts(portInfo->getNumOutputPorts()),
+      inputPorts(size_t(numInputPorts), nullptr),
+      inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
+      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
+      outputSendLocks(std::make_unique<QMutex[]>(size_t(numOutputPorts)))
+{
+    for (int i = 0; i < numInputPorts; ++i)
+        inputPortIndexSlots[i] = i;
+}
+
+void MIDIPortIOManager::addRequiredInputPortNamed(const QString& portName,
+                                                  MIDIInputMessageHandler* handler)
+{
+    if (portName.isEmpty())
+        return;
+    Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
+    QStringList errors;
+    {
+        TemporaryMidiIOSuspender suspender;
+        const int index = portInfo->getIndexOfInputPortNamed(portName);
+        {
+            RoutingLock::Locker lock;
+            QList<MIDIInputMessageHandler*>& handlers = inputHandlersByPortIndex[index];
+            if (!handlers.contains(handler))
+                handlers.append(handler);
+        }
+        if (!openInputPorts.contains(portName))
+            _openInputPort(portName, errors);
+    }
+    _postErrors(errors);
+}
+
+void MIDIPortIOManager::removeRequiredInputPortNamed(const QString& portName,
+                                                     MIDIInputMessageHandler* handler)
+{
+    if (portName.isEmpty())
+        return;
+    Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
+    TemporaryMidiIOSuspender suspender;
+    const int index = portInfo->getIndexOfInputPortNamed(portName);
+    bool lastHandlerGone = false;
+    {
+        RoutingLock::Locker lock;
+        const auto it = inputHandlersByPortIndex.find(index);
+        if (it == inputHandlersByPortIndex.end() || !it->contains(handler))
+            return;
+        it->removeAll(handler);
+        if (it->isEmpty()) {
+            inputHandlersByPortIndex.erase(it);
+            lastHandlerGone = true;
+        }
+    }
+    // After the table change, outside the lock: no delivery reaches the
+    // handler any more, and the receive thread can finish while we wait.
+    if (lastHandlerGone && openInputPorts.contains(portName))
+        _closeInputPort(portName);
+}
+
+void MIDIPortIOManager::addRequiredOutputPortNamed(const QString& portName, MIDIPatchTarget* patch)
+{
+    if (portName.isEmpty())
+        return;
+    Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
+    QStringList errors;
+    {
+        TemporaryMidiIOSuspender suspender;
+        if (!openOutputPorts.contains(portName))
+            _openOutputPort(portName, errors);
+        QList<MIDIPatchTarget*>& patches = outputRequirements[portName];
+        if (!patches.contains(patch))
+            patches.append(patch);
+    }
+    _postErrors(errors);
+}
+
+void MIDIPortIOManager::removeRequiredOutputPortNamed(const QString& portName,
+                                                      MIDIPatchTarget* patch)
+{
+    if (portName.isEmpty())
+        return;
+    Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
+    TemporaryMidiIOSuspender suspender;
+    const auto it = outputRequirements.find(portName);
+    if (it == outputRequirements.end() || !it->contains(patch))
+        return;
+    it->removeAll(patch);
+    if (it->isEmpty()) {
+        if (openOutputPorts.contains(portName))
+            _closeOutputPort(portName);
+        outputRequirements.erase(it);
+    }
+}
+
+void MIDIPortIOManager::removeAllPortRequirements()
+{
+    Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
+    TemporaryMidiIOSuspender suspender;
+    {
+        RoutingLock::Locker lock;
+        inputHandlersByPortIndex.clear();
+    }
+    const QStringList inputNames = openInputPorts.keys();
+    for (const QString& name : inputNames)
+        _closeInputPort(name);
+    openInputPorts.clear();
+    const QStringList outputNames = openOutputPorts.keys();
+    for (const QString& name : outputNames)
+        _closeOutputPort(name);
+    openOutputPorts.clear();
+    outputRequirements.clear();
+}
+
+bool MIDIPortIOManager::isInputPortOpen(const QString& portName) const
+{
+    const RtMidiIn* client = openInputPorts.value(portName, nullptr);
+    return client && client->isPortOpen();
+}
+
+bool MIDIPortIOManager::isOutputPortOpen(const QString& portName) const
+{
+    const RtMidiOut* client = openOutputPorts.value(portName, nullptr);
+    return client && client->isPortOpen();
+}
+
+void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMessage_t* message)
+{
+    // Any thread: receive threads for immediate sends, the GUI thread for
+    // delayed, initializer and injected messages.
+    if (suspended.load(std::memory_order_acquire))
+        return;
+    if (outputPortIndex < 0 || outputPortIndex >= numOutputPorts || message->empty())
+        return;
+    // RtMidi's send is not thread-safe (JACK writes size and bytes in two
+    // steps), so sends to one port never overlap.
+    QMutexLocker sendLock(&outputSendLocks[outputPortIndex]);
+    RtMidiOut* client = outputPorts[outputPortIndex];
+    if (!client)
+        return;
+    try {
+        client->sendMessage(message);
+    } catch (const RtMidiError&) {
+        // Lost like a send during suspension; never thrown on a receive thread.
+    }
+}
+
+void MIDIPortIOManager::suspendIO(bool suspend)
+{
+    suspended.store(suspend, std::memory_order_release);
+}
+
+bool MIDIPortIOManager::isIOSuspended() const
+{
+    return suspended.load(std::memory_order_acquire);
+}
+
+void MIDIPortIOManager::_deliverInputMessage(int portIndex, double timeStamp,
+                                             midiMessage_t* message)
+{
+    // Receive thread of the port.
+    if (suspended.load(std::memory_order_acquire))
+        return;
+    RoutingLock::Locker lock;
+    // Again under the lock: a table change may have begun while we waited.
+    if (suspended.load(std::memory_order_acquire))
+        return;
+    const auto it = inputHandlersByPortIndex.constFind(portIndex);
+    if (it == inputHandlersByPortIndex.cend())
+        return;
+    const QList<MIDIInputMessageHandler*>& handlers = it.value();
+    const qsizetype count = handlers.size();
+    for (qsizetype i = 0; i < count && i < handlers.size(); ++i)
+        handlers.at(i)->handleMIDIInputMessage(timeStamp, message);
+}
+
+void MIDIPortIOManager::_openInputPort(const QString& name, QStringList& errors)
+{
+    const int index = portInfo->getIndexOfInputPortNamed(name);
+    RtMidiIn* client = nullptr;
+    QString failure;
+    if (index < 0) {
+        failure = QLatin1String(PortNotAvailableText);
+    } else {
+        try {
+            client = new RtMidiIn(portInfo->getMIDIApi(), "RtMidi Input Client", 100);
+            // Before the open, so nothing that arrives right away is queued
+            // where no one reads it.
+            client->setCallback(&_midiInMessageCallbackFcn, &inputPortIndexSlots[index]);
+            const int currentIndex = _currentIndexOfPort(*client, index, name);
+            if (currentIndex < 0)
+                failure = QLatin1String(PortNotAvailableText);
+            else
+                client->openPort(unsigned(currentIndex), "RtMidi Input");
+        } catch (const RtMidiError& error) {
+            failure = QString::fromStdString(error.getMessage());
+        }
+    }
+    // A failed client stays recorded, so the port is not retried while it has
+    // registrations.
+    openInputPorts.insert(name, client);
+    if (index >= 0)
+        inputPorts[size_t(index)] = client;
+    if (!failure.isEmpty())
+        errors.append(_openErrorText("input", name, failure));
+}
+
+void MIDIPortIOManager::_closeInputPort(const QString& name)
+{
+    const int index = portInfo->getIndexOfInputPortNamed(name);
+    RtMidiIn* client = openInputPorts.take(name);
+    if (index >= 0)
+        inputPorts[size_t(index)] = nullptr;
+    _closeInputClient(client);
+}
+
+void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors)
+{
+    const int index = portInfo->getIndexOfOutputPortNamed(name);
+    RtMidiOut* client = nullptr;
+    QString failure;
+    if (index < 0) {
+        failure = QLatin1String(PortNotAvailableText);
+    } else {
+        try {
+            client = new RtMidiOut(portInfo->getMIDIApi(), "RtMidi Output Client");
+            const int currentIndex = _currentIndexOfPort(*client, index, name);
+            if (currentIndex < 0)
+                failure = QLatin1String(PortNotAvailableText);
+            else
+                client->openPort(unsigned(currentIndex), "RtMidi Output");
+        } catch (const RtMidiError& error) {
+            failure = QString::fromStdString(error.getMessage());
+        }
+    }
+    openOutputPorts.insert(name, client);
+    if (index >= 0) {
+        QMutexLocker sendLock(&outputSendLocks[index]);
+        outputPorts[index] = client;
+    }
+    if (!failure.isEmpty())
+        errors.append(_openErrorText("output", name, failure));
+}
+
+void MIDIPortIOManager::_closeOutputPort(const QString& name)
+{
+    const int index = portInfo->getIndexOfOutputPortNamed(name);
+    RtMidiOut* client = openOutputPorts.take(name);
+    if (index >= 0) {
+        // Waits for a send in progress; no send reaches the client after this.
+        QMutexLocker sendLock(&outputSendLocks[index]);
+        outputPorts[index] = nullptr;
+    }
+    _closeOutputClient(client);
+}
+
+void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData)
+{
+    // Receive thread of one input port, inside RtMidi (under JACK, inside that
+    // client's process callback): nothing may unwind out of here.
+    try {
+        MIDIPortIOManager::GetInstance()->_deliverInputMessage(*static_cast<const int*>(userData),
+                                                               timeStamp, message);
+    } catch (...) {
+    }
+}

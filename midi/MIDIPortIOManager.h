@@ -1,0 +1,111 @@
+#ifndef PLEXWYN_MIDI_MIDIPORTIOMANAGER_H
+#define PLEXWYN_MIDI_MIDIPORTIOMANAGER_H
+
+#include "midi/MIDITypes.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class MIDIInputMessageHandler;
+class MIDIPatchTarget; // registered as the owner of an output requirement only
+class MIDIPortInfo;
+class RtMidiIn;
+class RtMidiOut;
+
+// Where MIDI enters and leaves the program. A port is opened (through RtMidi,
+// with the API MIDIPortInfo chose) on its first registration and closed on
+// its last: inputs register a handler for their input port, patches register
+// themselves for their output port. Port names and indexes are the
+// directory's.
+//
+// Threads:
+//  - add/remove/removeAll/isXPortOpen: GUI thread, never while holding the
+//    routing lock (closing an input waits for its receive thread, which may be
+//    waiting for that lock). Errors from opening a port are posted to
+//    StatusManager after I/O has been resumed.
+//  - Input delivery: one receive thread per open input port. The routing lock
+//    is held while one message goes to all handlers of its port.
+//  - deliverMessageToOutputPort: any thread; sends to one port are serialised
+//    by that port's send lock, the innermost lock of the program.
+//  - suspendIO/isIOSuspended: any thread (atomic).
+class MIDIPortIOManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made on first call, never deleted.
+    static MIDIPortIOManager* GetInstance();
+
+    // Registers the handler (once) and opens the port if it is not open here
+    // yet. An empty name does nothing. A port that failed to open is not
+    // retried while it has registrations.
+    void addRequiredInputPortNamed(const QString& portName, MIDIInputMessageHandler* handler);
+    // Unregisters the handler; the port's last handler closes it.
+    void removeRequiredInputPortNamed(const QString& portName, MIDIInputMessageHandler* handler);
+    // Opens the port if needed and registers the patch (once).
+    void addRequiredOutputPortNamed(const QString& portName, MIDIPatchTarget* patch);
+    // Unregisters the patch; the port's last patch closes it.
+    void removeRequiredOutputPortNamed(const QString& portName, MIDIPatchTarget* patch);
+    // Closes every port and empties every table; called once, at exit.
+    void removeAllPortRequirements();
+
+    // True when the port was opened here and RtMidi reports it connected.
+    bool isInputPortOpen(const QString& portName) const;
+    bool isOutputPortOpen(const QString& portName) const;
+
+    // Sends through the output port at the directory index. Dropped while
+    // suspended, for an index out of range (-1: a patch without a port), or
+    // when the port is not open here. RtMidi errors are swallowed.
+    void deliverMessageToOutputPort(int outputPortIndex, midiMessage_t* message);
+
+    void suspendIO(bool suspend);
+    bool isIOSuspended() const;
+
+private:
+    MIDIPortIOManager();
+
+    friend void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData);
+    void _deliverInputMessage(int portIndex, double timeStamp, midiMessage_t* message);
+
+    void _openInputPort(const QString& name, QStringList& errors);
+    void _closeInputPort(const QString& name);
+    void _openOutputPort(const QString& name, QStringList& errors);
+    void _closeOutputPort(const QString& name);
+
+    std::atomic<bool> suspended{false};
+    MIDIPortInfo* portInfo;
+    const int numInputPorts;
+    const int numOutputPorts;
+
+    // GUI thread only.
+    std::vector<RtMidiIn*> inputPorts;
+    // Slot i holds i; its address is the user data of input port i's callback,
+    // so it never moves.
+    std::unique_ptr<int[]> inputPortIndexSlots;
+    // Written on the GUI thread, read by senders; each slot only under its
+    // send lock.
+    std::unique_ptr<RtMidiOut*[]> outputPorts;
+    std::unique_ptr<QMutex[]> outputSendLocks;
+    // GUI thread only. A null client marks a port whose client could not be
+    // made; it counts as open (and failed) like a client whose open failed.
+    QMap<QString, RtMidiIn*> openInputPorts;
+    // Written on the GUI thread under the routing lock; read by deliveries
+    // under the routing lock.
+    QMap<int, QList<MIDIInputMessageHandler*>> inputHandlersByPortIndex;
+    // GUI thread only.
+    QMap<QString, RtMidiOut*> openOutputPorts;
+    QMap<QString, QList<MIDIPatchTarget*>> outputRequirements;
+};
+
+// The callback installed on every input client. Receive thread of that port.
+// userData points at the port's index slot.
+void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData);
+
+#endif // PLEXWYN_MIDI_MIDIPORTIOMANAGER_H

@@ -1,0 +1,41 @@
+#ifndef PLEXWYN_MIDI_STATUSMANAGER_H
+#define PLEXWYN_MIDI_STATUSMANAGER_H
+
+#include <QObject>
+#include <QString>
+
+// Carries errors, warnings and transient status texts to whoever shows them
+// (the main window). Stores nothing.
+//
+// Threads: GUI thread only. Listeners may open modal boxes, so never post
+// while holding the routing lock or while MIDI I/O is suspended; collect the
+// text and post it afterwards.
+class StatusManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made on first call, never deleted.
+    static StatusManager* GetInstance();
+
+    void postErrorMessage(const QString& message);
+    void postWarningMessage(const QString& message);
+    // Emits the one-argument signal, then the two-argument one. timeOut is how
+    // long the status bar shows the text, in milliseconds (0: until the next).
+    void postStatusMessage(const QString& message, int timeOut);
+
+signals:
+    void statusMessagePosted(QString message);
+    void statusMessagePosted(QString message, int timeOut);
+    void warningMessagePosted(QString message);
+    void errorMessagePosted(QString message);
+
+private:
+    StatusManager() = default;
+};
+
+void postErrorMessage(const QString& message);
+void postWarningMessage(const QString& message);
+void postStatusMessage(const QString& message, int timeOut);
+
+#endif // PLEXWYN_MIDI_STATUSMANAGER_H

@@ -1,0 +1,84 @@
+#ifndef PLEXWYN_TESTS_SUPPORT_JACKTESTSERVER_H
+#define PLEXWYN_TESTS_SUPPORT_JACKTESTSERVER_H
+
+// A private JACK server for one test process, so end-to-end tests move real
+// MIDI without any sound hardware or ALSA sequencer.
+//
+// start() runs `jackd --no-realtime -n <unique name> -d dummy -p 1024`, points
+// every JACK client of this process at it (JACK_DEFAULT_SERVER, and
+// JACK_NO_START_SERVER=1 so nothing ever starts a server of its own), and
+// waits, with a deadline, until a client can connect. The server is stopped by
+// stop(), by the destructor, and by the kernel when the test process dies
+// (PR_SET_PDEATHSIG), so a crashed or killed test leaves no server behind.
+//
+// Typical use (one port layout per test process, since the port directory
+// lists the ports once, at its first use):
+//
+//     JackTestServer jack;                       // a member of the test class
+//     void initTestCase() {
+//         QVERIFY2(jack.start(), qPrintable(jack.errorText()));
+//         keyboard = std::make_unique<TestKeyboardPort>("keyboard");
+//         synth = std::make_unique<TestSynthPort>("synth");
+//         // only now may anything touch MIDIPortInfo or MIDIPortIOManager
+//     }
+//
+// Call start() on the main thread (the death signal follows the thread that
+// started the server) and before any RtMidi client exists. Register such tests
+// with plexwyn_add_test(... JACK): ctest then runs them one at a time.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+
+typedef struct _jack_client jack_client_t;
+
+class JackTestServer
+{
+public:
+    struct Options
+    {
+        // The dummy driver misbehaves at small periods: keep 1024 unless a
+        // test needs otherwise.
+        int periodFrames = 1024;
+        QStringList extraDriverArgs;
+        int startTimeoutMs = 20000;
+    };
+
+    JackTestServer();
+    explicit JackTestServer(const Options& options);
+    ~JackTestServer();
+
+    JackTestServer(const JackTestServer&) = delete;
+    JackTestServer& operator=(const JackTestServer&) = delete;
+
+    // Starts the server and waits for it. False on failure; errorText() says
+    // why and holds jackd's output.
+    bool start();
+    void stop();
+    bool isRunning() const;
+
+    QString serverName() const { return name; }
+    QString errorText() const { return error; }
+
+    // Waits until JACK has run `cycles` more process cycles. Use it before
+    // checking that something did NOT arrive: by then JACK has delivered
+    // whatever was handed to it before the call.
+    bool waitForCycles(int cycles = 3, int timeoutMs = 5000);
+
+private:
+    static int _countCycle(uint32_t frames, void* server);
+    QString _jackdOutput() const;
+
+    Options options;
+    QString name;
+    QString logPath;
+    QString error;
+    QProcess jackd;
+    jack_client_t* clock = nullptr; // counts cycles; also proves the server is up
+    std::atomic<std::uint64_t> cyclesRun{0};
+};
+
+#endif // PLEXWYN_TESTS_SUPPORT_JACKTESTSERVER_H

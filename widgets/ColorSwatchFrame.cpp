@@ -159,14 +159,10 @@ void ColorSwatchFrame::_grabColorFromDesktop(const QPoint& globalPos)
     if (!screen) {
         return;
     }
-    // The whole screen, then the one pixel: unlike an offset grab this means
-    // the same on every platform and on every screen of a desktop.
-    const QImage shot = screen->grabWindow(0).toImage();
-    const qreal ratio = shot.devicePixelRatio();
-    const QPoint local = globalPos - screen->geometry().topLeft();
-    const QPoint pixel(qFloor(local.x() * ratio), qFloor(local.y() * ratio));
-    if (shot.valid(pixel)) {
-        setColor(shot.pixelColor(pixel));
+    // Window 0 is the whole desktop; the offset is the global position.
+    const QImage pixel = screen->grabWindow(0, globalPos.x(), globalPos.y(), 1, 1).toImage();
+    if (!pixel.isNull()) {
+        setColor(pixel.pixelColor(0, 0));
     }
 }
 

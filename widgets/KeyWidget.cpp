@@ -1,5 +1,7 @@
 #include "widgets/KeyWidget.h"
 
+#include "widgets/PlainTextToolTip.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -118,7 +120,8 @@ void KeyWidget::_updateToolTip()
     if (disabled) {
         tip += QStringLiteral(" (disabled)");
     }
-    setToolTip(tip);
+    // The keyswitch name is an output's name, as the user typed it.
+    setToolTip(plainTextToolTip(tip));
 }
 
 void KeyWidget::_updateStyling()

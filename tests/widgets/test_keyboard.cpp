@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -259,6 +260,17 @@ private slots:
         QCOMPARE(image.pixel(w / 2, 0), kOutline);
         QCOMPARE(image.pixel(w / 2, h - 1), kOutline);
         QCOMPARE(image.pixel(w - 1, h / 3), _isAccidental(note) ? kOutline : colour);
+    }
+
+    void keyswitchNameShowsAsTypedInTheToolTip()
+    {
+        AllNotesKeyboardWidget keyboard;
+        KeyWidget* key = keyboard.getKeyWidgetForNote(60);
+        key->showAsKeyswitch(true, "<b>Brass</b>");
+        const QString tip = key->toolTip();
+        const QString shown =
+            Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        QCOMPARE(shown, QString("C4: <b>Brass</b>"));
     }
 
     void keyboardLooksAsDrawn()

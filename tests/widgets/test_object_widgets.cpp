@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -52,6 +54,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override { ++pressesReceived; }
 };
+
+// The text a tool tip shows: Qt renders it as rich text when it looks like
+// markup.
+QString shownToolTipText(const QString& toolTip)
+{
+    return Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText()
+                                        : toolTip;
+}
 
 enum class Opening
 {
@@ -213,6 +223,12 @@ private slots:
         QTest::mouseClick(window.label, Qt::LeftButton);
         QCOMPARE(window.pressesReceived, 1);
         QVERIFY(!window.editor());
+
+        // Elided, the full name in the tool tip shows as typed too.
+        object.setName("<b>Strings Section Left Hand Legato</b>");
+        window.label->setFixedWidth(100);
+        QVERIFY(!window.label->toolTip().isEmpty());
+        QCOMPARE(shownToolTipText(window.label->toolTip()), object.getName());
     }
 
     void byteSliderReportsRealChangesOnly()

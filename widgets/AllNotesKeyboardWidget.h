@@ -32,8 +32,9 @@ public slots:
     // Every key plain again: not disabled, no keyswitch, not pressed. Names,
     // the velocity lines setting and a key held with the mouse stay.
     void reset();
-    // Notes outside 0..127 are ignored. Connect through a lambda to use the
-    // default velocity.
+    // Notes outside 0..127 are ignored. GUI thread: notes that a receive
+    // thread reports reach these through the owner's queued connections.
+    // Connect through a lambda to use the default velocity.
     void showNotePressed(int noteNum, int velocity = 127);
     void showNoteReleased(int noteNum);
 

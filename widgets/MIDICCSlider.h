@@ -1,7 +1,7 @@
 #pragma once
 
+#include "midi/MIDITypes.h"
 #include "widgets/MIDIControlSlider.h"
-#include "widgets/MIDIValueTypes.h"
 
 // A control-change slider (0..127) for one controller number. It follows
 // echoed values of its own controller only.

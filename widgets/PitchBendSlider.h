@@ -1,7 +1,7 @@
 #pragma once
 
+#include "midi/MIDITypes.h"
 #include "widgets/MIDIControlSlider.h"
-#include "widgets/MIDIValueTypes.h"
 
 class QTimer;
 

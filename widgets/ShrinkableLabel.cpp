@@ -1,5 +1,7 @@
 #include "widgets/ShrinkableLabel.h"
 
+#include "widgets/PlainTextToolTip.h"
+
 #include <QEvent>
 
 ShrinkableLabel::ShrinkableLabel(QWidget* parent) : QLabel(parent)
@@ -60,5 +62,5 @@ void ShrinkableLabel::_reElide()
 {
     const QString shown = fontMetrics().elidedText(_fullText, _elideMode, width(), 0);
     QLabel::setText(shown);
-    setToolTip(shown != _fullText ? _fullText : QString());
+    setToolTip(shown != _fullText ? plainTextToolTip(_fullText) : QString());
 }

@@ -10,5 +10,8 @@ QList<SamplerSection> samplerSections()
         {QStringLiteral("Value map"), 1, &buildValueMapSection},
         {QStringLiteral("Labels"), 1, &buildLabelsSection},
         {QStringLiteral("Buttons, lights and entries"), 1, &buildButtonsSection},
+        {QStringLiteral("Colour labels"), 2, &buildColorLabelsSection},
+        {QStringLiteral("MIDI object widgets"), 2, &buildObjectWidgetsSection},
+        {QStringLiteral("On-screen keyboard"), kFullWidth, &buildKeyboardSection},
     };
 }

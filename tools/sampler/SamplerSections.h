@@ -8,13 +8,16 @@
 class QWidget;
 
 // One titled block of the sampler window. Sections are laid out in columns
-// in list order; `column` picks the column (0 = left).
+// in list order; `column` picks the column (0 = left), and kFullWidth puts a
+// wide section in a row of its own below the columns.
 struct SamplerSection
 {
     QString title;
     int column;
     std::function<QWidget*()> build;
 };
+
+inline constexpr int kFullWidth = -1;
 
 QList<SamplerSection> samplerSections();
 
@@ -25,3 +28,6 @@ QWidget* buildLabelsSection();
 QWidget* buildButtonsSection();
 QWidget* buildSlidersSection();
 QWidget* buildValueMapSection();
+QWidget* buildColorLabelsSection();
+QWidget* buildObjectWidgetsSection();
+QWidget* buildKeyboardSection();

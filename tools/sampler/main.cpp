@@ -23,17 +23,23 @@ namespace {
 QWidget* buildContents()
 {
     auto* contents = new QWidget;
-    auto* columns = new QHBoxLayout(contents);
+    auto* rows = new QVBoxLayout(contents);
+    auto* columns = new QHBoxLayout;
+    rows->addLayout(columns);
     QList<QVBoxLayout*> columnLayouts;
     for (const SamplerSection& section : samplerSections()) {
+        auto* box = new QGroupBox(section.title);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->addWidget(section.build());
+        if (section.column == kFullWidth) {
+            rows->addWidget(box);
+            continue;
+        }
         while (columnLayouts.size() <= section.column) {
             auto* column = new QVBoxLayout;
             columns->addLayout(column);
             columnLayouts << column;
         }
-        auto* box = new QGroupBox(section.title);
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->addWidget(section.build());
         columnLayouts[section.column]->addWidget(box);
     }
     for (QVBoxLayout* column : columnLayouts) {

@@ -10,21 +10,14 @@
 #include "model/MIDIPatchInitializer.h"
 #include "model/ModelMetaTypes.h"
 #include "model/SetupXml.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformRegistry.h"
 
 #include <QMutexLocker>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
-
-// The kinds and their registries are built beside the model; until they are
-// part of the build no type name is known.
-#if __has_include("processing/InitializerRegistry.h") &&                                           \
-                  __has_include("processing/TransformRegistry.h")
-#include "processing/InitializerRegistry.h"
-#include "processing/TransformRegistry.h"
-#define PLEXWYN_HAS_REGISTRIES 1
-#endif
 
 namespace {
 
@@ -60,7 +53,6 @@ QString _channelText(BYTE channel)
                                      : QStringLiteral("channel %1").arg(int(channel) + 1);
 }
 
-#ifdef PLEXWYN_HAS_REGISTRIES
 // A legacy pair of attributes: acts when the flag is present and not 0 and
 // the value is present.
 std::optional<quint8> _legacyValue(const QDomElement& elem, const QString& flagAttr,
@@ -69,29 +61,6 @@ std::optional<quint8> _legacyValue(const QDomElement& elem, const QString& flagA
     if (readOptionalIntAttribute(elem, flagAttr).value_or(0) == 0)
         return std::nullopt;
     return readOptionalByteAttribute(elem, valueAttr);
-}
-#endif
-
-MIDIPatchInitializer* _createInitializer(const QString& typeName, QObject* parent)
-{
-#ifdef PLEXWYN_HAS_REGISTRIES
-    return createMIDIPatchInitializerOfType(typeName, parent);
-#else
-    Q_UNUSED(typeName)
-    Q_UNUSED(parent)
-    return nullptr;
-#endif
-}
-
-MIDIDataTransform* _createTransform(const QString& typeName, QObject* parent)
-{
-#ifdef PLEXWYN_HAS_REGISTRIES
-    return createMIDIDataTransformOfType(typeName, parent);
-#else
-    Q_UNUSED(typeName)
-    Q_UNUSED(parent)
-    return nullptr;
-#endif
 }
 
 } // namespace
@@ -193,7 +162,6 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
 
     // Older files kept up to three initializers as attributes of the patch;
     // they come before those of the container.
-#ifdef PLEXWYN_HAS_REGISTRIES
     if (const std::optional<quint8> program = _legacyValue(
             elem, QStringLiteral("needsInitProgramChange"), QStringLiteral("initProgramChange")))
         addMIDIPatchInitializer(createPCInitializer(*program, this));
@@ -205,7 +173,6 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
     if (const std::optional<quint8> volume =
             _legacyValue(elem, QStringLiteral("needsInitVolume"), QStringLiteral("initVolume")))
         addMIDIPatchInitializer(createVolumeInitializer(*volume, this));
-#endif
 
     _readInitializersFromElement(elem);
     _readTransformsFromElement(elem);
@@ -220,7 +187,7 @@ void MIDIPatchTarget::_readInitializersFromElement(const QDomElement& elem)
     for (int i = 0; i < elems.size(); ++i) {
         const QDomElement mpiElem = elems.at(i).toElement();
         const QString typeName = readStringAttribute(mpiElem, NameAttr);
-        MIDIPatchInitializer* mpi = _createInitializer(typeName, this);
+        MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
         if (!mpi) {
             postErrorMessage(QStringLiteral("Invalid initializer: ") + typeName);
             continue;
@@ -239,7 +206,7 @@ void MIDIPatchTarget::_readTransformsFromElement(const QDomElement& elem)
     for (int i = 0; i < elems.size(); ++i) {
         const QDomElement mdtElem = elems.at(i).toElement();
         const QString typeName = readStringAttribute(mdtElem, NameAttr);
-        MIDIDataTransform* mdt = _createTransform(typeName, this);
+        MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
         if (!mdt) {
             postErrorMessage(QStringLiteral("Invalid transform: ") + typeName);
             continue;
@@ -474,7 +441,7 @@ void MIDIPatchTarget::moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi,
 
 MIDIPatchInitializer* MIDIPatchTarget::createNewMIDIPatchInitializer(const QString& typeName)
 {
-    MIDIPatchInitializer* mpi = _createInitializer(typeName, this);
+    MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
     if (!mpi) {
         postErrorMessage(QStringLiteral("Invalid initializer: ") + typeName);
         return nullptr;
@@ -547,7 +514,7 @@ void MIDIPatchTarget::moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int n
 
 MIDIDataTransform* MIDIPatchTarget::createNewMIDIDataTransform(const QString& typeName)
 {
-    MIDIDataTransform* mdt = _createTransform(typeName, this);
+    MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
     if (!mdt) {
         postErrorMessage(QStringLiteral("Invalid transform: ") + typeName);
         return nullptr;

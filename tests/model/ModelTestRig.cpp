@@ -5,6 +5,8 @@
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
 #include "midi/StatusManager.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformRegistry.h"
 
 const QStringList ModelTestRig::InputPorts = {"Thru In", "Keys In", "Pads In"};
 const QStringList ModelTestRig::OutputPorts = {"Thru Out", "Synth A", "Synth B"};
@@ -31,6 +33,8 @@ ModelTestRig::ModelTestRig()
     setStringListPrefValue(QLatin1String(PrefKeys::MIDIOutputPortsToNotUse), {"Thru Out"});
     MIDIPortInfo::setInstanceBeforeFirstUse(new MIDIPortInfo(InputPorts, OutputPorts));
     MIDIPortIOManager::GetInstance()->setSendTap(&ModelTestRig::_tap, this);
+    registerBuiltInTransforms();
+    registerBuiltInInitializers();
 
     StatusManager* status = StatusManager::GetInstance();
     connect(status, &StatusManager::errorMessagePosted, this,

@@ -4,6 +4,8 @@
 // directory over fixed names, a send tap that records what the patches send,
 // the status hub's posts, and test kinds of initializer and transform.
 //
+// The built-in initializer and transform kinds are registered.
+//
 // ModelTestRig::setUp() must run before anything touches MIDIPortInfo or
 // MIDIPortIOManager (first thing in initTestCase). One layout per process.
 //

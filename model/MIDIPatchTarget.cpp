@@ -70,8 +70,7 @@ MIDIPatchTarget::MIDIPatchTarget(QString portName, BYTE channel, QString name, Q
 {
     _init(channel);
     setMIDIOutputPortName(portName);
-    connect(this, &MIDIPatchTarget::_doDelayedMessageHandling, this,
-            &MIDIPatchTarget::_doDelayedMessageTimerSLOT);
+    _connectDelayedMessageHandling();
 }
 
 MIDIPatchTarget::MIDIPatchTarget(const QDomElement& element, QObject* parent)
@@ -79,8 +78,15 @@ MIDIPatchTarget::MIDIPatchTarget(const QDomElement& element, QObject* parent)
 {
     _init(0);
     initFromDomElement(element);
+    _connectDelayedMessageHandling();
+}
+
+void MIDIPatchTarget::_connectDelayedMessageHandling()
+{
+    // Emitted on a receive thread, this is queued to the GUI thread, where the
+    // patch lives; emitted there (injected messages) the slot runs at once.
     connect(this, &MIDIPatchTarget::_doDelayedMessageHandling, this,
-            &MIDIPatchTarget::_doDelayedMessageTimerSLOT);
+            &MIDIPatchTarget::_doDelayedMessageTimerSLOT, Qt::AutoConnection);
 }
 
 void MIDIPatchTarget::_init(BYTE initialChannel)

@@ -163,6 +163,7 @@ private:
     friend class MIDIOutput;
 
     void _init(BYTE initialChannel);
+    void _connectDelayedMessageHandling();
     void _handleMIDIMessageNow(double timeStamp, midiMessage_t* message);
     void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message);
     void _turnOffAnySoundingNotes();

@@ -217,6 +217,10 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
     // RtMidi's send is not thread-safe (JACK writes size and bytes in two
     // steps), so sends to one port never overlap.
     QMutexLocker sendLock(&outputSendLocks[outputPortIndex]);
+    if (sendTap) {
+        sendTap(outputPortIndex, *message, sendTapContext);
+        return;
+    }
     RtMidiOut* client = outputPorts[outputPortIndex];
     if (!client)
         return;
@@ -235,6 +239,18 @@ void MIDIPortIOManager::suspendIO(bool suspend)
 bool MIDIPortIOManager::isIOSuspended() const
 {
     return suspended.load(std::memory_order_acquire);
+}
+
+void MIDIPortIOManager::setSendTap(SendTap tap, void* context)
+{
+    sendTap = tap;
+    sendTapContext = context;
+}
+
+void MIDIPortIOManager::simulateInputMessage(int inputPortIndex, double timeStamp,
+                                             midiMessage_t* message)
+{
+    _deliverInputMessage(inputPortIndex, timeStamp, message);
 }
 
 void MIDIPortIOManager::_deliverInputMessage(int portIndex, double timeStamp,
@@ -261,7 +277,10 @@ void MIDIPortIOManager::_openInputPort(const QString& name, QStringList& errors)
     const int index = portInfo->getIndexOfInputPortNamed(name);
     RtMidiIn* client = nullptr;
     QString failure;
-    if (index < 0) {
+    if (sendTap) {
+        // No MIDI system behind the ports: input arrives through
+        // simulateInputMessage only.
+    } else if (index < 0) {
         failure = QLatin1String(PortNotAvailableText);
     } else {
         try {
@@ -301,7 +320,9 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     const int index = portInfo->getIndexOfOutputPortNamed(name);
     RtMidiOut* client = nullptr;
     QString failure;
-    if (index < 0) {
+    if (sendTap) {
+        // Sends go to the tap.
+    } else if (index < 0) {
         failure = QLatin1String(PortNotAvailableText);
     } else {
         try {

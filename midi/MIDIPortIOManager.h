@@ -68,6 +68,18 @@ public:
     void suspendIO(bool suspend);
     bool isIOSuspended() const;
 
+    // Tests and tools that route MIDI without a MIDI system. With a tap set,
+    // no RtMidi client is ever made (ports count as open, without errors) and
+    // every send that passes the checks of deliverMessageToOutputPort goes to
+    // the tap instead, under the port's send lock, on the sending thread. Set
+    // it once, before the first port is required.
+    using SendTap = void (*)(int outputPortIndex, const midiMessage_t& message, void* context);
+    void setSendTap(SendTap tap, void* context);
+    // Delivers the message to the handlers of the input port at the directory
+    // index exactly as that port's receive thread would (suspension check,
+    // routing lock, registration order). Any thread.
+    void simulateInputMessage(int inputPortIndex, double timeStamp, midiMessage_t* message);
+
 private:
     MIDIPortIOManager();
 
@@ -80,6 +92,8 @@ private:
     void _closeOutputPort(const QString& name);
 
     std::atomic<bool> suspended{false};
+    SendTap sendTap = nullptr; // set before any port is used, then only read
+    void* sendTapContext = nullptr;
     MIDIPortInfo* portInfo;
     const int numInputPorts;
     const int numOutputPorts;

@@ -28,10 +28,19 @@ template <typename Client> void _readPortNames(Client& client, QVector<QString>&
 
 } // namespace
 
+namespace {
+MIDIPortInfo* _presetInstance = nullptr;
+} // namespace
+
 MIDIPortInfo* MIDIPortInfo::GetInstance()
 {
-    static MIDIPortInfo* instance = new MIDIPortInfo;
+    static MIDIPortInfo* instance = _presetInstance ? _presetInstance : new MIDIPortInfo;
     return instance;
+}
+
+void MIDIPortInfo::setInstanceBeforeFirstUse(MIDIPortInfo* directory)
+{
+    _presetInstance = directory;
 }
 
 MIDIPortInfo::MIDIPortInfo() : QObject(nullptr)

@@ -35,6 +35,11 @@ public:
     // Made (ports listed, display names and not-use lists loaded) on first
     // call, never deleted.
     static MIDIPortInfo* GetInstance();
+    // Makes the given directory (usually one made with the name-list
+    // constructor) the one GetInstance() returns, for tests and tools that
+    // need a known port layout. Only before the first GetInstance(); the
+    // directory is then never deleted.
+    static void setInstanceBeforeFirstUse(MIDIPortInfo* directory);
 
     // A directory over the given names, without asking the system: for tests
     // and tools. Loads display names and not-use lists like the real one.

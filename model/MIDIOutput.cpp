@@ -1,0 +1,532 @@
+#include "model/MIDIOutput.h"
+
+#include "midi/EditRequestManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "midi/MIDIUtils.h"
+#include "midi/RoutingLock.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/ModelMetaTypes.h"
+#include "model/SetupXml.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString IsActiveAttr = QStringLiteral("isActive");
+const QString ShowingInnardsAttr = QStringLiteral("showingInnards");
+const QString MainValueAttr = QStringLiteral("mainActivationValue");
+const QString RangeValueAttr = QStringLiteral("activationRangeValue");
+const QString ColorLabelAttr = QStringLiteral("colorLabelIndex");
+const QString SwitchTypeAttr = QStringLiteral("activeSwitchType");
+const QString KeyswitchAttr = QStringLiteral("activeKeyswitch");
+const QString ProgramChangeAttr = QStringLiteral("activeProgramChange");
+const QString PatchesTag = QStringLiteral("MIDIPatchTargets");
+const QString PatchTag = QStringLiteral("MIDIPatchTarget");
+
+// Sets patchListBusy for the scope; the routing lock is held around it.
+class PatchListBusyScope
+{
+public:
+    explicit PatchListBusyScope(bool& flag) : flag(flag) { flag = true; }
+    ~PatchListBusyScope() { flag = false; }
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+BYTE channelAfter(BYTE channel)
+{
+    return channel < 15 ? BYTE(channel + 1) : BYTE(0);
+}
+
+void populatePatchTargetsElement(MIDIOutput* output, QDomDocument& doc, QDomElement& parent)
+{
+    for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
+        parent.appendChild(output->getMIDIPatchTargetAtIndex(i)->toDomElement(doc));
+}
+
+MIDIOutput::MIDIOutput(QString name, QObject* parent) : BaseMIDIObject(std::move(name), parent)
+{
+    registerModelMetaTypes();
+    notesSounding.reserve(8);
+}
+
+MIDIOutput::MIDIOutput(const QDomElement& element, QObject* parent, int loadIndex)
+    : BaseMIDIObject(QString(), parent), loadIndex(loadIndex)
+{
+    registerModelMetaTypes();
+    notesSounding.reserve(8);
+    initFromDomElement(element);
+}
+
+MIDIOutput::~MIDIOutput() = default;
+
+QString MIDIOutput::getObjTypeName()
+{
+    return QStringLiteral("MIDIOutput");
+}
+
+QDomElement MIDIOutput::toDomElement(QDomDocument& doc)
+{
+    QDomElement elem = BaseMIDIObject::toDomElement(doc);
+    elem.setAttribute(IsActiveAttr, isActive() ? 1 : 0);
+    elem.setAttribute(ShowingInnardsAttr, isShowingInnards() ? 1 : 0);
+    elem.setAttribute(MainValueAttr, int(mainActivationValue));
+    elem.setAttribute(RangeValueAttr, int(activationRangeValue));
+    elem.setAttribute(ColorLabelAttr, colorLabelIndex);
+    QDomElement patchesElem = doc.createElement(PatchesTag);
+    populatePatchTargetsElement(this, doc, patchesElem);
+    elem.appendChild(patchesElem);
+    return elem;
+}
+
+void MIDIOutput::initFromDomElement(const QDomElement& elem)
+{
+    BaseMIDIObject::initFromDomElement(elem);
+    // Before the patches exist: an output marked active takes over its input
+    // at once, without sending initializers.
+    setActive(readFlagAttribute(elem, IsActiveAttr, false));
+    if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
+        setColorLabel(*label);
+
+    const std::optional<quint8> main = readOptionalByteAttribute(elem, MainValueAttr);
+    const std::optional<quint8> range = readOptionalByteAttribute(elem, RangeValueAttr);
+    if (main && range) {
+        setMainActivationValue(*main);
+        setActivationRangeValue(*range);
+    } else {
+        // Older files: one value and the kind of message that switches.
+        const int switchType = readIntAttribute(elem, SwitchTypeAttr, 0);
+        setMainActivationValue(switchType == 0 ? readByteAttribute(elem, KeyswitchAttr, 0)
+                                               : readByteAttribute(elem, ProgramChangeAttr, 0));
+        if (loadIndex == 0) {
+            if (MIDIRoute* route = getParentMIDIRoute())
+                route->setOutputActivationMethod(switchType);
+        }
+    }
+
+    const QDomElement patchesElem = getFirstElementWithTagName(elem, PatchesTag);
+    if (patchesElem.isNull())
+        return;
+    const QDomNodeList patchElems = patchesElem.elementsByTagName(PatchTag);
+    for (int i = 0; i < patchElems.size(); ++i)
+        addMIDIPatchTarget(new MIDIPatchTarget(patchElems.at(i).toElement(), this));
+}
+
+// Queries ---------------------------------------------------------------------
+
+bool MIDIOutput::isActive() const
+{
+    RoutingLock::Locker lock;
+    return active;
+}
+
+MIDIRoute* MIDIOutput::getParentMIDIRoute() const
+{
+    return qobject_cast<MIDIRoute*>(parent());
+}
+
+std::vector<BYTE> MIDIOutput::getNotesSounding() const
+{
+    RoutingLock::Locker lock;
+    return notesSounding;
+}
+
+bool MIDIOutput::isNoteSounding(BYTE note) const
+{
+    RoutingLock::Locker lock;
+    return std::find(notesSounding.cbegin(), notesSounding.cend(), note) != notesSounding.cend();
+}
+
+bool MIDIOutput::hasNotesSounding() const
+{
+    RoutingLock::Locker lock;
+    return !notesSounding.empty();
+}
+
+BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE note) const
+{
+    if (note > 127)
+        return 0;
+    RoutingLock::Locker lock;
+    return notesSoundingVelocities[note];
+}
+
+bool MIDIOutput::areAllPatchesMutedExcept(MIDIPatchTarget* patch) const
+{
+    if (!patches.contains(patch) || patch->isMuted())
+        return false;
+    return std::all_of(patches.cbegin(), patches.cend(),
+                       [patch](MIDIPatchTarget* p) { return p == patch || p->isMuted(); });
+}
+
+// Value setters -------------------------------------------------------------
+
+void MIDIOutput::setMainActivationValue(BYTE value)
+{
+    bool raiseRange = false;
+    {
+        RoutingLock::Locker lock;
+        if (value == mainActivationValue)
+            return;
+        mainActivationValue = value;
+        raiseRange = activationRangeValue < value;
+    }
+    if (raiseRange)
+        setActivationRangeValue(value);
+    emit mainActivationValueChangedTo(value);
+    setModified(true);
+}
+
+void MIDIOutput::setActivationRangeValue(BYTE value)
+{
+    BYTE oldMain = 0;
+    bool swap = false;
+    {
+        RoutingLock::Locker lock;
+        if (value == activationRangeValue)
+            return;
+        activationRangeValue = value;
+        oldMain = mainActivationValue;
+        swap = activationRangeValue < mainActivationValue;
+    }
+    if (swap) {
+        setMainActivationValue(value);
+        setActivationRangeValue(oldMain);
+    }
+    emit activationRangeValueChangedTo(activationRangeValue);
+    setModified(true);
+}
+
+void MIDIOutput::setColorLabel(int newColorLabelIndex)
+{
+    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
+        return;
+    colorLabelIndex = newColorLabelIndex;
+    emit colorLabelChangedTo(newColorLabelIndex);
+    if (newColorLabelIndex < 0)
+        emit colorLabelCleared();
+    setModified(true);
+}
+
+void MIDIOutput::clearColorLabel()
+{
+    if (!hasColorLabel())
+        return;
+    colorLabelIndex = -1;
+    emit colorLabelCleared();
+    setModified(true);
+}
+
+bool MIDIOutput::_storeActive(bool nowActive)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (nowActive == active)
+        return false;
+    active = nowActive;
+    return true;
+}
+
+void MIDIOutput::setActive(bool nowActive)
+{
+    // Any thread: the GUI thread for the user's choice, or inside an engine
+    // pass for a switching message. The whole switch (flags, initializers,
+    // the input's active output) is one step under the lock, so two threads
+    // switching the same input cannot leave two outputs marked active.
+    MIDIRoute* route = nullptr;
+    bool routeChanged = false;
+    QList<MIDIOutput*> deactivated;
+    {
+        RoutingLock::Locker lock;
+        if (!_storeActive(nowActive))
+            return;
+        if (nowActive) {
+            for (qsizetype i = 0; i < patches.size(); ++i)
+                patches.at(i)->performNeededActivationSteps();
+            route = getParentMIDIRoute();
+            if (route)
+                routeChanged = route->_storeActiveMIDIOutput(this, deactivated);
+        }
+    }
+    if (routeChanged)
+        route->_emitActiveMIDIOutputChange(this, deactivated);
+    emit activeChangedTo(nowActive);
+}
+
+// The engine ------------------------------------------------------------------
+
+void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
+{
+    // A receive thread, or the GUI thread for injected messages; routing
+    // lock held, so a patch list change on another thread has either not
+    // begun or is complete. Only a pass on the thread that is changing the
+    // list can find it busy, and even then a note-off is never lost.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (patchListBusy && !isNoteOffMessage(message))
+        return;
+    for (qsizetype i = 0; i < patches.size(); ++i)
+        patches.at(i)->handleMIDIMessage(timeStamp, message);
+    _trackNotes(message);
+    emit receivedMIDIMessage();
+}
+
+void MIDIOutput::_trackNotes(midiMessage_t* message)
+{
+    // As the message arrived, before any transform. No allocation for up to
+    // the reserved number of sounding notes.
+    if (isNoteOnMessage(message)) {
+        const BYTE note = getNote(message) & 0x7F;
+        notesSounding.push_back(note);
+        notesSoundingVelocities[note] = getVelocity(message);
+    } else if (isNoteOffMessage(message)) {
+        const BYTE note = getNote(message) & 0x7F;
+        const auto it = std::find(notesSounding.begin(), notesSounding.end(), note);
+        if (it != notesSounding.end()) {
+            notesSounding.erase(it);
+            notesSoundingVelocities[note] = 0;
+        }
+    }
+}
+
+// Patch list ------------------------------------------------------------------
+
+void MIDIOutput::addMIDIPatchTarget(MIDIPatchTarget* patch)
+{
+    if (!patch || patches.contains(patch))
+        return;
+    {
+        RoutingLock::Locker lock;
+        PatchListBusyScope busy(patchListBusy);
+        patch->setParent(this);
+        patches.append(patch);
+    }
+    // A patch that was taken out of an output stopped using its port.
+    patch->_startUsingPort();
+    connect(patch, &BaseMIDIObject::modifiedChangedTo, this,
+            &MIDIOutput::_mptModifiedChangedToSLOT);
+    emit midiPatchTargetAdded(patch);
+    setModified(true);
+}
+
+void MIDIOutput::removeMIDIPatchTarget(MIDIPatchTarget* patch, bool deleteIt)
+{
+    if (!patches.contains(patch) || patches.size() == 1)
+        return;
+    disconnect(patch, &BaseMIDIObject::modifiedChangedTo, this,
+               &MIDIOutput::_mptModifiedChangedToSLOT);
+    {
+        RoutingLock::Locker lock;
+        PatchListBusyScope busy(patchListBusy);
+        patches.removeOne(patch);
+    }
+    // No message reaches it any more; its port is released now rather than
+    // at its deferred deletion.
+    patch->_stopUsingPort();
+    emit midiPatchTargetRemoved(patch);
+    patch->setParent(nullptr);
+    if (deleteIt)
+        patch->deleteLater();
+    setModified(true);
+}
+
+void MIDIOutput::removeMIDIPatchTargetsFrom(MIDIPatchTarget* patch, bool deleteIt)
+{
+    const int index = int(patches.indexOf(patch));
+    if (index < 0)
+        return;
+    if (index == 0) {
+        removeMIDIPatchTarget(patch, deleteIt);
+        return;
+    }
+    // While the list is longer than the index: the patch and every later one.
+    while (patches.size() > index)
+        removeMIDIPatchTarget(patches.at(index), deleteIt);
+}
+
+void MIDIOutput::moveMIDIPatchTargetToIndex(MIDIPatchTarget* patch, int newIndex)
+{
+    const int index = int(patches.indexOf(patch));
+    if (index < 0 || newIndex < 0 || newIndex >= patches.size() || index == newIndex)
+        return;
+    {
+        RoutingLock::Locker lock;
+        PatchListBusyScope busy(patchListBusy);
+        patches.move(index, newIndex);
+    }
+    emit midiPatchTargetMovedTo(patch, newIndex);
+    setModified(true);
+}
+
+void MIDIOutput::replaceMIDIPatchTarget(MIDIPatchTarget* oldPatch, MIDIPatchTarget* newPatch)
+{
+    const int index = int(patches.indexOf(oldPatch));
+    if (index < 0 || !newPatch)
+        return;
+    // Adding first: the list is never down to one patch, so the removal is
+    // never refused.
+    addMIDIPatchTarget(newPatch);
+    removeMIDIPatchTarget(oldPatch, true);
+    moveMIDIPatchTargetToIndex(newPatch, index);
+}
+
+MIDIPatchTarget* MIDIOutput::addNewCloneOfMIDIPatchTarget(MIDIPatchTarget* source)
+{
+    if (!source)
+        return nullptr;
+    auto* clone = new MIDIPatchTarget(source->getMIDIOutputPortName(), source->getMIDIChannel(),
+                                      source->getName(), this);
+    QDomDocument doc;
+    clone->initFromDomElement(source->toDomElement(doc));
+    addMIDIPatchTarget(clone);
+    return clone;
+}
+
+int MIDIOutput::copyAllPatchesFrom(MIDIOutput* source)
+{
+    if (!source)
+        return 0;
+    // The count is taken once, so copying an output into itself copies each
+    // of its patches once.
+    const int count = source->getNumMIDIPatchTargets();
+    for (int i = 0; i < count; ++i)
+        addNewCloneOfMIDIPatchTarget(source->getMIDIPatchTargetAtIndex(i));
+    return count;
+}
+
+MIDIPatchTarget* MIDIOutput::duplicateMIDIPatchTarget(MIDIPatchTarget* source)
+{
+    const int sourceIndex = int(patches.indexOf(source));
+    if (sourceIndex < 0)
+        return nullptr;
+    auto* copy = new MIDIPatchTarget(source->getMIDIOutputPortName(), source->getMIDIChannel(),
+                                     source->getName(), this);
+    QDomDocument doc;
+    copy->initFromDomElement(source->toDomElement(doc));
+    copy->setName(source->getName() + QStringLiteral(".dup"));
+    addMIDIPatchTarget(copy);
+    moveMIDIPatchTargetToIndex(copy, sourceIndex + 1);
+    EditRequestManager::GetInstance()->requestObjectNameEdit(copy);
+    return copy;
+}
+
+MIDIPatchTarget* MIDIOutput::createNewMIDIPatchTarget(bool requestNameEdit, const QString& portName)
+{
+    const int count = int(patches.size());
+    MIDIPatchTarget* lastPatch = patches.isEmpty() ? nullptr : patches.last();
+    // The port is settled before the patch is made, so it registers once.
+    QString port = portName;
+    if (port.isEmpty())
+        port = lastPatch ? lastPatch->getMIDIOutputPortName()
+                         : MIDIPortInfo::GetInstance()->getDefaultOutputPortName();
+    auto* patch = new MIDIPatchTarget(port, 0, QString(), this);
+    patch->setName(QStringLiteral("Patch%1").arg(count + 1));
+    if (lastPatch)
+        patch->setMIDIChannel(channelAfter(lastPatch->getMIDIChannel()));
+    addMIDIPatchTarget(patch);
+    if (requestNameEdit)
+        EditRequestManager::GetInstance()->requestObjectNameEdit(patch);
+    return patch;
+}
+
+// Bulk operations -------------------------------------------------------------
+
+void MIDIOutput::setMuteStateOfAllPatchesTo(bool muted)
+{
+    const QList<MIDIPatchTarget*> all = patches;
+    for (MIDIPatchTarget* patch : all)
+        patch->setMuted(muted);
+}
+
+void MIDIOutput::setMuteStateFromPatch(MIDIPatchTarget* patch, bool muted)
+{
+    const int index = int(patches.indexOf(patch));
+    if (index < 0)
+        return;
+    const QList<MIDIPatchTarget*> run = patches.mid(index);
+    for (MIDIPatchTarget* p : run)
+        p->setMuted(muted);
+}
+
+void MIDIOutput::muteAllPatchesExcept(MIDIPatchTarget* patch)
+{
+    if (!patches.contains(patch))
+        return;
+    const QList<MIDIPatchTarget*> all = patches;
+    for (MIDIPatchTarget* p : all)
+        p->setMuted(p != patch);
+}
+
+void MIDIOutput::clearColorLabelsForPatches(MIDIPatchTarget* from)
+{
+    const QList<MIDIPatchTarget*> run = patches.mid(std::max<qsizetype>(0, patches.indexOf(from)));
+    for (MIDIPatchTarget* patch : run)
+        patch->clearColorLabel();
+}
+
+void MIDIOutput::setColorLabelsForPatches(int newColorLabelIndex, MIDIPatchTarget* from)
+{
+    const QList<MIDIPatchTarget*> run = patches.mid(std::max<qsizetype>(0, patches.indexOf(from)));
+    for (MIDIPatchTarget* patch : run)
+        patch->setColorLabel(newColorLabelIndex);
+}
+
+void MIDIOutput::setAllMIDIOutputPortsTo(const QString& portName)
+{
+    const QList<MIDIPatchTarget*> all = patches;
+    for (MIDIPatchTarget* patch : all)
+        patch->setMIDIOutputPortName(portName);
+}
+
+int MIDIOutput::setOutputPortAndIncrementChannelFrom(MIDIPatchTarget* from, const QString& portName,
+                                                     int channel)
+{
+    BYTE nextChannel = BYTE(channel);
+    const int index = int(patches.indexOf(from));
+    if (index < 0)
+        return nextChannel;
+    const QList<MIDIPatchTarget*> run = patches.mid(index);
+    for (MIDIPatchTarget* patch : run) {
+        patch->setMIDIOutputPortName(portName);
+        patch->setMIDIChannel(nextChannel);
+        nextChannel = channelAfter(nextChannel);
+    }
+    return nextChannel;
+}
+
+int MIDIOutput::rerouteOutputPort(const QString& oldPortName, int oldChannel,
+                                  const QString& newPortName, int newChannel)
+{
+    int changed = 0;
+    const QList<MIDIPatchTarget*> all = patches;
+    for (MIDIPatchTarget* patch : all) {
+        if (patch->getMIDIOutputPortName() != oldPortName)
+            continue;
+        if (oldChannel != -1 && patch->getMIDIChannel() != oldChannel)
+            continue;
+        patch->setMIDIOutputPortName(newPortName);
+        if (newChannel != -1)
+            patch->setMIDIChannel(BYTE(newChannel));
+        ++changed;
+    }
+    return changed;
+}
+
+// Modified flag -----------------------------------------------------------------
+
+void MIDIOutput::setModified(bool modified)
+{
+    if (!modified) {
+        for (MIDIPatchTarget* patch : std::as_const(patches))
+            patch->setModified(false);
+    }
+    BaseMIDIObject::setModified(modified);
+}
+
+void MIDIOutput::_mptModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "midi/MIDITypes.h"
+#include "model/BaseMIDIObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class MIDIPatchTarget;
+class MIDIRoute;
+
+// One switchable output of an input: the value (or range) that makes it
+// active, its active flag, its patches, to which it hands every message it
+// receives, and the notes now sounding through it.
+//
+// Threads and locking (see docs/architecture.md): list and value changes run
+// on the GUI thread and store under the routing lock, emitting afterwards.
+// handleMIDIMessage and setActive(true) also run inside an engine pass (a
+// receive thread, or the GUI thread for injection), with the routing lock
+// held. The sounding-note tables are written by the engine and read by the
+// GUI thread under the lock.
+class MIDIOutput : public BaseMIDIObject
+{
+    Q_OBJECT
+
+public:
+    MIDIOutput(QString name, QObject* parent);
+    // loadIndex: the output's position among the output elements of its
+    // input (0 for the first), or -1 when it is not read as part of an input.
+    MIDIOutput(const QDomElement& element, QObject* parent, int loadIndex);
+    ~MIDIOutput() override;
+
+    QString getObjTypeName() override;
+    QDomElement toDomElement(QDomDocument& doc) override;
+    void initFromDomElement(const QDomElement& elem) override;
+
+    bool isActive() const;
+    BYTE getMainActivationValue() const { return mainActivationValue; }
+    BYTE getActivationRangeValue() const { return activationRangeValue; }
+    bool hasColorLabel() const { return colorLabelIndex >= 0; }
+    int getColorLabel() const { return colorLabelIndex; }
+    MIDIRoute* getParentMIDIRoute() const;
+    int getNumMIDIPatchTargets() const { return int(patches.size()); }
+    MIDIPatchTarget* getMIDIPatchTargetAtIndex(int index) const { return patches.at(index); }
+    bool hasMIDIPatchTarget(MIDIPatchTarget* patch) const { return patches.contains(patch); }
+    int getIndexOfMIDIPatchTarget(MIDIPatchTarget* patch) const
+    {
+        return int(patches.indexOf(patch));
+    }
+    // A copy taken under the lock: the engine changes the live list on
+    // other threads. In arrival order, repeats kept.
+    std::vector<BYTE> getNotesSounding() const;
+    bool isNoteSounding(BYTE note) const;
+    bool hasNotesSounding() const;
+    // The velocity of the latest Note On of a sounding note; 0 when none.
+    BYTE getVelocityOfNoteSounding(BYTE note) const;
+    bool areAllPatchesMutedExcept(MIDIPatchTarget* patch) const;
+
+    void setMainActivationValue(BYTE value);
+    void setActivationRangeValue(BYTE value);
+    void setColorLabel(int colorLabelIndex);
+    void clearColorLabel();
+    // Any thread: the engine calls it inside a pass for a switching message.
+    void setActive(bool nowActive);
+
+    // Routing lock held; a receive thread, or the GUI thread for injected
+    // and delayed messages.
+    void handleMIDIMessage(double timeStamp, midiMessage_t* message);
+
+    void addMIDIPatchTarget(MIDIPatchTarget* patch);
+    void removeMIDIPatchTarget(MIDIPatchTarget* patch, bool deleteIt);
+    void removeMIDIPatchTargetsFrom(MIDIPatchTarget* patch, bool deleteIt);
+    void moveMIDIPatchTargetToIndex(MIDIPatchTarget* patch, int newIndex);
+    void replaceMIDIPatchTarget(MIDIPatchTarget* oldPatch, MIDIPatchTarget* newPatch);
+    MIDIPatchTarget* addNewCloneOfMIDIPatchTarget(MIDIPatchTarget* source);
+    int copyAllPatchesFrom(MIDIOutput* source);
+    MIDIPatchTarget* duplicateMIDIPatchTarget(MIDIPatchTarget* source);
+    MIDIPatchTarget* createNewMIDIPatchTarget(bool requestNameEdit, const QString& portName);
+
+    void setMuteStateOfAllPatchesTo(bool muted);
+    void setMuteStateFromPatch(MIDIPatchTarget* patch, bool muted);
+    void muteAllPatchesExcept(MIDIPatchTarget* patch);
+    void clearColorLabelsForPatches(MIDIPatchTarget* from);
+    void setColorLabelsForPatches(int colorLabelIndex, MIDIPatchTarget* from);
+    void setAllMIDIOutputPortsTo(const QString& portName);
+    // Returns the channel that would follow the last patch set.
+    int setOutputPortAndIncrementChannelFrom(MIDIPatchTarget* from, const QString& portName,
+                                             int channel);
+    // -1 as old channel: any; as new channel: keep. Returns the patches
+    // that matched, unchanged ones included.
+    int rerouteOutputPort(const QString& oldPortName, int oldChannel, const QString& newPortName,
+                          int newChannel);
+
+signals:
+    // receivedMIDIMessage and activeChangedTo may be emitted on a receive
+    // thread: connect widgets to them queued.
+    void receivedMIDIMessage();
+    void activeChangedTo(bool nowActive);
+    void mainActivationValueChangedTo(int newActivationValue);
+    void activationRangeValueChangedTo(int newActivationRangeValue);
+    void midiPatchTargetAdded(MIDIPatchTarget* mpt);
+    void midiPatchTargetRemoved(MIDIPatchTarget* mpt);
+    void midiPatchTargetMovedTo(MIDIPatchTarget* mpt, int newIndex);
+    void colorLabelCleared();
+    void colorLabelChangedTo(int colorLabelIndex);
+
+public slots:
+    void setModified(bool modified) override;
+
+private slots:
+    void _mptModifiedChangedToSLOT(bool modified);
+
+private:
+    friend class MIDIRoute;
+    friend class MIDIPatchTarget;
+
+    // Routing lock held. The flag alone; true when it changed.
+    bool _storeActive(bool nowActive);
+    // Routing lock held: the live list, for the patches' note-offs.
+    const std::vector<BYTE>& _notesSoundingLocked() const { return notesSounding; }
+    void _trackNotes(midiMessage_t* message);
+
+    bool active = false;
+    BYTE mainActivationValue = 0;
+    BYTE activationRangeValue = 0;
+    QList<MIDIPatchTarget*> patches;
+    std::vector<BYTE> notesSounding;
+    // Indexed by note; 0 for a note not sounding. A table rather than a hash,
+    // so the receive path never allocates.
+    std::array<BYTE, 128> notesSoundingVelocities{};
+    int loadIndex = -1;
+    int colorLabelIndex = -1;
+    // Set under the routing lock while the patch list changes. The engine
+    // waits for the lock instead of finding it set, so it only matters to a
+    // pass on the thread making the change, which then still passes every
+    // note-off on.
+    bool patchListBusy = false;
+};
+
+// The next channel index: 0..14 give one more; 15, 127 (any) and anything
+// else give 0.
+BYTE channelAfter(BYTE channel);
+
+// Appends each patch's element to parent, in list order.
+void populatePatchTargetsElement(MIDIOutput* output, QDomDocument& doc, QDomElement& parent);

@@ -1,0 +1,704 @@
+#include "model/MIDIPatchTarget.h"
+
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "midi/MIDIUtils.h"
+#include "midi/RoutingLock.h"
+#include "midi/StatusManager.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchInitializer.h"
+#include "model/ModelMetaTypes.h"
+#include "model/SetupXml.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformRegistry.h"
+
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString MutedAttr = QStringLiteral("muted");
+const QString PortNameAttr = QStringLiteral("midiOutputPortName");
+const QString ChannelAttr = QStringLiteral("midiChannelIndex");
+const QString DelayTypeAttr = QStringLiteral("messageDelayType");
+const QString DelayAttr = QStringLiteral("messageDelay");
+const QString ColorLabelAttr = QStringLiteral("colorLabelIndex");
+const QString NameAttr = QStringLiteral("name");
+const QString InitializersTag = QStringLiteral("MIDIPatchInitializers");
+const QString InitializerTag = QStringLiteral("MIDIPatchInitializer");
+const QString TransformsTag = QStringLiteral("MIDIDataTransforms");
+const QString TransformTag = QStringLiteral("MIDIDataTransform");
+
+// Room for the patch's copy and what a chain of transforms adds to it, so
+// the pass list does not grow on the receive path.
+constexpr size_t ReservedMessageListSize = 32;
+
+bool _isChannelMessage(const midiMessage_t& message)
+{
+    return !message.empty() && message[0] >= 0x80 && message[0] < 0xF0;
+}
+
+bool _isValidChannelIndex(int channel)
+{
+    return (channel >= 0 && channel <= 15) || channel == AnyMIDIChannel;
+}
+
+QString _channelText(BYTE channel)
+{
+    return channel == AnyMIDIChannel ? QStringLiteral("each message's own channel")
+                                     : QStringLiteral("channel %1").arg(int(channel) + 1);
+}
+
+// A legacy pair of attributes: acts when the flag is present and not 0 and
+// the value is present.
+std::optional<quint8> _legacyValue(const QDomElement& elem, const QString& flagAttr,
+                                   const QString& valueAttr)
+{
+    if (readOptionalIntAttribute(elem, flagAttr).value_or(0) == 0)
+        return std::nullopt;
+    return readOptionalByteAttribute(elem, valueAttr);
+}
+
+} // namespace
+
+MIDIPatchTarget::MIDIPatchTarget(QString portName, BYTE channel, QString name, QObject* parent)
+    : BaseMIDIObject(std::move(name), parent)
+{
+    _init(channel);
+    setMIDIOutputPortName(portName);
+    _connectDelayedMessageHandling();
+}
+
+MIDIPatchTarget::MIDIPatchTarget(const QDomElement& element, QObject* parent)
+    : BaseMIDIObject(QString(), parent)
+{
+    _init(0);
+    initFromDomElement(element);
+    _connectDelayedMessageHandling();
+}
+
+void MIDIPatchTarget::_connectDelayedMessageHandling()
+{
+    // Emitted on a receive thread, this is queued to the GUI thread, where the
+    // patch lives; emitted there (injected messages) the slot runs at once.
+    connect(this, &MIDIPatchTarget::_doDelayedMessageHandling, this,
+            &MIDIPatchTarget::_doDelayedMessageTimerSLOT, Qt::AutoConnection);
+}
+
+void MIDIPatchTarget::_init(BYTE initialChannel)
+{
+    registerModelMetaTypes();
+    channel = initialChannel;
+    portManager = MIDIPortIOManager::GetInstance();
+    portDirectory = MIDIPortInfo::GetInstance();
+    workMessage.reserve(3);
+    sendBuffer.reserve(3);
+    messageList.reserve(ReservedMessageListSize);
+    usingPort = true; // registered as soon as it has a port
+}
+
+MIDIPatchTarget::~MIDIPatchTarget()
+{
+    _stopUsingPort();
+}
+
+QString MIDIPatchTarget::getObjTypeName()
+{
+    return QStringLiteral("MIDIPatchTarget");
+}
+
+QDomElement MIDIPatchTarget::toDomElement(QDomDocument& doc)
+{
+    QDomElement elem = BaseMIDIObject::toDomElement(doc);
+    elem.setAttribute(MutedAttr, muted ? 1 : 0);
+    elem.setAttribute(PortNameAttr, outputPortName);
+    elem.setAttribute(ChannelAttr, int(channel));
+    elem.setAttribute(DelayTypeAttr, messageDelayType);
+    elem.setAttribute(DelayAttr, messageDelay);
+    elem.setAttribute(ColorLabelAttr, colorLabelIndex);
+    QDomElement initializersElem = doc.createElement(InitializersTag);
+    for (MIDIPatchInitializer* mpi : std::as_const(initializers))
+        initializersElem.appendChild(mpi->toDomElement(doc));
+    elem.appendChild(initializersElem);
+    QDomElement transformsElem = doc.createElement(TransformsTag);
+    for (MIDIDataTransform* mdt : std::as_const(transforms))
+        transformsElem.appendChild(mdt->toDomElement(doc));
+    elem.appendChild(transformsElem);
+    return elem;
+}
+
+void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
+{
+    BaseMIDIObject::initFromDomElement(elem);
+    setMIDIOutputPortName(readStringAttribute(elem, PortNameAttr));
+
+    // The channel goes into every status byte the patch sends: a value
+    // outside 0..15 and 127 comes from a damaged or hand-edited file.
+    const int storedChannel = readIntAttribute(elem, ChannelAttr, 0);
+    if (_isValidChannelIndex(storedChannel)) {
+        setMIDIChannel(BYTE(storedChannel));
+    } else {
+        postWarningMessage(QStringLiteral("Patch \"%1\" has an invalid MIDI channel index (%2).\n\n"
+                                          "Using %3 instead.")
+                               .arg(getName())
+                               .arg(storedChannel)
+                               .arg(_channelText(channel)));
+    }
+
+    if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
+        setColorLabel(*label);
+    setMuted(readIntAttribute(elem, MutedAttr, 0) != 0);
+    setMessageDelayType(readIntAttribute(elem, DelayTypeAttr, 0));
+
+    const int storedDelay = readIntAttribute(elem, DelayAttr, 0);
+    const int delay = std::clamp(storedDelay, 0, MaxMessageDelayInMillisecs);
+    if (delay != storedDelay) {
+        postWarningMessage(QStringLiteral("Patch \"%1\" has a message delay of %2 ms, outside "
+                                          "0 to %3 ms.\n\nUsing %4 ms instead.")
+                               .arg(getName())
+                               .arg(storedDelay)
+                               .arg(MaxMessageDelayInMillisecs)
+                               .arg(delay));
+    }
+    setMessageDelayInMillisecs(delay);
+
+    // Older files kept up to three initializers as attributes of the patch;
+    // they come before those of the container.
+    if (const std::optional<quint8> program = _legacyValue(
+            elem, QStringLiteral("needsInitProgramChange"), QStringLiteral("initProgramChange")))
+        addMIDIPatchInitializer(createPCInitializer(*program, this));
+    if (const std::optional<quint8> note = _legacyValue(elem, QStringLiteral("needsInitKeyswitch"),
+                                                        QStringLiteral("initKeyswitch"))) {
+        addMIDIPatchInitializer(createNoteOnInitializer(*note, 127, this));
+        addMIDIPatchInitializer(createNoteOffInitializer(*note, this));
+    }
+    if (const std::optional<quint8> volume =
+            _legacyValue(elem, QStringLiteral("needsInitVolume"), QStringLiteral("initVolume")))
+        addMIDIPatchInitializer(createVolumeInitializer(*volume, this));
+
+    _readInitializersFromElement(elem);
+    _readTransformsFromElement(elem);
+}
+
+void MIDIPatchTarget::_readInitializersFromElement(const QDomElement& elem)
+{
+    const QDomElement container = getFirstElementWithTagName(elem, InitializersTag);
+    if (container.isNull())
+        return;
+    const QDomNodeList elems = container.elementsByTagName(InitializerTag);
+    for (int i = 0; i < elems.size(); ++i) {
+        const QDomElement mpiElem = elems.at(i).toElement();
+        const QString typeName = readStringAttribute(mpiElem, NameAttr);
+        MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
+        if (!mpi) {
+            postErrorMessage(QStringLiteral("Invalid initializer: ") + typeName);
+            continue;
+        }
+        mpi->initFromDomElement(mpiElem);
+        addMIDIPatchInitializer(mpi);
+    }
+}
+
+void MIDIPatchTarget::_readTransformsFromElement(const QDomElement& elem)
+{
+    const QDomElement container = getFirstElementWithTagName(elem, TransformsTag);
+    if (container.isNull())
+        return;
+    const QDomNodeList elems = container.elementsByTagName(TransformTag);
+    for (int i = 0; i < elems.size(); ++i) {
+        const QDomElement mdtElem = elems.at(i).toElement();
+        const QString typeName = readStringAttribute(mdtElem, NameAttr);
+        MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
+        if (!mdt) {
+            postErrorMessage(QStringLiteral("Invalid transform: ") + typeName);
+            continue;
+        }
+        mdt->initFromDomElement(mdtElem);
+        addMIDIDataTransform(mdt);
+    }
+}
+
+MIDIOutput* MIDIPatchTarget::getParentMIDIOutput() const
+{
+    return qobject_cast<MIDIOutput*>(parent());
+}
+
+MIDIPatchInitializer*
+MIDIPatchTarget::getFirstMIDIPatchInitializerOfType(const QString& typeName) const
+{
+    const auto it =
+        std::find_if(initializers.cbegin(), initializers.cend(),
+                     [&typeName](MIDIPatchInitializer* mpi) { return mpi->getName() == typeName; });
+    return it == initializers.cend() ? nullptr : *it;
+}
+
+// Setters ---------------------------------------------------------------------
+
+void MIDIPatchTarget::setMuted(bool nowMuted)
+{
+    {
+        RoutingLock::Locker lock;
+        if (nowMuted == muted)
+            return;
+        muted = nowMuted;
+        if (nowMuted)
+            _turnOffAnySoundingNotes();
+    }
+    emit mutedChangedTo(nowMuted);
+    setModified(true);
+}
+
+void MIDIPatchTarget::muteToggle()
+{
+    setMuted(!isMuted());
+}
+
+bool MIDIPatchTarget::setMIDIOutputPortName(QString portName)
+{
+    const bool present = portDirectory->hasOutputPortNamed(portName);
+    if (portName == outputPortName && present)
+        return true;
+    const QString oldPortName = outputPortName;
+    const QString newPortName =
+        present ? portName : _findSuitableReplacementOutputPortNameFor(portName);
+    if (newPortName != oldPortName && usingPort) {
+        portManager->removeRequiredOutputPortNamed(oldPortName, this);
+        portManager->addRequiredOutputPortNamed(newPortName, this);
+    }
+    {
+        RoutingLock::Locker lock;
+        outputPortName = newPortName;
+        outputPortIndex = portDirectory->getIndexOfOutputPortNamed(newPortName);
+    }
+    emit midiPortNameChangedTo(newPortName);
+    setModified(true);
+    return present;
+}
+
+QString MIDIPatchTarget::_findSuitableReplacementOutputPortNameFor(const QString& missingPortName)
+{
+    const QString alias = portDirectory->getAliasOfUnavailableOutputPortNamed(missingPortName);
+    if (!alias.isEmpty()) {
+        const QString aliased = portDirectory->getOutputPortAliasedTo(alias);
+        if (!aliased.isEmpty() && aliased != missingPortName) {
+            postWarningMessage(QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" "
+                                              "(which is also aliased to \"%3\") instead.")
+                                   .arg(missingPortName, aliased, alias));
+            return aliased;
+        }
+    }
+    // Never a port the user keeps out of use (often a through port that
+    // would feed back into an input), unless every port is kept out.
+    QString substitute = portDirectory->getDefaultOutputPortName();
+    if (substitute.isEmpty())
+        substitute = portDirectory->getNameOfFirstOutputPort();
+    if (!substitute.isEmpty()) {
+        postErrorMessage(
+            QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" instead.")
+                .arg(missingPortName, substitute));
+    }
+    return substitute;
+}
+
+void MIDIPatchTarget::_startUsingPort()
+{
+    if (usingPort)
+        return;
+    usingPort = true;
+    portManager->addRequiredOutputPortNamed(outputPortName, this);
+}
+
+void MIDIPatchTarget::_stopUsingPort()
+{
+    if (!usingPort)
+        return;
+    usingPort = false;
+    portManager->removeRequiredOutputPortNamed(outputPortName, this);
+}
+
+void MIDIPatchTarget::setMIDIChannel(BYTE newChannel)
+{
+    {
+        RoutingLock::Locker lock;
+        if (newChannel == channel)
+            return;
+        channel = newChannel;
+    }
+    emit midiChannelChangedTo(newChannel);
+    setModified(true);
+}
+
+void MIDIPatchTarget::setMessageDelayInMillisecs(int delay)
+{
+    delay = std::clamp(delay, 0, MaxMessageDelayInMillisecs);
+    {
+        RoutingLock::Locker lock;
+        if (delay == messageDelay)
+            return;
+        messageDelay = delay;
+    }
+    emit messageDelayChangedTo(delay);
+    setModified(true);
+}
+
+void MIDIPatchTarget::setMessageDelayType(int delayType)
+{
+    {
+        RoutingLock::Locker lock;
+        if (delayType == messageDelayType)
+            return;
+        messageDelayType = delayType;
+    }
+    emit messageDelayTypeChangedTo(delayType);
+    setModified(true);
+}
+
+void MIDIPatchTarget::chooseNextMessageDelayType()
+{
+    setMessageDelayType(messageDelayType == ConstantDelay ? RandomDelay : ConstantDelay);
+}
+
+void MIDIPatchTarget::setColorLabel(int newColorLabelIndex)
+{
+    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
+        return;
+    colorLabelIndex = newColorLabelIndex;
+    emit colorLabelChangedTo(newColorLabelIndex);
+    if (newColorLabelIndex < 0)
+        emit colorLabelCleared();
+    setModified(true);
+}
+
+void MIDIPatchTarget::clearColorLabel()
+{
+    if (!hasColorLabel())
+        return;
+    colorLabelIndex = -1;
+    emit colorLabelCleared();
+    setModified(true);
+}
+
+// Initializer list --------------------------------------------------------------
+
+void MIDIPatchTarget::addMIDIPatchInitializer(MIDIPatchInitializer* mpi)
+{
+    if (!mpi || initializers.contains(mpi))
+        return;
+    {
+        RoutingLock::Locker lock;
+        mpi->setParent(this);
+        initializers.append(mpi);
+    }
+    connect(mpi, &BaseMIDIObject::modifiedChangedTo, this,
+            &MIDIPatchTarget::_mpiModifiedChangedToSLOT);
+    connect(mpi, &MIDIPatchInitializer::messageDeliveryRequested, this,
+            &MIDIPatchTarget::_mpiMessageDeliveryReqSLOT);
+    emit midiPatchInitializerAdded(mpi);
+    setModified(true);
+}
+
+void MIDIPatchTarget::removeMIDIPatchInitializer(MIDIPatchInitializer* mpi, bool deleteIt)
+{
+    if (!initializers.contains(mpi))
+        return;
+    disconnect(mpi, nullptr, this, nullptr);
+    {
+        RoutingLock::Locker lock;
+        initializers.removeOne(mpi);
+    }
+    emit midiPatchInitializerRemoved(mpi);
+    mpi->setParent(nullptr);
+    if (deleteIt)
+        mpi->deleteLater();
+    setModified(true);
+}
+
+void MIDIPatchTarget::removeAllMIDIPatchInitializers(bool deleteThem)
+{
+    while (!initializers.isEmpty())
+        removeMIDIPatchInitializer(initializers.first(), deleteThem);
+}
+
+void MIDIPatchTarget::removeMIDIPatchInitializersFrom(MIDIPatchInitializer* mpi, bool deleteThem)
+{
+    const int index = int(initializers.indexOf(mpi));
+    if (index < 0)
+        return;
+    while (initializers.size() > index)
+        removeMIDIPatchInitializer(initializers.at(index), deleteThem);
+}
+
+void MIDIPatchTarget::moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi, int newIndex)
+{
+    const int index = int(initializers.indexOf(mpi));
+    if (index < 0 || newIndex < 0 || newIndex >= initializers.size() || index == newIndex)
+        return;
+    {
+        RoutingLock::Locker lock;
+        initializers.move(index, newIndex);
+    }
+    emit midiPatchInitializerMovedTo(mpi, newIndex);
+    setModified(true);
+}
+
+MIDIPatchInitializer* MIDIPatchTarget::createNewMIDIPatchInitializer(const QString& typeName)
+{
+    MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
+    if (!mpi) {
+        postErrorMessage(QStringLiteral("Invalid initializer: ") + typeName);
+        return nullptr;
+    }
+    addMIDIPatchInitializer(mpi);
+    return mpi;
+}
+
+// Transform chain -----------------------------------------------------------------
+
+void MIDIPatchTarget::addMIDIDataTransform(MIDIDataTransform* mdt)
+{
+    if (!mdt || transforms.contains(mdt))
+        return;
+    {
+        RoutingLock::Locker lock;
+        mdt->setParent(this);
+        transforms.append(mdt);
+    }
+    connect(mdt, &BaseMIDIObject::modifiedChangedTo, this,
+            &MIDIPatchTarget::_mdtModifiedChangedToSLOT);
+    emit midiDataTransformAdded(mdt);
+    setModified(true);
+}
+
+void MIDIPatchTarget::removeMIDIDataTransform(MIDIDataTransform* mdt, bool deleteIt)
+{
+    if (!transforms.contains(mdt))
+        return;
+    disconnect(mdt, &BaseMIDIObject::modifiedChangedTo, this,
+               &MIDIPatchTarget::_mdtModifiedChangedToSLOT);
+    {
+        RoutingLock::Locker lock;
+        transforms.removeOne(mdt);
+    }
+    emit midiDataTransformRemoved(mdt);
+    mdt->setParent(nullptr);
+    if (deleteIt)
+        mdt->deleteLater();
+    setModified(true);
+}
+
+void MIDIPatchTarget::removeAllMIDIDataTransforms(bool deleteThem)
+{
+    while (!transforms.isEmpty())
+        removeMIDIDataTransform(transforms.first(), deleteThem);
+}
+
+void MIDIPatchTarget::removeMIDIDataTransformsFrom(MIDIDataTransform* mdt, bool deleteThem)
+{
+    const int index = int(transforms.indexOf(mdt));
+    if (index < 0)
+        return;
+    while (transforms.size() > index)
+        removeMIDIDataTransform(transforms.at(index), deleteThem);
+}
+
+void MIDIPatchTarget::moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int newIndex)
+{
+    const int index = int(transforms.indexOf(mdt));
+    if (index < 0 || newIndex < 0 || newIndex >= transforms.size() || index == newIndex)
+        return;
+    {
+        RoutingLock::Locker lock;
+        transforms.move(index, newIndex);
+    }
+    emit midiDataTransformMovedTo(mdt, newIndex);
+    setModified(true);
+}
+
+MIDIDataTransform* MIDIPatchTarget::createNewMIDIDataTransform(const QString& typeName)
+{
+    MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
+    if (!mdt) {
+        postErrorMessage(QStringLiteral("Invalid transform: ") + typeName);
+        return nullptr;
+    }
+    addMIDIDataTransform(mdt);
+    return mdt;
+}
+
+void MIDIPatchTarget::setBypassStateForTransforms(bool bypass, MIDIDataTransform* from)
+{
+    const QList<MIDIDataTransform*> run =
+        transforms.mid(std::max<qsizetype>(0, transforms.indexOf(from)));
+    for (MIDIDataTransform* mdt : run)
+        mdt->setBypassed(bypass);
+}
+
+// Modified flag ---------------------------------------------------------------------
+
+void MIDIPatchTarget::setModified(bool modified)
+{
+    if (!modified) {
+        for (MIDIDataTransform* mdt : std::as_const(transforms))
+            mdt->setModified(false);
+        for (MIDIPatchInitializer* mpi : std::as_const(initializers))
+            mpi->setModified(false);
+    }
+    BaseMIDIObject::setModified(modified);
+}
+
+void MIDIPatchTarget::_mdtModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
+}
+
+void MIDIPatchTarget::_mpiModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
+}
+
+// The engine ------------------------------------------------------------------------
+
+void MIDIPatchTarget::handleMIDIMessage(double timeStamp, midiMessage_t* message)
+{
+    // A receive thread, or the GUI thread for injected messages; routing
+    // lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (muted)
+        return;
+    if (messageDelay >= 1)
+        _handleMIDIMessageLater(timeStamp, message);
+    else
+        _handleMIDIMessageNow(timeStamp, message);
+}
+
+void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
+{
+    // Routing lock held (and delayQueueMutex on the delayed path). Allocates
+    // nothing for messages of up to 3 bytes.
+    {
+        QMutexLocker messageLock(&messageMutex);
+        copyMIDIMessage(message, &workMessage);
+        // System messages have no channel: rewriting their low four bits
+        // would turn a Start into a SysEx start.
+        if (channel != AnyMIDIChannel && _isChannelMessage(workMessage))
+            setMIDIChannelIndex(&workMessage, channel);
+        const bool hasPort = !outputPortName.isEmpty();
+        if (transforms.isEmpty()) {
+            if (hasPort)
+                portManager->deliverMessageToOutputPort(outputPortIndex, &workMessage);
+        } else {
+            messageList.push_back(&workMessage);
+            for (qsizetype i = 0; i < transforms.size(); ++i) {
+                MIDIDataTransform* mdt = transforms.at(i);
+                if (!mdt->isBypassed())
+                    mdt->transformWhatYouCan(&messageList);
+            }
+            // Last first: what a transform adds leaves before what caused it.
+            if (hasPort) {
+                for (size_t j = messageList.size(); j-- > 0;)
+                    portManager->deliverMessageToOutputPort(outputPortIndex, messageList[j]);
+            }
+            messageList.clear();
+        }
+    }
+    emit receivedMIDIMessage();
+}
+
+void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message)
+{
+    // Routing lock held; a receive thread or the GUI thread. The signal
+    // crosses to the GUI thread queued, or runs the slot at once there.
+    QMutexLocker queueLock(&delayQueueMutex);
+    delayQueue.push_back(*message);
+    emit _doDelayedMessageHandling();
+}
+
+void MIDIPatchTarget::_doDelayedMessageTimerSLOT()
+{
+    // GUI thread. The delay is read now, when the timer starts.
+    int delay = messageDelay;
+    if (messageDelayType == RandomDelay)
+        delay = delay >= 1 ? (std::rand() % delay) + 1 : 0;
+    QTimer::singleShot(delay, Qt::PreciseTimer, this,
+                       &MIDIPatchTarget::_processMessageFromDelayedQueueSLOT);
+}
+
+bool MIDIPatchTarget::_processMessageFromDelayedQueueSLOT()
+{
+    // GUI thread. Each timer sends the oldest waiting message, so messages
+    // leave in arrival order whatever their timers.
+    RoutingLock::Locker lock;
+    QMutexLocker queueLock(&delayQueueMutex);
+    if (delayQueue.empty())
+        return false;
+    midiMessage_t message = std::move(delayQueue.front());
+    delayQueue.pop_front();
+    _handleMIDIMessageNow(0, &message);
+    return true;
+}
+
+BYTE MIDIPatchTarget::_channelForOwnMessages() const
+{
+    return channel == AnyMIDIChannel ? BYTE(0) : channel;
+}
+
+void MIDIPatchTarget::_sendBufferOnPatchChannel()
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (_isChannelMessage(sendBuffer))
+        setMIDIChannelIndex(&sendBuffer, _channelForOwnMessages());
+    portManager->deliverMessageToOutputPort(outputPortIndex, &sendBuffer);
+}
+
+void MIDIPatchTarget::performNeededActivationSteps()
+{
+    // Whichever thread activates the output; routing lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (initializers.isEmpty() || muted)
+        return;
+    const qsizetype count = initializers.size();
+    for (qsizetype i = 0; i < count && i < initializers.size(); ++i) {
+        initializers.at(i)->getInitializationMessageInto(&sendBuffer);
+        _sendBufferOnPatchChannel();
+    }
+}
+
+void MIDIPatchTarget::_mpiMessageDeliveryReqSLOT(midiMessage_t* message)
+{
+    // GUI thread, after an initializer's parameter was set. The message is
+    // rebuilt under the lock rather than read through the pointer, which an
+    // activation on another thread may be refilling.
+    auto* mpi = qobject_cast<MIDIPatchInitializer*>(sender());
+    RoutingLock::Locker lock;
+    MIDIOutput* output = getParentMIDIOutput();
+    if (!output || !output->active)
+        return;
+    if (mpi && initializers.contains(mpi))
+        mpi->getInitializationMessageInto(&sendBuffer);
+    else if (message)
+        copyMIDIMessage(message, &sendBuffer);
+    else
+        return;
+    _sendBufferOnPatchChannel();
+}
+
+void MIDIPatchTarget::_turnOffAnySoundingNotes()
+{
+    // GUI thread, routing lock held (from setMuted).
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    MIDIOutput* output = getParentMIDIOutput();
+    if (!output)
+        return;
+    const std::vector<BYTE>& notes = output->_notesSoundingLocked();
+    const size_t count = notes.size();
+    for (size_t i = 0; i < count; ++i) {
+        setNoteOffMessage(&sendBuffer, notes[i], 127);
+        _sendBufferOnPatchChannel();
+    }
+}

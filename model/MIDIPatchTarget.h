@@ -1,0 +1,204 @@
+#pragma once
+
+#include "midi/MIDITypes.h"
+#include "model/BaseMIDIObject.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+class MIDIDataTransform;
+class MIDIOutput;
+class MIDIPatchInitializer;
+class MIDIPortInfo;
+class MIDIPortIOManager;
+
+// One patch of an output: sends everything that reaches its output to one
+// output port and channel, through its mute, delay and transform chain, and
+// sends its initializers' messages when its output becomes active.
+//
+// Threads and locking (see docs/architecture.md):
+//  - Every change (mute, port, channel, delay, colour, both lists) runs on
+//    the GUI thread, stores under the routing lock and emits afterwards. Port
+//    registration happens outside the lock.
+//  - handleMIDIMessage, performNeededActivationSteps: routing lock held, on a
+//    receive thread (port messages) or on the GUI thread (injection).
+//  - Delayed messages, initializer edits and the note-offs on muting are sent
+//    from the GUI thread, which takes the routing lock for them.
+//  - Lock order: routing lock -> delayQueueMutex -> messageMutex -> the port
+//    manager's send lock.
+class MIDIPatchTarget : public BaseMIDIObject
+{
+    Q_OBJECT
+
+public:
+    enum MessageDelayType
+    {
+        ConstantDelay = 0,
+        RandomDelay = 1
+    };
+
+    // The longest delay a patch takes; longer ones are clamped.
+    static constexpr int MaxMessageDelayInMillisecs = 500;
+
+    MIDIPatchTarget(QString portName, BYTE channel, QString name, QObject* parent);
+    MIDIPatchTarget(const QDomElement& element, QObject* parent);
+    ~MIDIPatchTarget() override;
+
+    QString getObjTypeName() override;
+    QDomElement toDomElement(QDomDocument& doc) override;
+    void initFromDomElement(const QDomElement& elem) override;
+
+    bool isMuted() const { return muted; }
+    QString getMIDIOutputPortName() const { return outputPortName; }
+    bool isConnectedToMIDIPort() const { return !outputPortName.isEmpty(); }
+    BYTE getMIDIChannel() const { return channel; }
+    bool isSpecificMIDIChannel() const { return channel != AnyMIDIChannel; }
+    int getMessageDelayInMillisecs() const { return messageDelay; }
+    bool hasMessageDelay() const { return messageDelay >= 1; }
+    int getMessageDelayType() const { return messageDelayType; }
+    bool isMessageDelayRandom() const { return messageDelayType == RandomDelay; }
+    bool isMessageDelayConstant() const { return messageDelayType == ConstantDelay; }
+    int getColorLabel() const { return colorLabelIndex; }
+    bool hasColorLabel() const { return colorLabelIndex >= 0; }
+    MIDIOutput* getParentMIDIOutput() const;
+
+    int getNumMIDIPatchInitializers() const { return int(initializers.size()); }
+    MIDIPatchInitializer* getMIDIPatchInitializerAtIndex(int index) const
+    {
+        return initializers.at(index);
+    }
+    bool hasMIDIPatchInitializer(MIDIPatchInitializer* mpi) const
+    {
+        return initializers.contains(mpi);
+    }
+    int getIndexOfMIDIPatchInitializer(MIDIPatchInitializer* mpi) const
+    {
+        return int(initializers.indexOf(mpi));
+    }
+    bool hasAnyMIDIPatchInitializers() const { return !initializers.isEmpty(); }
+    bool areAnyActivationStepsRequired() const { return !initializers.isEmpty(); }
+    MIDIPatchInitializer* getFirstMIDIPatchInitializerOfType(const QString& typeName) const;
+
+    int getNumMIDIDataTransforms() const { return int(transforms.size()); }
+    MIDIDataTransform* getMIDIDataTransformAtIndex(int index) const { return transforms.at(index); }
+    bool hasMIDIDataTransform(MIDIDataTransform* mdt) const { return transforms.contains(mdt); }
+    int getIndexOfMIDIDataTransform(MIDIDataTransform* mdt) const
+    {
+        return int(transforms.indexOf(mdt));
+    }
+    bool hasAnyMIDIDataTransforms() const { return !transforms.isEmpty(); }
+
+    void setMuted(bool nowMuted);
+    void muteToggle();
+    // False when the port is missing and a substitute was taken (with a
+    // warning or an error posted).
+    bool setMIDIOutputPortName(QString portName);
+    void setMIDIChannel(BYTE newChannel);
+    // Clamped to 0..MaxMessageDelayInMillisecs.
+    void setMessageDelayInMillisecs(int delay);
+    void setMessageDelayType(int delayType);
+    void chooseNextMessageDelayType();
+    void setColorLabel(int colorLabelIndex);
+    void clearColorLabel();
+
+    void addMIDIPatchInitializer(MIDIPatchInitializer* mpi);
+    void removeMIDIPatchInitializer(MIDIPatchInitializer* mpi, bool deleteIt);
+    void removeAllMIDIPatchInitializers(bool deleteThem);
+    void removeMIDIPatchInitializersFrom(MIDIPatchInitializer* mpi, bool deleteThem);
+    void moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi, int newIndex);
+    // Null, with the error "Invalid initializer: <name>" posted, for a type
+    // name that no registry entry carries.
+    MIDIPatchInitializer* createNewMIDIPatchInitializer(const QString& typeName);
+
+    void addMIDIDataTransform(MIDIDataTransform* mdt);
+    void removeMIDIDataTransform(MIDIDataTransform* mdt, bool deleteIt);
+    void removeAllMIDIDataTransforms(bool deleteThem);
+    void removeMIDIDataTransformsFrom(MIDIDataTransform* mdt, bool deleteThem);
+    void moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int newIndex);
+    // Null, with the error "Invalid transform: <name>" posted, for a type
+    // name that no registry entry carries.
+    MIDIDataTransform* createNewMIDIDataTransform(const QString& typeName);
+    void setBypassStateForTransforms(bool bypass, MIDIDataTransform* from);
+
+    // The engine. Routing lock held; a receive thread, or the GUI thread for
+    // injected messages.
+    void handleMIDIMessage(double timeStamp, midiMessage_t* message);
+    // Routing lock held; whichever thread activates the output.
+    void performNeededActivationSteps();
+
+signals:
+    void mutedChangedTo(bool muted);
+    void colorLabelCleared();
+    void colorLabelChangedTo(int colorLabelIndex);
+    // Emitted inside engine passes, possibly on a receive thread.
+    void receivedMIDIMessage();
+    void midiPortNameChangedTo(QString newPortName);
+    void midiChannelChangedTo(BYTE newChannel);
+    void messageDelayChangedTo(int newDelay);
+    void messageDelayTypeChangedTo(int newDelayType);
+    void midiDataTransformAdded(MIDIDataTransform* mdt);
+    void midiDataTransformRemoved(MIDIDataTransform* mdt);
+    void midiDataTransformMovedTo(MIDIDataTransform* mdt, int newIndex);
+    void midiPatchInitializerAdded(MIDIPatchInitializer* mpi);
+    void midiPatchInitializerRemoved(MIDIPatchInitializer* mpi);
+    void midiPatchInitializerMovedTo(MIDIPatchInitializer* mpi, int newIndex);
+    // One per queued message; carries the timer start to the GUI thread.
+    void _doDelayedMessageHandling();
+
+public slots:
+    void setModified(bool modified) override;
+
+private slots:
+    void _doDelayedMessageTimerSLOT();
+    bool _processMessageFromDelayedQueueSLOT();
+    void _mdtModifiedChangedToSLOT(bool modified);
+    void _mpiModifiedChangedToSLOT(bool modified);
+    void _mpiMessageDeliveryReqSLOT(midiMessage_t* message);
+
+private:
+    friend class MIDIOutput;
+
+    void _init(BYTE initialChannel);
+    void _connectDelayedMessageHandling();
+    void _handleMIDIMessageNow(double timeStamp, midiMessage_t* message);
+    void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message);
+    void _turnOffAnySoundingNotes();
+    // Routing lock held. Gives sendBuffer the patch's channel (channel index
+    // 0 for a patch on any channel) and sends it.
+    void _sendBufferOnPatchChannel();
+    BYTE _channelForOwnMessages() const;
+
+    // GUI thread, routing lock not held.
+    QString _findSuitableReplacementOutputPortNameFor(const QString& missingPortName);
+    void _startUsingPort();
+    void _stopUsingPort();
+    void _readInitializersFromElement(const QDomElement& elem);
+    void _readTransformsFromElement(const QDomElement& elem);
+
+    bool muted = false;
+    QString outputPortName;
+    int outputPortIndex = -1;
+    BYTE channel = 0;
+    int colorLabelIndex = -1;
+    int messageDelay = 0;
+    int messageDelayType = ConstantDelay;
+    MIDIPortIOManager* portManager = nullptr;
+    MIDIPortInfo* portDirectory = nullptr;
+    midiMessage_t workMessage;
+    QMutex messageMutex;
+    QList<MIDIDataTransform*> transforms;
+    QList<MIDIPatchInitializer*> initializers;
+    std::vector<midiMessage_t*> messageList;
+    QMutex delayQueueMutex;
+    std::deque<midiMessage_t> delayQueue;
+    // For the sends outside the immediate path (initializers, note-offs), so
+    // they never share workMessage with it.
+    midiMessage_t sendBuffer;
+    // GUI thread: whether the patch holds a requirement for its port. A
+    // patch holds one from construction until it is taken out of its output.
+    bool usingPort = false;
+};

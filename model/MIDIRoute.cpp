@@ -1,0 +1,799 @@
+#include "model/MIDIRoute.h"
+
+#include "midi/EditRequestManager.h"
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "midi/MIDIUtils.h"
+#include "midi/RoutingLock.h"
+#include "midi/StatusManager.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRouteInputMessageHandler.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/ModelMetaTypes.h"
+#include "model/SetupXml.h"
+
+namespace {
+
+const QString NameAttr = QStringLiteral("name");
+const QString PortNameAttr = QStringLiteral("midiPortName");
+const QString ChannelAttr = QStringLiteral("midiChannelIndex");
+const QString MethodAttr = QStringLiteral("outputActivationMethod");
+const QString SpecificityAttr = QStringLiteral("outputActivationSpecificity");
+const QString ColorLabelAttr = QStringLiteral("colorLabelIndex");
+const QString OutputsTag = QStringLiteral("MIDIOutputs");
+const QString OutputTag = QStringLiteral("MIDIOutput");
+
+bool _isValidChannelIndex(int channel)
+{
+    return (channel >= 0 && channel <= 15) || channel == AnyMIDIChannel;
+}
+
+QString _channelText(BYTE channel)
+{
+    return channel == AnyMIDIChannel ? QStringLiteral("any channel")
+                                     : QStringLiteral("channel %1").arg(int(channel) + 1);
+}
+
+} // namespace
+
+BYTE valueNumberAfter(BYTE value)
+{
+    return value < 127 ? BYTE(value + 1) : BYTE(0);
+}
+
+MIDIRoute::MIDIRoute(QString portName, BYTE channel, QString name, QObject* parent)
+    : BaseMIDIObject(std::move(name), parent)
+{
+    _init(channel);
+    setMIDIInputPortName(portName);
+}
+
+MIDIRoute::MIDIRoute(const QDomElement& element, QObject* parent)
+    : BaseMIDIObject(QString(), parent)
+{
+    _init(0);
+    initFromDomElement(element);
+}
+
+void MIDIRoute::_init(BYTE initialChannel)
+{
+    registerModelMetaTypes();
+    channel = initialChannel;
+    portManager = MIDIPortIOManager::GetInstance();
+    portDirectory = MIDIPortInfo::GetInstance();
+    injectionMessage.reserve(3);
+    _setActivationMessageTypeFromActivationMethod();
+    inputHandler = new MIDIRouteInputMessageHandler(this);
+    receiving = true; // registered as soon as it has a port
+}
+
+MIDIRoute::~MIDIRoute()
+{
+    // Before the outputs go (they are destroyed after this body): once the
+    // port manager has dropped the handler, no pass can reach them.
+    _stopReceiving();
+    delete inputHandler;
+}
+
+QString MIDIRoute::getObjTypeName()
+{
+    return QStringLiteral("MIDIRoute");
+}
+
+QDomElement MIDIRoute::toDomElement(QDomDocument& doc)
+{
+    QDomElement elem = BaseMIDIObject::toDomElement(doc);
+    elem.setAttribute(PortNameAttr, inputPortName);
+    elem.setAttribute(ChannelAttr, int(channel));
+    elem.setAttribute(MethodAttr, activationMethod);
+    elem.setAttribute(SpecificityAttr, activationSpecificity);
+    elem.setAttribute(ColorLabelAttr, colorLabelIndex);
+    QDomElement outputsElem = doc.createElement(OutputsTag);
+    for (MIDIOutput* output : std::as_const(outputs))
+        outputsElem.appendChild(output->toDomElement(doc));
+    elem.appendChild(outputsElem);
+    return elem;
+}
+
+void MIDIRoute::initFromDomElement(const QDomElement& elem)
+{
+    BaseMIDIObject::initFromDomElement(elem);
+    setMIDIInputPortName(readStringAttribute(elem, PortNameAttr));
+
+    // A channel outside 0..15 and 127 would make the input deaf at best;
+    // such a file was edited by hand or damaged.
+    const int storedChannel = readIntAttribute(elem, ChannelAttr, 0);
+    if (_isValidChannelIndex(storedChannel)) {
+        setMIDIChannel(BYTE(storedChannel));
+    } else {
+        postWarningMessage(QStringLiteral("Input \"%1\" has an invalid MIDI channel index (%2).\n\n"
+                                          "Using %3 instead.")
+                               .arg(getName())
+                               .arg(storedChannel)
+                               .arg(_channelText(channel)));
+    }
+
+    if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
+        setColorLabel(*label);
+    if (const std::optional<int> method = readOptionalIntAttribute(elem, MethodAttr))
+        setOutputActivationMethod(*method);
+    if (const std::optional<int> specificity = readOptionalIntAttribute(elem, SpecificityAttr))
+        setOutputActivationSpecificity(*specificity);
+
+    const QDomElement outputsElem = getFirstElementWithTagName(elem, OutputsTag);
+    if (outputsElem.isNull())
+        return;
+    const QDomNodeList outputElems = outputsElem.elementsByTagName(OutputTag);
+    for (int i = 0; i < outputElems.size(); ++i)
+        addMIDIOutput(new MIDIOutput(outputElems.at(i).toElement(), this, i));
+}
+
+bool MIDIRoute::isActivationMethodKeyswitch() const
+{
+    return activationMethod == ActivationMethodKeyswitch;
+}
+
+bool MIDIRoute::isActivationMethodProgramChange() const
+{
+    return activationMethod == ActivationMethodProgramChange;
+}
+
+bool MIDIRoute::isActivationMethodController() const
+{
+    return activationMethod >= ActivationMethodController && activationMethod <= 121;
+}
+
+BYTE MIDIRoute::getActivationControllerNumber() const
+{
+    return BYTE(activationMethod - ActivationMethodController);
+}
+
+bool MIDIRoute::isOutputActivationValueSpecific() const
+{
+    return activationSpecificity == OutputActivationValueSpecific;
+}
+
+bool MIDIRoute::isOutputActivationValueRange() const
+{
+    return activationSpecificity == OutputActivationValueRange;
+}
+
+bool MIDIRoute::isActive() const
+{
+    RoutingLock::Locker lock;
+    return active;
+}
+
+MIDIOutput* MIDIRoute::getActiveMIDIOutput() const
+{
+    RoutingLock::Locker lock;
+    return activeOutput;
+}
+
+MIDIRoutingSetup* MIDIRoute::getParentRoutingSetup() const
+{
+    return qobject_cast<MIDIRoutingSetup*>(parent());
+}
+
+BYTE MIDIRoute::getLastCCValue(BYTE ccNum) const
+{
+    if (ccNum > 127)
+        return 0;
+    RoutingLock::Locker lock;
+    return lastCCValues[ccNum];
+}
+
+pitchBendValue_t MIDIRoute::getLastPitchBendValue() const
+{
+    RoutingLock::Locker lock;
+    return lastPitchBendValue;
+}
+
+QString MIDIRoute::getTextualDescriptionOfOutput(MIDIOutput* output) const
+{
+    if (!outputs.contains(output))
+        return QStringLiteral("ERROR - output not owned by this input.");
+    const int main = output->getMainActivationValue();
+    const int range = output->getActivationRangeValue();
+    const bool isRange = activationSpecificity == OutputActivationValueRange;
+    QString value;
+    if (activationMethod == ActivationMethodProgramChange) {
+        value = isRange ? QStringLiteral("%1-%2").arg(main + 1).arg(range + 1)
+                        : QString::number(main + 1);
+    } else if (activationMethod == ActivationMethodKeyswitch) {
+        value = QString::fromLatin1(getMIDINoteName(BYTE(main)));
+        if (isRange)
+            value += QStringLiteral(" to ") + QString::fromLatin1(getMIDINoteName(BYTE(range)));
+    } else {
+        value = isRange ? QStringLiteral("%1-%2").arg(main).arg(range) : QString::number(main);
+    }
+    return output->getName() + QStringLiteral(": ") + value;
+}
+
+QString MIDIRoute::getTextualDescriptionOfOutputs() const
+{
+    QString text;
+    if (activationMethod == ActivationMethodProgramChange)
+        text = QStringLiteral("Program Changes:\n");
+    else if (activationMethod == ActivationMethodKeyswitch)
+        text = QStringLiteral("Keyswitches:\n");
+    else
+        text = QStringLiteral("CC%1 Output Activations:\n")
+                   .arg(activationMethod - ActivationMethodController);
+    for (MIDIOutput* output : outputs)
+        text += QLatin1Char('\n') + getTextualDescriptionOfOutput(output);
+    return text;
+}
+
+// Port and registration ---------------------------------------------------
+
+bool MIDIRoute::setMIDIInputPortName(QString portName)
+{
+    const bool present = portDirectory->hasInputPortNamed(portName);
+    if (portName == inputPortName && present)
+        return true;
+    const QString oldPortName = inputPortName;
+    const QString newPortName = present ? portName : _chooseSubstituteInputPortFor(portName);
+    if (newPortName != oldPortName && receiving) {
+        portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
+        portManager->addRequiredInputPortNamed(newPortName, inputHandler);
+    }
+    inputPortName = newPortName; // the engine never reads the name
+    emit midiPortNameChangedTo(inputPortName);
+    setModified(true);
+    return present;
+}
+
+QString MIDIRoute::_chooseSubstituteInputPortFor(const QString& missingPortName)
+{
+    const QString alias = portDirectory->getAliasOfUnavailableInputPortNamed(missingPortName);
+    if (!alias.isEmpty()) {
+        const QString aliased = portDirectory->getInputPortAliasedTo(alias);
+        if (!aliased.isEmpty() && aliased != missingPortName) {
+            postWarningMessage(QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" "
+                                              "(which is also aliased to \"%3\") instead.")
+                                   .arg(missingPortName, aliased, alias));
+            return aliased;
+        }
+    }
+    // Never a port the user keeps out of use (often a through port that
+    // would feed the output back in), unless every port is kept out.
+    QString substitute = portDirectory->getDefaultInputPortName();
+    if (substitute.isEmpty())
+        substitute = portDirectory->getNameOfFirstInputPort();
+    if (!substitute.isEmpty()) {
+        postErrorMessage(
+            QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" instead.")
+                .arg(missingPortName, substitute));
+    }
+    return substitute;
+}
+
+void MIDIRoute::_startReceiving()
+{
+    if (receiving)
+        return;
+    receiving = true;
+    portManager->addRequiredInputPortNamed(inputPortName, inputHandler);
+}
+
+void MIDIRoute::_stopReceiving()
+{
+    if (!receiving)
+        return;
+    receiving = false;
+    // The port manager changes its table under the routing lock, so once this
+    // returns no pass is inside this input any more.
+    portManager->removeRequiredInputPortNamed(inputPortName, inputHandler);
+}
+
+// Value setters -------------------------------------------------------------
+
+void MIDIRoute::setMIDIChannel(BYTE newChannel)
+{
+    {
+        RoutingLock::Locker lock;
+        if (newChannel == channel)
+            return;
+        channel = newChannel;
+    }
+    emit midiChannelChangedTo(newChannel);
+    setModified(true);
+}
+
+void MIDIRoute::setOutputActivationMethod(int method)
+{
+    {
+        RoutingLock::Locker lock;
+        if (method == activationMethod)
+            return;
+        activationMethod = method;
+        _setActivationMessageTypeFromActivationMethod();
+    }
+    emit outputActivationMethodChangedTo(method);
+    setModified(true);
+}
+
+void MIDIRoute::setOutputActivationSpecificity(int specificity)
+{
+    {
+        RoutingLock::Locker lock;
+        if (specificity == activationSpecificity)
+            return;
+        activationSpecificity = specificity;
+    }
+    emit outputActivationSpecificityChangedTo(specificity);
+    setModified(true);
+}
+
+void MIDIRoute::setColorLabel(int newColorLabelIndex)
+{
+    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
+        return;
+    colorLabelIndex = newColorLabelIndex;
+    emit colorLabelChangedTo(newColorLabelIndex);
+    if (newColorLabelIndex < 0)
+        emit colorLabelCleared();
+    setModified(true);
+}
+
+void MIDIRoute::clearColorLabel()
+{
+    if (!hasColorLabel())
+        return;
+    colorLabelIndex = -1;
+    emit colorLabelCleared();
+    setModified(true);
+}
+
+bool MIDIRoute::_storeActive(bool nowActive)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (nowActive == active)
+        return false;
+    active = nowActive;
+    return true;
+}
+
+void MIDIRoute::setActive(bool nowActive)
+{
+    {
+        RoutingLock::Locker lock;
+        if (!_storeActive(nowActive))
+            return;
+    }
+    emit activeChangedTo(nowActive);
+}
+
+bool MIDIRoute::_storeActiveMIDIOutput(MIDIOutput* output, QList<MIDIOutput*>& deactivated)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (output == activeOutput)
+        return false;
+    activeOutput = output;
+    for (MIDIOutput* other : std::as_const(outputs)) {
+        if (other != output && other->_storeActive(false))
+            deactivated.append(other);
+    }
+    return true;
+}
+
+void MIDIRoute::_emitActiveMIDIOutputChange(MIDIOutput* output,
+                                            const QList<MIDIOutput*>& deactivated)
+{
+    emit activeMIDIOutputChangedTo(output);
+    for (MIDIOutput* other : deactivated)
+        emit other->activeChangedTo(false);
+}
+
+void MIDIRoute::setActiveMIDIOutput(MIDIOutput* output)
+{
+    QList<MIDIOutput*> deactivated;
+    {
+        RoutingLock::Locker lock;
+        if (!_storeActiveMIDIOutput(output, deactivated))
+            return;
+    }
+    _emitActiveMIDIOutputChange(output, deactivated);
+}
+
+// Output list ---------------------------------------------------------------
+
+void MIDIRoute::addMIDIOutput(MIDIOutput* output)
+{
+    if (!output || outputs.contains(output))
+        return;
+    {
+        RoutingLock::Locker lock;
+        output->setParent(this);
+        outputs.append(output);
+    }
+    connect(output, &BaseMIDIObject::modifiedChangedTo, this,
+            &MIDIRoute::_midiOutputModifiedChangedToSLOT);
+    connect(output, &MIDIOutput::mainActivationValueChangedTo, this,
+            &MIDIRoute::_midiOutputMainValueChangedToSLOT);
+    connect(output, &MIDIOutput::activationRangeValueChangedTo, this,
+            &MIDIRoute::_midiOutputValeRangeChangedToSLOT);
+    connect(output, &BaseMIDIObject::nameChanged, this, &MIDIRoute::_midiOutputNameChangedSLOT);
+    emit midiOutputAdded(output);
+    if (outputs.size() == 1)
+        output->setActive(true);
+    setModified(true);
+}
+
+void MIDIRoute::removeMIDIOutput(MIDIOutput* output, bool deleteIt)
+{
+    if (!outputs.contains(output) || outputs.size() == 1)
+        return;
+    disconnect(output, nullptr, this, nullptr);
+    bool wasActive = false;
+    {
+        RoutingLock::Locker lock;
+        wasActive = output->active;
+        outputs.removeOne(output);
+        // Until the output at index 0 takes over, messages for the active
+        // output are dropped rather than sent to one that is gone.
+        if (activeOutput == output)
+            activeOutput = nullptr;
+    }
+    emit midiOutputRemoved(output);
+    {
+        RoutingLock::Locker lock; // the engine reads an output's parent
+        output->setParent(nullptr);
+    }
+    if (deleteIt)
+        output->deleteLater();
+    if (wasActive)
+        outputs.first()->setActive(true);
+    setModified(true);
+}
+
+void MIDIRoute::removeMIDIOutputsFrom(MIDIOutput* output, bool deleteIt)
+{
+    const int index = int(outputs.indexOf(output));
+    if (index < 0)
+        return;
+    if (index == 0) {
+        removeMIDIOutput(output, deleteIt);
+        return;
+    }
+    while (outputs.size() > index)
+        removeMIDIOutput(outputs.at(index), deleteIt);
+}
+
+void MIDIRoute::moveMIDIOutputToIndex(MIDIOutput* output, int newIndex)
+{
+    const int index = int(outputs.indexOf(output));
+    if (index < 0 || newIndex < 0 || newIndex >= outputs.size() || index == newIndex)
+        return;
+    {
+        RoutingLock::Locker lock;
+        outputs.move(index, newIndex);
+    }
+    emit midiOutputMovedTo(output, newIndex);
+    setModified(true);
+}
+
+MIDIOutput* MIDIRoute::duplicateMIDIOutput(MIDIOutput* source)
+{
+    const int sourceIndex = int(outputs.indexOf(source));
+    if (sourceIndex < 0)
+        return nullptr;
+    auto* copy = new MIDIOutput(source->getName(), this);
+    QDomDocument doc;
+    copy->initFromDomElement(source->toDomElement(doc));
+    copy->setName(source->getName() + QStringLiteral(".dup"));
+    addMIDIOutput(copy);
+    moveMIDIOutputToIndex(copy, sourceIndex + 1);
+    EditRequestManager::GetInstance()->requestObjectNameEdit(copy);
+    return copy;
+}
+
+MIDIOutput* MIDIRoute::createNewMIDIOutput(bool requestNameEdit)
+{
+    const int count = int(outputs.size());
+    MIDIOutput* lastOutput = outputs.isEmpty() ? nullptr : outputs.last();
+    MIDIPatchTarget* lastPatch = nullptr;
+    if (lastOutput && lastOutput->getNumMIDIPatchTargets() > 0)
+        lastPatch = lastOutput->getMIDIPatchTargetAtIndex(lastOutput->getNumMIDIPatchTargets() - 1);
+
+    auto* output = new MIDIOutput(QString(), this);
+    MIDIPatchTarget* patch = output->createNewMIDIPatchTarget(
+        false, lastPatch ? lastPatch->getMIDIOutputPortName() : QString());
+    output->setName(QStringLiteral("Output%1").arg(count + 1));
+    if (lastOutput) {
+        const BYTE value = isOutputActivationValueSpecific()
+                               ? lastOutput->getMainActivationValue()
+                               : lastOutput->getActivationRangeValue();
+        output->setMainActivationValue(valueNumberAfter(value));
+        output->setActivationRangeValue(valueNumberAfter(value));
+    }
+    if (lastPatch) {
+        patch->setMIDIOutputPortName(lastPatch->getMIDIOutputPortName());
+        patch->setMIDIChannel(channelAfter(lastPatch->getMIDIChannel()));
+    }
+    addMIDIOutput(output);
+    output->setActive(true);
+    if (requestNameEdit)
+        EditRequestManager::GetInstance()->requestObjectNameEdit(output);
+    return output;
+}
+
+MIDIOutput* MIDIRoute::activateNextMIDIOutput()
+{
+    MIDIOutput* current = getActiveMIDIOutput();
+    if (!current)
+        return nullptr;
+    const int index = int(outputs.indexOf(current));
+    if (index < 0 || index + 1 >= outputs.size())
+        return current;
+    MIDIOutput* next = outputs.at(index + 1);
+    next->setActive(true);
+    return next;
+}
+
+MIDIOutput* MIDIRoute::activatePreviousMIDIOutput()
+{
+    MIDIOutput* current = getActiveMIDIOutput();
+    if (!current)
+        return nullptr;
+    const int index = int(outputs.indexOf(current));
+    if (index <= 0)
+        return current;
+    MIDIOutput* previous = outputs.at(index - 1);
+    previous->setActive(true);
+    return previous;
+}
+
+// Bulk operations -----------------------------------------------------------
+
+void MIDIRoute::showInnardsOfAllOutputs(bool show)
+{
+    for (MIDIOutput* output : std::as_const(outputs))
+        output->showInnards(show);
+}
+
+void MIDIRoute::showInnardsOfActiveOutput(bool show)
+{
+    if (MIDIOutput* output = getActiveMIDIOutput())
+        output->showInnards(show);
+}
+
+void MIDIRoute::clearColorLabelsForOutputs(MIDIOutput* from)
+{
+    const int start = std::max<qsizetype>(0, outputs.indexOf(from));
+    const QList<MIDIOutput*> run = outputs.mid(start);
+    for (MIDIOutput* output : run)
+        output->clearColorLabel();
+}
+
+void MIDIRoute::setColorLabelsForOutputs(int newColorLabelIndex, MIDIOutput* from)
+{
+    const int start = std::max<qsizetype>(0, outputs.indexOf(from));
+    const QList<MIDIOutput*> run = outputs.mid(start);
+    for (MIDIOutput* output : run)
+        output->setColorLabel(newColorLabelIndex);
+}
+
+void MIDIRoute::setAllMIDIOutputPortsTo(const QString& portName)
+{
+    const QList<MIDIOutput*> all = outputs;
+    for (MIDIOutput* output : all)
+        output->setAllMIDIOutputPortsTo(portName);
+}
+
+void MIDIRoute::setOutputPortAndIncrementChannelFrom(MIDIOutput* output, MIDIPatchTarget* patch,
+                                                     const QString& portName, int channel)
+{
+    const int index = int(outputs.indexOf(output));
+    if (index < 0 || !output->hasMIDIPatchTarget(patch))
+        return;
+    int nextChannel = output->setOutputPortAndIncrementChannelFrom(patch, portName, channel);
+    const QList<MIDIOutput*> later = outputs.mid(index + 1);
+    for (MIDIOutput* laterOutput : later) {
+        if (laterOutput->getNumMIDIPatchTargets() == 0)
+            continue;
+        nextChannel = laterOutput->setOutputPortAndIncrementChannelFrom(
+            laterOutput->getMIDIPatchTargetAtIndex(0), portName, nextChannel);
+    }
+}
+
+int MIDIRoute::rerouteOutputPort(const QString& oldPortName, int oldChannel,
+                                 const QString& newPortName, int newChannel)
+{
+    int changed = 0;
+    const QList<MIDIOutput*> all = outputs;
+    for (MIDIOutput* output : all)
+        changed += output->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);
+    return changed;
+}
+
+// Modified flag and relays ----------------------------------------------------
+
+void MIDIRoute::setModified(bool modified)
+{
+    if (!modified) {
+        for (MIDIOutput* output : std::as_const(outputs))
+            output->setModified(false);
+    }
+    BaseMIDIObject::setModified(modified);
+}
+
+void MIDIRoute::_midiOutputModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
+}
+
+void MIDIRoute::_midiOutputNameChangedSLOT()
+{
+    if (auto* output = qobject_cast<MIDIOutput*>(sender()))
+        emit MIDIOutputNameChanged(output);
+}
+
+void MIDIRoute::_midiOutputMainValueChangedToSLOT(int)
+{
+    if (auto* output = qobject_cast<MIDIOutput*>(sender()))
+        emit outputValueOrRangeChanged(output);
+}
+
+void MIDIRoute::_midiOutputValeRangeChangedToSLOT(int)
+{
+    if (auto* output = qobject_cast<MIDIOutput*>(sender()))
+        emit outputValueOrRangeChanged(output);
+}
+
+// The engine ------------------------------------------------------------------
+
+void MIDIRoute::_setActivationMessageTypeFromActivationMethod()
+{
+    if (activationMethod == ActivationMethodKeyswitch)
+        activationMessageType = 0x90;
+    else if (activationMethod == ActivationMethodProgramChange)
+        activationMessageType = 0xC0;
+    else if (isActivationMethodController())
+        activationMessageType = 0xB0;
+    else
+        activationMessageType = 0;
+}
+
+bool MIDIRoute::_canThisMessageCauseAnOutputActivationChange(midiMessage_t* message) const
+{
+    const BYTE type = getMIDIMessageType(message);
+    if (activationMessageType == 0 || type != activationMessageType)
+        return false;
+    if (type == 0xB0 && isActivationMethodController())
+        return getControlChangeNumber(message) == getActivationControllerNumber();
+    return true;
+}
+
+void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message)
+{
+    // A receive thread for port messages, the GUI thread for injected ones;
+    // the routing lock is held either way. Nothing here allocates.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (message->empty())
+        return;
+
+    // 1. Channel filter. System messages (0xF0..0xFF) carry no channel in
+    // their low four bits: only inputs on any channel take them.
+    const BYTE status = (*message)[0];
+    if (channel != AnyMIDIChannel && (status >= 0xF0 || (status & 0x0F) != channel))
+        return;
+
+    // 2. Classify once, before anything is routed.
+    const BYTE type = status & 0xF0;
+    const bool noteOn = isNoteOnMessage(message);
+    const bool noteOff = isNoteOffMessage(message);
+
+    // 3. A Note On of note 21 selects this input; the note is still routed.
+    // A detached input (taken out of its setup) selects nothing.
+    if (noteOn && getNote(message) == 21 && owningSetup)
+        owningSetup->setActiveRoute(this);
+
+    // 4. Output switching: the first inactive output whose value or range
+    // matches becomes active, and the message goes no further.
+    bool consumed = false;
+    if (_canThisMessageCauseAnOutputActivationChange(message)) {
+        const BYTE value = getMIDIMessageValue(message);
+        const bool valueSpecific = activationSpecificity == OutputActivationValueSpecific;
+        for (qsizetype i = 0; i < outputs.size(); ++i) {
+            MIDIOutput* output = outputs.at(i);
+            if (output->active)
+                continue;
+            const bool matches = valueSpecific ? output->mainActivationValue == value
+                                               : output->mainActivationValue <= value &&
+                                                     value <= output->activationRangeValue;
+            if (matches) {
+                output->setActive(true);
+                consumed = true;
+                break;
+            }
+        }
+    }
+
+    // 5. Forwarding. A note-off also reaches every output that still has
+    // notes sounding, so a note released after a switch ends where it began.
+    if (!consumed) {
+        if (noteOff) {
+            for (qsizetype i = 0; i < outputs.size(); ++i) {
+                MIDIOutput* output = outputs.at(i);
+                if (output->active || !output->notesSounding.empty())
+                    output->handleMIDIMessage(timeStamp, message);
+            }
+        } else if (activeOutput) {
+            activeOutput->handleMIDIMessage(timeStamp, message);
+        }
+    }
+
+    // 6. Report what passed the filter, consumed or not.
+    emit receivedMIDIInput();
+    if (noteOn) {
+        emit receivedNoteOn(getNote(message), getVelocity(message));
+    } else if (noteOff) {
+        emit receivedNoteOff(getNote(message));
+    } else if (type == 0xB0) {
+        BYTE number = 0;
+        BYTE value = 0;
+        getControlNumberAndValue(message, number, value);
+        lastCCValues[number & 0x7F] = value;
+        emit receivedControlMessage(number, value);
+    } else if (type == 0xE0) {
+        lastPitchBendValue = pitchBendValue_t(getPitchBendValue(message) & 0x3FFF);
+        emit receivedPitchBendMessage(lastPitchBendValue);
+    }
+}
+
+void MIDIRoute::_setInjectionMessageMIDIChannel()
+{
+    // Only channel messages have a channel to set.
+    if (injectionMessage.empty() || injectionMessage[0] < 0x80 || injectionMessage[0] >= 0xF0)
+        return;
+    setMIDIChannelIndex(&injectionMessage, isSpecificMIDIChannel() ? channel : BYTE(0));
+}
+
+void MIDIRoute::_deliverInjectionMessage()
+{
+    // Routing lock held by the caller.
+    _setInjectionMessageMIDIChannel();
+    _handleMIDIInputMessage(0, &injectionMessage);
+}
+
+void MIDIRoute::injectNoteOnMessage(BYTE note, BYTE velocity)
+{
+    // GUI thread.
+    RoutingLock::Locker lock;
+    setNoteOnMessage(&injectionMessage, note, velocity);
+    _deliverInjectionMessage();
+}
+
+void MIDIRoute::injectNoteOffMessage(BYTE note)
+{
+    RoutingLock::Locker lock;
+    setNoteOffMessage(&injectionMessage, note, 127);
+    _deliverInjectionMessage();
+}
+
+void MIDIRoute::injectControllerMessage(BYTE ccNum, BYTE ccVal)
+{
+    RoutingLock::Locker lock;
+    setControlChangeMessage(&injectionMessage);
+    setControlNumberAndValue(&injectionMessage, ccNum, ccVal);
+    _deliverInjectionMessage();
+}
+
+void MIDIRoute::injectPitchBendMessage(pitchBendValue_t pbVal)
+{
+    RoutingLock::Locker lock;
+    setPitchBendMessage(&injectionMessage);
+    setPitchBendValue(&injectionMessage, pbVal);
+    _deliverInjectionMessage();
+}
+
+void MIDIRoute::injectMessage(midiMessage_t* message)
+{
+    RoutingLock::Locker lock;
+    copyMIDIMessage(message, &injectionMessage);
+    _deliverInjectionMessage();
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "midi/MIDITypes.h"
+#include "model/BaseMIDIObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class MIDIOutput;
+class MIDIPatchTarget;
+class MIDIPortInfo;
+class MIDIPortIOManager;
+class MIDIRouteInputMessageHandler;
+class MIDIRoutingSetup;
+
+// One input of a setup: listens on one MIDI input port and one channel (or
+// any channel) and holds the outputs, of which one is active. The input's
+// activation method and specificity decide which incoming message switches
+// the active output.
+//
+// Threads and locking (see docs/architecture.md): every change of state the
+// engine reads (channel, activation fields, the output list, the active
+// output) is stored under the routing lock on the GUI thread, and the change
+// signals are emitted after the lock is released. The engine
+// (_handleMIDIInputMessage) runs with the routing lock held: on the port's
+// receive thread for port messages, on the GUI thread for injected ones.
+// Values the engine writes (active output and flags, last controller and
+// pitch-bend values) are read by the GUI thread through getters that take
+// the lock. Port registration happens on the GUI thread outside the lock.
+class MIDIRoute : public BaseMIDIObject
+{
+    Q_OBJECT
+
+public:
+    enum OutputActivationMethod
+    {
+        ActivationMethodKeyswitch = 0,
+        ActivationMethodProgramChange = 1,
+        ActivationMethodController = 2 // 2..121: CC0..CC119
+    };
+    enum OutputActivationSpecificity
+    {
+        OutputActivationValueSpecific = 0,
+        OutputActivationValueRange = 1
+    };
+
+    MIDIRoute(QString portName, BYTE channel, QString name, QObject* parent);
+    MIDIRoute(const QDomElement& element, QObject* parent);
+    ~MIDIRoute() override;
+
+    QString getObjTypeName() override;
+    QDomElement toDomElement(QDomDocument& doc) override;
+    void initFromDomElement(const QDomElement& elem) override;
+
+    QString getMIDIInputPortName() const { return inputPortName; }
+    BYTE getMIDIChannel() const { return channel; }
+    bool isSpecificMIDIChannel() const { return channel != AnyMIDIChannel; }
+    int getOutputActivationMethod() const { return activationMethod; }
+    bool isActivationMethodKeyswitch() const;
+    bool isActivationMethodProgramChange() const;
+    bool isActivationMethodController() const;
+    BYTE getActivationControllerNumber() const;
+    int getOutputActivationSpecificity() const { return activationSpecificity; }
+    bool isOutputActivationValueSpecific() const;
+    bool isOutputActivationValueRange() const;
+    bool hasColorLabel() const { return colorLabelIndex >= 0; }
+    int getColorLabel() const { return colorLabelIndex; }
+    bool isActive() const;
+    MIDIOutput* getActiveMIDIOutput() const;
+    int getNumMIDIOutputs() const { return int(outputs.size()); }
+    MIDIOutput* getMIDIOutputAtIndex(int index) const { return outputs.at(index); }
+    bool hasMIDIOutput(MIDIOutput* output) const { return outputs.contains(output); }
+    int getIndexOfMIDIOutput(MIDIOutput* output) const { return int(outputs.indexOf(output)); }
+    // Null once the input has been taken out of its setup.
+    MIDIRoutingSetup* getParentRoutingSetup() const;
+    // 0 for a controller never received on this input.
+    BYTE getLastCCValue(BYTE ccNum) const;
+    pitchBendValue_t getLastPitchBendValue() const;
+    QString getTextualDescriptionOfOutput(MIDIOutput* output) const;
+    QString getTextualDescriptionOfOutputs() const;
+
+    // False when the port is missing and a substitute was taken (with a
+    // warning or an error posted).
+    bool setMIDIInputPortName(QString portName);
+    void setMIDIChannel(BYTE newChannel);
+    void setOutputActivationMethod(int method);
+    void setOutputActivationSpecificity(int specificity);
+    void setColorLabel(int colorLabelIndex);
+    void clearColorLabel();
+    // Only the setup calls this (its active input). Any thread.
+    void setActive(bool nowActive);
+    // Only MIDIOutput::setActive(true) calls this. Any thread.
+    void setActiveMIDIOutput(MIDIOutput* output);
+
+    void addMIDIOutput(MIDIOutput* output);
+    void removeMIDIOutput(MIDIOutput* output, bool deleteIt);
+    void removeMIDIOutputsFrom(MIDIOutput* output, bool deleteIt);
+    void moveMIDIOutputToIndex(MIDIOutput* output, int newIndex);
+    MIDIOutput* duplicateMIDIOutput(MIDIOutput* source);
+    MIDIOutput* createNewMIDIOutput(bool requestNameEdit);
+    MIDIOutput* activateNextMIDIOutput();
+    MIDIOutput* activatePreviousMIDIOutput();
+
+    void showInnardsOfAllOutputs(bool show);
+    void showInnardsOfActiveOutput(bool show);
+    void clearColorLabelsForOutputs(MIDIOutput* from);
+    void setColorLabelsForOutputs(int colorLabelIndex, MIDIOutput* from);
+    void setAllMIDIOutputPortsTo(const QString& portName);
+    void setOutputPortAndIncrementChannelFrom(MIDIOutput* output, MIDIPatchTarget* patch,
+                                              const QString& portName, int channel);
+    int rerouteOutputPort(const QString& oldPortName, int oldChannel, const QString& newPortName,
+                          int newChannel);
+
+    // Injection: run one message through this input on the calling thread
+    // (the GUI thread: on-screen keyboard and sliders), as if it had come
+    // from the port, with the input's channel (channel index 0 for an input
+    // on any channel).
+    void injectNoteOnMessage(BYTE note, BYTE velocity);
+    void injectNoteOffMessage(BYTE note);
+    void injectControllerMessage(BYTE ccNum, BYTE ccVal);
+    void injectPitchBendMessage(pitchBendValue_t pbVal);
+    void injectMessage(midiMessage_t* message);
+
+signals:
+    // The received signals, activeChangedTo and activeMIDIOutputChangedTo may
+    // be emitted on a receive thread: connect widgets to them queued.
+    void receivedMIDIInput();
+    void receivedNoteOn(int noteNum, int velocity);
+    void receivedNoteOff(int noteNum);
+    void receivedControlMessage(int ccNum, int ccVal);
+    void receivedPitchBendMessage(int pbVal);
+    void midiPortNameChangedTo(QString newPortName);
+    void midiChannelChangedTo(BYTE newChannel);
+    void outputActivationMethodChangedTo(int outputActMethod);
+    void outputActivationSpecificityChangedTo(int actSpecificity);
+    void midiOutputAdded(MIDIOutput* midiOutput);
+    void midiOutputRemoved(MIDIOutput* midiOutput);
+    void midiOutputMovedTo(MIDIOutput* midiOutput, int newIndex);
+    void activeMIDIOutputChangedTo(MIDIOutput* outputNowActive);
+    void MIDIOutputNameChanged(MIDIOutput* output);
+    void activeChangedTo(bool nowActive);
+    void outputValueOrRangeChanged(MIDIOutput* midiOutput);
+    void colorLabelCleared();
+    void colorLabelChangedTo(int colorLabelIndex);
+
+public slots:
+    void setModified(bool modified) override;
+
+private slots:
+    void _midiOutputModifiedChangedToSLOT(bool modified);
+    void _midiOutputNameChangedSLOT();
+    void _midiOutputMainValueChangedToSLOT(int newMainValue);
+    void _midiOutputValeRangeChangedToSLOT(int newValueRange);
+
+private:
+    friend class MIDIRouteInputMessageHandler;
+    friend class MIDIRoutingSetup;
+    friend class MIDIOutput;
+
+    void _init(BYTE initialChannel);
+
+    // The engine. Routing lock held; receive thread or GUI thread.
+    void _handleMIDIInputMessage(double timeStamp, midiMessage_t* message);
+    bool _canThisMessageCauseAnOutputActivationChange(midiMessage_t* message) const;
+    void _setActivationMessageTypeFromActivationMethod();
+    void _setInjectionMessageMIDIChannel();
+    void _deliverInjectionMessage();
+
+    // Routing lock held. Stores the output as the active one and clears the
+    // active flag of every other output; returns false when it already was
+    // the active output. The outputs whose flag changed are appended to
+    // deactivated, for _emitActiveMIDIOutputChange once the lock is gone.
+    bool _storeActiveMIDIOutput(MIDIOutput* output, QList<MIDIOutput*>& deactivated);
+    void _emitActiveMIDIOutputChange(MIDIOutput* output, const QList<MIDIOutput*>& deactivated);
+    // Routing lock held: stores the flag, true when it changed.
+    bool _storeActive(bool nowActive);
+
+    // GUI thread, routing lock not held.
+    QString _chooseSubstituteInputPortFor(const QString& missingPortName);
+    void _startReceiving();
+    void _stopReceiving();
+
+    QString inputPortName;
+    BYTE channel = 0;
+    int activationMethod = ActivationMethodKeyswitch;
+    BYTE activationMessageType = 0x90;
+    int activationSpecificity = OutputActivationValueSpecific;
+    int colorLabelIndex = -1;
+    MIDIRouteInputMessageHandler* inputHandler = nullptr;
+    MIDIOutput* activeOutput = nullptr;
+    bool active = false;
+    MIDIPortIOManager* portManager = nullptr;
+    MIDIPortInfo* portDirectory = nullptr;
+    pitchBendValue_t lastPitchBendValue = 8192;
+    // A fixed table rather than a map, so the receive path never allocates.
+    std::array<BYTE, 128> lastCCValues{};
+    midiMessage_t injectionMessage;
+    QList<MIDIOutput*> outputs;
+
+    // The setup whose list holds this input; set and cleared under the
+    // routing lock by the setup, read by the engine. Null while detached.
+    MIDIRoutingSetup* owningSetup = nullptr;
+    // GUI thread: whether the handler is registered for inputPortName. An
+    // input receives from construction until it is taken out of its setup.
+    bool receiving = false;
+};
+
+// The next 7-bit value: value + 1 for 0..126, 0 for 127 (and above).
+BYTE valueNumberAfter(BYTE value);

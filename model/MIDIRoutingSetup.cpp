@@ -1,0 +1,367 @@
+#include "model/MIDIRoutingSetup.h"
+
+#include "midi/AppPrefs.h"
+#include "midi/EditRequestManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "midi/ProgressReporter.h"
+#include "midi/RoutingLock.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIRoute.h"
+#include "model/ModelMetaTypes.h"
+#include "model/SetupXml.h"
+
+#include <algorithm>
+
+namespace {
+const QString ActiveRouteNameAttr = QStringLiteral("activeRouteName");
+const QString RoutesTag = QStringLiteral("MIDIRoutes");
+const QString RouteTag = QStringLiteral("MIDIRoute");
+} // namespace
+
+MIDIRoutingSetup::MIDIRoutingSetup(QString name, QObject* parent)
+    : BaseMIDIObject(std::move(name), parent)
+{
+    registerModelMetaTypes();
+}
+
+MIDIRoutingSetup::~MIDIRoutingSetup()
+{
+    // The inputs die after this body, as children; stop them first so no
+    // pass reaches an input whose setup is half gone.
+    _stopRouting();
+}
+
+void MIDIRoutingSetup::_stopRouting()
+{
+    for (MIDIRoute* route : std::as_const(midiRoutes)) {
+        {
+            RoutingLock::Locker lock;
+            route->owningSetup = nullptr;
+        }
+        route->_stopReceiving();
+    }
+}
+
+QString MIDIRoutingSetup::getObjTypeName()
+{
+    return QStringLiteral("MIDIRoutingSetup");
+}
+
+QDomElement MIDIRoutingSetup::toDomElement(QDomDocument& doc, ProgressReporter* reporter)
+{
+    QDomElement elem = BaseMIDIObject::toDomElement(doc);
+    if (MIDIRoute* route = getActiveRoute())
+        elem.setAttribute(ActiveRouteNameAttr, route->getName());
+    QDomElement routesElem = doc.createElement(RoutesTag);
+    elem.appendChild(routesElem);
+    reporter->setNumProgressSteps(int(midiRoutes.size()));
+    for (int i = 0; i < midiRoutes.size(); ++i) {
+        routesElem.appendChild(midiRoutes.at(i)->toDomElement(doc));
+        reporter->setCurrentProgressStep(i + 1);
+    }
+    return elem;
+}
+
+void MIDIRoutingSetup::initFromDomElement(const QDomElement& elem, ProgressReporter* reporter)
+{
+    BaseMIDIObject::initFromDomElement(elem);
+    const QDomElement routesElem = getFirstElementWithTagName(elem, RoutesTag);
+    const QDomNodeList routeElems =
+        routesElem.isNull() ? QDomNodeList() : routesElem.elementsByTagName(RouteTag);
+    reporter->setNumProgressSteps(routeElems.size());
+    for (int i = 0; i < routeElems.size(); ++i) {
+        addMIDIRoute(new MIDIRoute(routeElems.at(i).toElement(), this));
+        reporter->setCurrentProgressStep(i + 1);
+    }
+    const QString activeName = readStringAttribute(elem, ActiveRouteNameAttr);
+    if (MIDIRoute* route = getMIDIRouteNamed(activeName))
+        setActiveRoute(route);
+}
+
+MIDIRoute* MIDIRoutingSetup::getMIDIRouteNamed(const QString& name) const
+{
+    const auto it = std::find_if(midiRoutes.cbegin(), midiRoutes.cend(),
+                                 [&name](MIDIRoute* route) { return route->getName() == name; });
+    return it == midiRoutes.cend() ? nullptr : *it;
+}
+
+bool MIDIRoutingSetup::hasMIDIRouteNamed(const QString& name) const
+{
+    return getMIDIRouteNamed(name) != nullptr;
+}
+
+MIDIRoute* MIDIRoutingSetup::getActiveRoute() const
+{
+    RoutingLock::Locker lock;
+    return activeRoute;
+}
+
+void MIDIRoutingSetup::setFilePath(QString newFilePath)
+{
+    if (newFilePath == filePath)
+        return;
+    filePath = newFilePath;
+    emit filePathChangedTo(newFilePath);
+}
+
+// Input list --------------------------------------------------------------------
+
+void MIDIRoutingSetup::addMIDIRoute(MIDIRoute* route)
+{
+    if (!route || midiRoutes.contains(route))
+        return;
+    {
+        RoutingLock::Locker lock;
+        route->setParent(this);
+        midiRoutes.append(route);
+        route->owningSetup = this;
+    }
+    // An input taken out of a setup stopped receiving; it starts again here.
+    route->_startReceiving();
+    connect(route, &BaseMIDIObject::modifiedChangedTo, this,
+            &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT);
+    emit midiRouteAdded(route);
+    if (midiRoutes.size() == 1)
+        setActiveRoute(route);
+    setModified(true);
+}
+
+void MIDIRoutingSetup::removeMIDIRoute(MIDIRoute* route, bool deleteIt)
+{
+    if (!midiRoutes.contains(route))
+        return;
+    // Unregistered at once: a removed input never routes again, even while
+    // it waits for its deferred deletion or lives on with its caller.
+    route->_stopReceiving();
+    disconnect(route, &BaseMIDIObject::modifiedChangedTo, this,
+               &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT);
+    {
+        RoutingLock::Locker lock;
+        midiRoutes.removeOne(route);
+        route->owningSetup = nullptr;
+    }
+    route->setActive(false);
+    setActiveRoute(midiRoutes.isEmpty() ? nullptr : midiRoutes.first());
+    emit midiRouteRemoved(route);
+    route->setParent(nullptr);
+    if (deleteIt)
+        route->deleteLater();
+    setModified(true);
+}
+
+void MIDIRoutingSetup::removeMIDIRoutesFrom(MIDIRoute* route, bool deleteIt)
+{
+    const int index = int(midiRoutes.indexOf(route));
+    if (index < 0)
+        return;
+    if (index == 0) {
+        removeMIDIRoute(route, deleteIt);
+        return;
+    }
+    while (midiRoutes.size() > index)
+        removeMIDIRoute(midiRoutes.at(index), deleteIt);
+}
+
+void MIDIRoutingSetup::moveMIDIRouteToIndex(MIDIRoute* route, int index)
+{
+    const int from = int(midiRoutes.indexOf(route));
+    if (from < 0 || index < 0 || index >= midiRoutes.size() || from == index)
+        return;
+    {
+        RoutingLock::Locker lock;
+        midiRoutes.move(from, index);
+    }
+    emit midiRouteMovedTo(route, index);
+    setModified(true);
+}
+
+MIDIRoute* MIDIRoutingSetup::duplicateMIDIRoute(MIDIRoute* route)
+{
+    const int sourceIndex = int(midiRoutes.indexOf(route));
+    if (sourceIndex < 0)
+        return nullptr;
+    auto* copy = new MIDIRoute(route->getMIDIInputPortName(), route->getMIDIChannel(),
+                               route->getName(), this);
+    QDomDocument doc;
+    copy->initFromDomElement(route->toDomElement(doc));
+    copy->setName(route->getName() + QStringLiteral(".dup"));
+    addMIDIRoute(copy);
+    moveMIDIRouteToIndex(copy, sourceIndex + 1);
+    setActiveRoute(copy);
+    EditRequestManager::GetInstance()->requestObjectNameEdit(copy);
+    return copy;
+}
+
+MIDIRoute* MIDIRoutingSetup::createNewMIDIRoute(bool requestNameEdit)
+{
+    QString portName;
+    BYTE channel = 0;
+    int method = 0;
+    int specificity = 0;
+    if (!midiRoutes.isEmpty()) {
+        MIDIRoute* last = midiRoutes.last();
+        portName = last->getMIDIInputPortName();
+        channel = channelAfter(last->getMIDIChannel());
+        method = last->getOutputActivationMethod();
+        specificity = last->getOutputActivationSpecificity();
+    } else {
+        portName = MIDIPortInfo::GetInstance()->getDefaultInputPortName();
+        method = getIntPrefValue(QLatin1String(PrefKeys::DefaultMIDIOutputActivationMethod),
+                                 PrefDefaults::DefaultMIDIOutputActivationMethod);
+        specificity =
+            getIntPrefValue(QLatin1String(PrefKeys::DefaultMIDIOutputActivationSpecificity),
+                            PrefDefaults::DefaultMIDIOutputActivationSpecificity);
+    }
+    auto* route = new MIDIRoute(portName, channel, QStringLiteral("(no name)"), this);
+    route->setOutputActivationMethod(method);
+    route->setOutputActivationSpecificity(specificity);
+    route->setName(QStringLiteral("Input%1").arg(midiRoutes.size() + 1));
+    route->createNewMIDIOutput(false);
+    addMIDIRoute(route);
+    if (requestNameEdit)
+        EditRequestManager::GetInstance()->requestObjectNameEdit(route);
+    return route;
+}
+
+// Active input --------------------------------------------------------------------
+
+void MIDIRoutingSetup::setActiveRoute(MIDIRoute* route)
+{
+    // The GUI thread, or a receive thread inside a pass (note 21). The whole
+    // switch is stored in one step, so concurrent switches leave exactly one
+    // input marked active; the signals follow outside the lock.
+    MIDIRoute* previous = nullptr;
+    bool previousChanged = false;
+    bool routeChanged = false;
+    {
+        RoutingLock::Locker lock;
+        if (route && !midiRoutes.contains(route))
+            return;
+        previous = activeRoute;
+        if (previous)
+            previousChanged = previous->_storeActive(false);
+        activeRoute = route;
+        if (route)
+            routeChanged = route->_storeActive(true);
+    }
+    if (previousChanged)
+        emit previous->activeChangedTo(false);
+    if (routeChanged)
+        emit route->activeChangedTo(true);
+    emit activeRouteChangedTo(route);
+}
+
+void MIDIRoutingSetup::activateRouteBeforeCurrent()
+{
+    MIDIRoute* current = getActiveRoute();
+    if (!current || midiRoutes.size() == 1)
+        return;
+    const int index = int(midiRoutes.indexOf(current));
+    if (index > 0)
+        setActiveRoute(midiRoutes.at(index - 1));
+}
+
+void MIDIRoutingSetup::activateRouteAfterCurrent()
+{
+    MIDIRoute* current = getActiveRoute();
+    if (!current || midiRoutes.size() == 1)
+        return;
+    const int index = int(midiRoutes.indexOf(current));
+    if (index >= 0 && index + 1 < midiRoutes.size())
+        setActiveRoute(midiRoutes.at(index + 1));
+}
+
+// Bulk operations -------------------------------------------------------------------
+
+void MIDIRoutingSetup::setColorLabelsForRoutes(int colorLabelIndex, MIDIRoute* from)
+{
+    const QList<MIDIRoute*> run = midiRoutes.mid(std::max<qsizetype>(0, midiRoutes.indexOf(from)));
+    for (MIDIRoute* route : run)
+        route->setColorLabel(colorLabelIndex);
+}
+
+void MIDIRoutingSetup::clearColorLabelsForRoutes(MIDIRoute* from)
+{
+    const QList<MIDIRoute*> run = midiRoutes.mid(std::max<qsizetype>(0, midiRoutes.indexOf(from)));
+    for (MIDIRoute* route : run)
+        route->clearColorLabel();
+}
+
+void MIDIRoutingSetup::setAllInputPortsTo(const QString& portName)
+{
+    const QList<MIDIRoute*> all = midiRoutes;
+    for (MIDIRoute* route : all)
+        route->setMIDIInputPortName(portName);
+}
+
+void MIDIRoutingSetup::setInputPortAndIncrementChannelFrom(MIDIRoute* from, const QString& portName,
+                                                           int channel)
+{
+    const int index = int(midiRoutes.indexOf(from));
+    if (index < 0)
+        return;
+    BYTE nextChannel = BYTE(channel);
+    const QList<MIDIRoute*> run = midiRoutes.mid(index);
+    for (MIDIRoute* route : run) {
+        route->setMIDIInputPortName(portName);
+        route->setMIDIChannel(nextChannel);
+        nextChannel = channelAfter(nextChannel);
+    }
+}
+
+void MIDIRoutingSetup::showInnardsOfAllRoutes(bool show)
+{
+    for (MIDIRoute* route : std::as_const(midiRoutes))
+        route->showInnards(show);
+}
+
+void MIDIRoutingSetup::showInnardsOfActiveRoute(bool show)
+{
+    if (MIDIRoute* route = getActiveRoute())
+        route->showInnards(show);
+}
+
+int MIDIRoutingSetup::rerouteInputPort(const QString& oldPortName, int oldChannel,
+                                       const QString& newPortName, int newChannel)
+{
+    int changed = 0;
+    const QList<MIDIRoute*> all = midiRoutes; // the count is taken once
+    for (MIDIRoute* route : all) {
+        if (route->getMIDIInputPortName() != oldPortName)
+            continue;
+        if (oldChannel != -1 && route->getMIDIChannel() != oldChannel)
+            continue;
+        route->setMIDIInputPortName(newPortName);
+        if (newChannel != -1)
+            route->setMIDIChannel(BYTE(newChannel));
+        ++changed;
+    }
+    return changed;
+}
+
+int MIDIRoutingSetup::rerouteOutputPort(const QString& oldPortName, int oldChannel,
+                                        const QString& newPortName, int newChannel)
+{
+    int changed = 0;
+    const QList<MIDIRoute*> all = midiRoutes;
+    for (MIDIRoute* route : all)
+        changed += route->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);
+    return changed;
+}
+
+// Modified flag ---------------------------------------------------------------------
+
+void MIDIRoutingSetup::setModified(bool modified)
+{
+    if (!modified) {
+        for (MIDIRoute* route : std::as_const(midiRoutes))
+            route->setModified(false);
+    }
+    BaseMIDIObject::setModified(modified);
+}
+
+void MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
+}

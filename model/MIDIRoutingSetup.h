@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/BaseMIDIObject.h"
+
+#include <QList>
+#include <QString>
+
+class MIDIRoute;
+class ProgressReporter;
+
+// The document the user edits and saves: an ordered list of inputs, one of
+// which may be the active input (shown in the view and played by the
+// on-screen keyboard; every input routes its own port whatever the active
+// one), and the file it was last read from or saved to.
+//
+// Threads and locking (see docs/architecture.md): every operation runs on
+// the GUI thread except setActiveRoute, which an input also calls inside an
+// engine pass (a Note On of note 21, on a receive thread). The input list
+// and the active input are changed under the routing lock; signals are
+// emitted after it is released. getActiveRoute takes the lock.
+class MIDIRoutingSetup : public BaseMIDIObject
+{
+    Q_OBJECT
+
+public:
+    MIDIRoutingSetup(QString name, QObject* parent);
+    ~MIDIRoutingSetup() override;
+
+    QString getObjTypeName() override;
+    using BaseMIDIObject::initFromDomElement;
+    using BaseMIDIObject::toDomElement;
+    // The file forms. The reporter gets one step per input; never null.
+    QDomElement toDomElement(QDomDocument& doc, ProgressReporter* reporter);
+    virtual void initFromDomElement(const QDomElement& elem, ProgressReporter* reporter);
+
+    int getNumMIDIRoutes() const { return int(midiRoutes.size()); }
+    bool isEmpty() const { return midiRoutes.isEmpty(); }
+    MIDIRoute* getMIDIRouteAtIndex(int index) const { return midiRoutes.at(index); }
+    int getIndexOfMIDIRoute(MIDIRoute* route) const { return int(midiRoutes.indexOf(route)); }
+    bool hasMIDIRoute(MIDIRoute* route) const { return midiRoutes.contains(route); }
+    MIDIRoute* getMIDIRouteNamed(const QString& name) const;
+    bool hasMIDIRouteNamed(const QString& name) const;
+    MIDIRoute* getActiveRoute() const;
+    bool hasActiveRoute() const { return getActiveRoute() != nullptr; }
+    QString getFilePath() const { return filePath; }
+    bool hasBeenSaved() const { return !filePath.isEmpty(); }
+    // Only the file reader and writer call it.
+    void setFilePath(QString filePath);
+
+    void addMIDIRoute(MIDIRoute* route);
+    void removeMIDIRoute(MIDIRoute* route, bool deleteIt);
+    void removeMIDIRoutesFrom(MIDIRoute* route, bool deleteIt);
+    void moveMIDIRouteToIndex(MIDIRoute* route, int index);
+    MIDIRoute* duplicateMIDIRoute(MIDIRoute* route);
+    MIDIRoute* createNewMIDIRoute(bool requestNameEdit);
+
+    // No test for an unchanged input. Any thread (see above).
+    void setActiveRoute(MIDIRoute* route);
+
+    void setColorLabelsForRoutes(int colorLabelIndex, MIDIRoute* from);
+    void clearColorLabelsForRoutes(MIDIRoute* from);
+    void setAllInputPortsTo(const QString& portName);
+    void setInputPortAndIncrementChannelFrom(MIDIRoute* from, const QString& portName, int channel);
+    void showInnardsOfAllRoutes(bool show);
+    void showInnardsOfActiveRoute(bool show);
+    // -1 as old channel: any; as new channel: keep. Return the inputs,
+    // respectively patches, that matched, unchanged ones included.
+    int rerouteInputPort(const QString& oldPortName, int oldChannel, const QString& newPortName,
+                         int newChannel);
+    int rerouteOutputPort(const QString& oldPortName, int oldChannel, const QString& newPortName,
+                          int newChannel);
+
+signals:
+    void midiRouteAdded(MIDIRoute* midiRoute);
+    void midiRouteRemoved(MIDIRoute* midiRoute);
+    void midiRouteMovedTo(MIDIRoute* midiRoute, int newIndex);
+    // Also emitted on a receive thread (note 21): connect widgets queued.
+    void activeRouteChangedTo(MIDIRoute* activeRoute);
+    void filePathChangedTo(QString newFilePath);
+
+public slots:
+    void setModified(bool modified) override;
+    void activateRouteBeforeCurrent();
+    void activateRouteAfterCurrent();
+
+private slots:
+    void _midiRouteModifiedChangedToSLOT(bool modified);
+
+private:
+    friend class MIDIRoutingSetupManager;
+
+    // GUI thread: stops every input receiving, so a setup that is being
+    // given up routes nothing more while it waits for its deletion.
+    void _stopRouting();
+
+    MIDIRoute* activeRoute = nullptr;
+    QList<MIDIRoute*> midiRoutes;
+    QString filePath;
+};

@@ -1,0 +1,99 @@
+// The model on real ports: a private JACK server, a stand-in keyboard and two
+// stand-in synths. Checks that inputs and patches take, move and give back
+// their ports as they are built, edited and removed, and that MIDI follows.
+
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "processing/InitializerRegistry.h"
+#include "support/JackTestServer.h"
+#include "support/TestKeyboardPort.h"
+#include "support/TestSynthPort.h"
+
+#include <QTest>
+
+#include <memory>
+
+class ModelJackTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(jack.start(), qPrintable(jack.errorText()));
+        keyboard = std::make_unique<TestKeyboardPort>("keyboard");
+        synthA = std::make_unique<TestSynthPort>("synthA");
+        synthB = std::make_unique<TestSynthPort>("synthB");
+        registerBuiltInInitializers();
+        QVERIFY(MIDIPortInfo::GetInstance()->hasInputPortNamed(keyboard->portName()));
+        QVERIFY(MIDIPortInfo::GetInstance()->hasOutputPortNamed(synthA->portName()));
+    }
+
+    void cleanupTestCase()
+    {
+        MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
+        keyboard.reset();
+        synthA.reset();
+        synthB.reset();
+        jack.stop();
+    }
+
+    void portsFollowTheModel()
+    {
+        MIDIPortIOManager* ports = MIDIPortIOManager::GetInstance();
+        auto* setup = new MIDIRoutingSetup("S", nullptr);
+        auto* route = new MIDIRoute(keyboard->portName(), 2, "Keys", setup);
+        auto* output = new MIDIOutput("Out", route);
+        auto* patch = new MIDIPatchTarget(synthA->portName(), 5, "P", nullptr);
+        patch->createNewMIDIPatchInitializer("Program Change")->setByte1(7);
+        output->addMIDIPatchTarget(patch);
+        QVERIFY(ports->isInputPortOpen(keyboard->portName()));
+        QVERIFY(ports->isOutputPortOpen(synthA->portName()));
+
+        route->addMIDIOutput(output); // the only output: active, initializer sent
+        setup->addMIDIRoute(route);
+        QVERIFY(synthA->waitForMessages(1));
+        QCOMPARE(synthA->messages().back(), (midiMessage_t{0xC5, 7}));
+
+        synthA->clear();
+        keyboard->send({0x90, 60, 100}); // channel 1: filtered out
+        keyboard->send({0x92, 61, 100});
+        QVERIFY(synthA->waitForMessages(1));
+        QVERIFY(jack.waitForCycles());
+        QCOMPARE(synthA->messages(), (std::vector<midiMessage_t>{{0x95, 61, 100}}));
+
+        patch->setMIDIOutputPortName(synthB->portName());
+        QVERIFY(!ports->isOutputPortOpen(synthA->portName())); // its last user left
+        keyboard->send({0x82, 61, 0});
+        QVERIFY(synthB->waitForMessages(1));
+        QCOMPARE(synthB->messages().back(), (midiMessage_t{0x85, 61, 0}));
+
+        route->injectNoteOnMessage(62, 90); // from the on-screen keyboard
+        QVERIFY(synthB->waitForMessages(2));
+        QCOMPARE(synthB->messages().back(), (midiMessage_t{0x95, 62, 90}));
+
+        setup->removeMIDIRoute(route, true);
+        QVERIFY(!ports->isInputPortOpen(keyboard->portName()));
+        synthB->clear();
+        keyboard->send({0x92, 63, 100});
+        QVERIFY(jack.waitForCycles(6));
+        QCOMPARE(synthB->messageCount(), 0);
+
+        delete setup;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ports->isOutputPortOpen(synthB->portName()));
+    }
+
+private:
+    JackTestServer jack;
+    std::unique_ptr<TestKeyboardPort> keyboard;
+    std::unique_ptr<TestSynthPort> synthA;
+    std::unique_ptr<TestSynthPort> synthB;
+};
+
+QTEST_MAIN(ModelJackTest)
+#include "ModelJackTest.moc"

@@ -12,7 +12,9 @@
 #include <jack/jack.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ namespace {
 void _silentJackMessage(const char*) {}
 
 const QString ServerNamePrefix = QStringLiteral("plexwyn-test-");
+constexpr int ServerNamePoolSize = 4;
 
 // JACK leaves semaphores and segments named after the server in /dev/shm.
 void _removeSharedMemoryOf(const QString& serverName)
@@ -62,6 +65,31 @@ void _removeLeftoversOfDeadTests()
     }
 }
 
+bool _anyJackServerRuns()
+{
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "jackd")
+            return true;
+    }
+    return false;
+}
+
+// With no server alive anywhere, JACK's registry and segments are garbage;
+// removing them frees the registry slots of servers that were killed.
+void _forgetServersOfTheDead()
+{
+    if (_anyJackServerRuns())
+        return;
+    QDir shm(QStringLiteral("/dev/shm"));
+    const QStringList segments = shm.entryList(
+        {QStringLiteral("jack-shm-registry"), QStringLiteral("jack-%1-*").arg(getuid())},
+        QDir::Files | QDir::System);
+    for (const QString& file : segments)
+        shm.remove(file);
+}
+
 } // namespace
 
 JackTestServer::JackTestServer() : JackTestServer(Options()) {}
@@ -78,9 +106,32 @@ bool JackTestServer::start()
     if (isRunning())
         return true;
     _removeLeftoversOfDeadTests();
-    static int serversStarted = 0;
-    name = ServerNamePrefix +
-           QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(++serversStarted);
+    _forgetServersOfTheDead();
+    error.clear();
+    // JACK keeps a registry of at most eight servers and never frees the slot
+    // of a server that was killed unless a server of the same name starts
+    // again, so unique names would use the machine up one crash at a time.
+    // Servers therefore take names from a small pool; a lock file held for
+    // the life of the test process tells which names are taken.
+    for (int slot = 0; slot < ServerNamePoolSize; ++slot) {
+        const QString candidate = ServerNamePrefix + QString::number(slot);
+        if (!_claimName(candidate))
+            continue;
+        name = candidate;
+        if (_startNamed())
+            return true;
+        if (!error.contains(QStringLiteral("already active")))
+            return false;
+        _releaseName();
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("every server name of the test pool is taken");
+    return false;
+}
+
+bool JackTestServer::_startNamed()
+{
+    _removeSharedMemoryOf(name);
     logPath = QDir::temp().filePath(name + QStringLiteral(".log"));
     error.clear();
 
@@ -174,6 +225,30 @@ void JackTestServer::stop()
         QFile::remove(logPath);
     if (!emptyAlsaConfigPath.isEmpty())
         QFile::remove(emptyAlsaConfigPath);
+    _releaseName();
+}
+
+bool JackTestServer::_claimName(const QString& serverName)
+{
+    const QByteArray path =
+        QFile::encodeName(QDir::temp().filePath(serverName + QStringLiteral(".lock")));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    nameLockFd = fd;
+    return true;
+}
+
+void JackTestServer::_releaseName()
+{
+    if (nameLockFd >= 0) {
+        ::close(nameLockFd);
+        nameLockFd = -1;
+    }
 }
 
 bool JackTestServer::isRunning() const

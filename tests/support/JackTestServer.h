@@ -4,7 +4,8 @@
 // A private JACK server for one test process, so end-to-end tests move real
 // MIDI without any sound hardware or ALSA sequencer.
 //
-// start() runs `jackd --no-realtime -n <unique name> -d dummy -p 1024`, points
+// start() runs `jackd --no-realtime -n plexwyn-test-<n> -d dummy -p 1024` (n
+// from a small pool, see start()), points
 // every JACK client of this process at it (JACK_DEFAULT_SERVER, and
 // JACK_NO_START_SERVER=1 so nothing ever starts a server of its own), hides
 // any ALSA sequencer from the process (an empty ALSA_CONFIG_PATH file), so the
@@ -83,7 +84,12 @@ private:
     QString _jackdOutput() const;
 
     Options options;
+    bool _startNamed();
+    bool _claimName(const QString& serverName);
+    void _releaseName();
+
     QString name;
+    int nameLockFd = -1;
     QString logPath;
     QString emptyAlsaConfigPath;
     QString error;

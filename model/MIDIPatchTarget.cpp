@@ -139,10 +139,9 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
 
     // The channel goes into every status byte the patch sends: a value
     // outside 0..15 and 127 comes from a damaged or hand-edited file.
-    // Like every byte-valued attribute, only the low 8 bits count.
     const int storedChannel = readIntAttribute(elem, ChannelAttr, 0);
-    if (_isValidChannelIndex(storedChannel & 0xFF)) {
-        setMIDIChannel(BYTE(storedChannel & 0xFF));
+    if (_isValidChannelIndex(storedChannel)) {
+        setMIDIChannel(BYTE(storedChannel));
     } else {
         ReadMessageCollector::postWarning(
             QStringLiteral("Patch \"%1\" has an invalid MIDI channel index (%2).\n\n"

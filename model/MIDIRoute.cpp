@@ -104,10 +104,9 @@ void MIDIRoute::initFromDomElement(const QDomElement& elem)
 
     // A channel outside 0..15 and 127 would make the input deaf at best;
     // such a file was edited by hand or damaged.
-    // Like every byte-valued attribute, only the low 8 bits count.
     const int storedChannel = readIntAttribute(elem, ChannelAttr, 0);
-    if (_isValidChannelIndex(storedChannel & 0xFF)) {
-        setMIDIChannel(BYTE(storedChannel & 0xFF));
+    if (_isValidChannelIndex(storedChannel)) {
+        setMIDIChannel(BYTE(storedChannel));
     } else {
         ReadMessageCollector::postWarning(
             QStringLiteral("Input \"%1\" has an invalid MIDI channel index (%2).\n\n"

@@ -343,7 +343,7 @@ private slots:
     void badFilesFailWithAReasonAndTouchNothing_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<qint64>("sparseSize"); // > 0: a file of that many zero bytes
+        QTest::addColumn<qint64>("sparseSize"); // > 0: that many zero bytes; < 0: a folder
         QTest::addColumn<QString>("reason");
         const QByteArray doctype = "<!DOCTYPE MIDIRoutingSetupDocument>\n";
         QTest::newRow("empty") << QByteArray() << qint64(0) << "empty";
@@ -367,6 +367,7 @@ private slots:
                           "<MIDIRoutingSetup name='&c;'/>")
             << qint64(0) << "entities";
         QTest::newRow("100 MB") << QByteArray() << qint64(100) * 1024 * 1024 << "64 MB";
+        QTest::newRow("a folder") << QByteArray() << qint64(-1) << "director";
     }
 
     void badFilesFailWithAReasonAndTouchNothing()
@@ -374,8 +375,11 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(qint64, sparseSize);
         QFETCH(QString, reason);
-        const QString file = path("bad.ms");
-        writeFile(file, content);
+        const QString file = path(sparseSize < 0 ? "folder-bad.ms" : "bad.ms");
+        if (sparseSize < 0)
+            QVERIFY(QDir(dir.path()).mkpath("folder-bad.ms"));
+        else
+            writeFile(file, content);
         if (sparseSize > 0)
             QVERIFY(QFile::resize(file, sparseSize));
 

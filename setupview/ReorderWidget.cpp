@@ -72,6 +72,10 @@ void ReorderWidget::removeWidget(QWidget* w, bool unparent)
     if (!hasWidget(w)) {
         return;
     }
+    if (reorderInProgress && w == dragCandidate) {
+        // The owner took the candidate out mid-drag: nothing left to move.
+        _abandonDrag();
+    }
     w->hide();
     boxLayout->removeWidget(w);
     widgets.removeAll(w);
@@ -339,4 +343,9 @@ void ReorderWidget::_abandonDrag()
     dragPixmap = QPixmap();
     dragCandidate = nullptr;
     update();
+}
+
+bool ReorderWidget::isDropIndicatorWidget(QWidget* w) const
+{
+    return w && w == dropIndicator;
 }

@@ -46,7 +46,7 @@ public:
     QWidget* getWidgetAtIndex(int index) const;
     // The drop bar counts while a drag is under way.
     int getNumWidgets() const { return int(widgets.size()); }
-    bool isDropIndicatorWidget(QWidget* w) const { return w && w == dropIndicator; }
+    bool isDropIndicatorWidget(QWidget* w) const;
     bool isDropIndicatorAtIndex(int index) const;
     bool isReorderInProgress() const { return reorderInProgress; }
 

@@ -62,7 +62,18 @@ MIDIOutput::MIDIOutput(const QDomElement& element, QObject* parent, int loadInde
     initFromDomElement(element);
 }
 
-MIDIOutput::~MIDIOutput() = default;
+MIDIOutput::~MIDIOutput()
+{
+    // An output read from a payload that marks it active becomes its input's
+    // active output before anyone adds it to the input's list; if it is
+    // deleted unadded, the input must not route to it any more. (While the
+    // input itself is being destroyed, the cast finds no input.)
+    if (MIDIRoute* route = getParentMIDIRoute()) {
+        RoutingLock::Locker lock;
+        if (route->activeOutput == this)
+            route->activeOutput = nullptr;
+    }
+}
 
 QString MIDIOutput::getObjTypeName()
 {
@@ -94,17 +105,23 @@ void MIDIOutput::initFromDomElement(const QDomElement& elem)
 
     const std::optional<quint8> main = readOptionalByteAttribute(elem, MainValueAttr);
     const std::optional<quint8> range = readOptionalByteAttribute(elem, RangeValueAttr);
-    if (main && range) {
+    if (main) {
+        // Without a stored range, setting the value raises the range to it.
         setMainActivationValue(*main);
-        setActivationRangeValue(*range);
+        if (range)
+            setActivationRangeValue(*range);
     } else {
-        // Older files: one value and the kind of message that switches.
-        const int switchType = readIntAttribute(elem, SwitchTypeAttr, 0);
-        setMainActivationValue(switchType == 0 ? readByteAttribute(elem, KeyswitchAttr, 0)
-                                               : readByteAttribute(elem, ProgramChangeAttr, 0));
-        if (loadIndex == 0) {
+        // Older files: one value and the kind of message that switches, 0 a
+        // keyswitch and anything else a program change.
+        const std::optional<int> switchType = readOptionalIntAttribute(elem, SwitchTypeAttr);
+        const bool programChange = switchType.value_or(0) != 0;
+        setMainActivationValue(programChange ? readByteAttribute(elem, ProgramChangeAttr, 0)
+                                             : readByteAttribute(elem, KeyswitchAttr, 0));
+        if (switchType && loadIndex == 0) {
             if (MIDIRoute* route = getParentMIDIRoute())
-                route->setOutputActivationMethod(switchType);
+                route->setOutputActivationMethod(programChange
+                                                     ? MIDIRoute::ActivationMethodProgramChange
+                                                     : MIDIRoute::ActivationMethodKeyswitch);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
 #include "model/ModelMetaTypes.h"
+#include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
@@ -142,11 +143,12 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
     if (_isValidChannelIndex(storedChannel)) {
         setMIDIChannel(BYTE(storedChannel));
     } else {
-        postWarningMessage(QStringLiteral("Patch \"%1\" has an invalid MIDI channel index (%2).\n\n"
-                                          "Using %3 instead.")
-                               .arg(getName())
-                               .arg(storedChannel)
-                               .arg(_channelText(channel)));
+        ReadMessageCollector::postWarning(
+            QStringLiteral("Patch \"%1\" has an invalid MIDI channel index (%2).\n\n"
+                           "Using %3 instead.")
+                .arg(getName())
+                .arg(storedChannel)
+                .arg(_channelText(channel)));
     }
 
     if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
@@ -157,12 +159,13 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
     const int storedDelay = readIntAttribute(elem, DelayAttr, 0);
     const int delay = std::clamp(storedDelay, 0, MaxMessageDelayInMillisecs);
     if (delay != storedDelay) {
-        postWarningMessage(QStringLiteral("Patch \"%1\" has a message delay of %2 ms, outside "
-                                          "0 to %3 ms.\n\nUsing %4 ms instead.")
-                               .arg(getName())
-                               .arg(storedDelay)
-                               .arg(MaxMessageDelayInMillisecs)
-                               .arg(delay));
+        ReadMessageCollector::postWarning(
+            QStringLiteral("Patch \"%1\" has a message delay of %2 ms, outside "
+                           "0 to %3 ms.\n\nUsing %4 ms instead.")
+                .arg(getName())
+                .arg(storedDelay)
+                .arg(MaxMessageDelayInMillisecs)
+                .arg(delay));
     }
     setMessageDelayInMillisecs(delay);
 
@@ -195,7 +198,7 @@ void MIDIPatchTarget::_readInitializersFromElement(const QDomElement& elem)
         const QString typeName = readStringAttribute(mpiElem, NameAttr);
         MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
         if (!mpi) {
-            postErrorMessage(QStringLiteral("Invalid initializer: ") + typeName);
+            ReadMessageCollector::postError(QStringLiteral("Invalid initializer: ") + typeName);
             continue;
         }
         mpi->initFromDomElement(mpiElem);
@@ -214,7 +217,7 @@ void MIDIPatchTarget::_readTransformsFromElement(const QDomElement& elem)
         const QString typeName = readStringAttribute(mdtElem, NameAttr);
         MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
         if (!mdt) {
-            postErrorMessage(QStringLiteral("Invalid transform: ") + typeName);
+            ReadMessageCollector::postError(QStringLiteral("Invalid transform: ") + typeName);
             continue;
         }
         mdt->initFromDomElement(mdtElem);
@@ -285,9 +288,10 @@ QString MIDIPatchTarget::_findSuitableReplacementOutputPortNameFor(const QString
     if (!alias.isEmpty()) {
         const QString aliased = portDirectory->getOutputPortAliasedTo(alias);
         if (!aliased.isEmpty() && aliased != missingPortName) {
-            postWarningMessage(QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" "
-                                              "(which is also aliased to \"%3\") instead.")
-                                   .arg(missingPortName, aliased, alias));
+            ReadMessageCollector::postWarning(
+                QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" "
+                               "(which is also aliased to \"%3\") instead.")
+                    .arg(missingPortName, aliased, alias));
             return aliased;
         }
     }
@@ -297,7 +301,7 @@ QString MIDIPatchTarget::_findSuitableReplacementOutputPortNameFor(const QString
     if (substitute.isEmpty())
         substitute = portDirectory->getNameOfFirstOutputPort();
     if (!substitute.isEmpty()) {
-        postErrorMessage(
+        ReadMessageCollector::postError(
             QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" instead.")
                 .arg(missingPortName, substitute));
     }

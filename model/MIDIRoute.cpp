@@ -11,6 +11,7 @@
 #include "model/MIDIRouteInputMessageHandler.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
+#include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
 namespace {
@@ -107,11 +108,12 @@ void MIDIRoute::initFromDomElement(const QDomElement& elem)
     if (_isValidChannelIndex(storedChannel)) {
         setMIDIChannel(BYTE(storedChannel));
     } else {
-        postWarningMessage(QStringLiteral("Input \"%1\" has an invalid MIDI channel index (%2).\n\n"
-                                          "Using %3 instead.")
-                               .arg(getName())
-                               .arg(storedChannel)
-                               .arg(_channelText(channel)));
+        ReadMessageCollector::postWarning(
+            QStringLiteral("Input \"%1\" has an invalid MIDI channel index (%2).\n\n"
+                           "Using %3 instead.")
+                .arg(getName())
+                .arg(storedChannel)
+                .arg(_channelText(channel)));
     }
 
     if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
@@ -251,9 +253,10 @@ QString MIDIRoute::_chooseSubstituteInputPortFor(const QString& missingPortName)
     if (!alias.isEmpty()) {
         const QString aliased = portDirectory->getInputPortAliasedTo(alias);
         if (!aliased.isEmpty() && aliased != missingPortName) {
-            postWarningMessage(QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" "
-                                              "(which is also aliased to \"%3\") instead.")
-                                   .arg(missingPortName, aliased, alias));
+            ReadMessageCollector::postWarning(
+                QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" "
+                               "(which is also aliased to \"%3\") instead.")
+                    .arg(missingPortName, aliased, alias));
             return aliased;
         }
     }
@@ -263,7 +266,7 @@ QString MIDIRoute::_chooseSubstituteInputPortFor(const QString& missingPortName)
     if (substitute.isEmpty())
         substitute = portDirectory->getNameOfFirstInputPort();
     if (!substitute.isEmpty()) {
-        postErrorMessage(
+        ReadMessageCollector::postError(
             QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" instead.")
                 .arg(missingPortName, substitute));
     }

@@ -1,7 +1,9 @@
 #include "model/MIDIRoutingSetupManager.h"
 
+#include "midi/StatusManager.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
+#include "model/SetupFileReaderWriter.h"
 
 MIDIRoutingSetupManager* MIDIRoutingSetupManager::GetInstance()
 {
@@ -51,8 +53,12 @@ MIDIRoutingSetup* MIDIRoutingSetupManager::createNewRoutingSetup(bool makeCurren
 {
     auto* setup = new MIDIRoutingSetup(QStringLiteral("no name"), this);
     if (!filePath.isEmpty()) {
-        // GAP: the file reader does not exist yet. Here it reads the file:
-        // SetupFileReaderWriter::GetInstance()->readSetupFromDisk(setup, filePath);
+        // The caller gets a setup in any case; one whose file could not be
+        // read stays empty and without a path, so nothing overwrites that
+        // file, and the user is told why.
+        SetupFileReaderWriter* readerWriter = SetupFileReaderWriter::GetInstance();
+        if (!readerWriter->readSetupFromDisk(setup, filePath))
+            postErrorMessage(readerWriter->getLastErrorString());
     }
     if (makeCurrent)
         setCurrentRoutingSetup(setup, true);

@@ -24,7 +24,9 @@ public:
     void setCurrentRoutingSetup(MIDIRoutingSetup* setup, bool deleteOld);
     void clearCurrentRoutingSetup(bool deleteOld);
     // A new setup named "no name" with this holder as parent, read from the
-    // file when filePath is not empty, and made current when asked.
+    // file when filePath is not empty, and made current when asked. When the
+    // file cannot be read, the reason is posted as an error and the setup
+    // stays empty, without a path.
     MIDIRoutingSetup* createNewRoutingSetup(bool makeCurrent, const QString& filePath);
 
 signals:

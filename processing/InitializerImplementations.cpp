@@ -1,6 +1,9 @@
 #include "processing/InitializerImplementations.h"
 
 #include "midi/MIDIUtils.h"
+#include "model/SetupXml.h"
+
+#include <algorithm>
 
 // The patch class is built beside the kinds; until it is part of the build no
 // parent can be a patch, and a new Note Off keeps its own default.
@@ -112,6 +115,15 @@ PitchBendInitializer::PitchBendInitializer(QObject* parent)
     : MIDIPatchInitializer(QStringLiteral("Pitch Bend"), parent)
 {
     int1 = 8192;
+}
+
+void PitchBendInitializer::initFromDomElement(const QDomElement& elem)
+{
+    // A missing value would bend fully down at every activation, and one
+    // outside the 14 bits of the message would wrap to some other bend.
+    const std::optional<int> stored = readOptionalIntAttribute(elem, QStringLiteral("int1"));
+    MIDIPatchInitializer::initFromDomElement(elem);
+    setInt1(stored ? std::clamp(*stored, 0, 16383) : 8192);
 }
 
 QString PitchBendInitializer::getDescriptionString()

@@ -67,11 +67,14 @@ public:
 };
 
 // "Pitch Bend": int1 bend value (8192, the centre); only its low 14 bits
-// reach the message.
+// reach the message. Reading an element keeps the centre when the value is
+// missing and brings a stored value into 0..16383.
 class PitchBendInitializer : public MIDIPatchInitializer
 {
 public:
     explicit PitchBendInitializer(QObject* parent);
+
+    void initFromDomElement(const QDomElement& elem) override;
 
     QString getDescriptionString() override;
     midiMessage_t* getInitializationMessage() override;

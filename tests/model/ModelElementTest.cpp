@@ -78,8 +78,10 @@ private slots:
             << -1 << 1;
         QTest::newRow("legacy program change, later output")
             << "activeSwitchType='1' activeProgramChange='5'" << 1 << 5 << 5 << -1 << 0;
-        QTest::newRow("legacy read when the range is missing")
-            << "mainActivationValue='40' activeKeyswitch='12'" << 2 << 12 << 12 << -1 << 0;
+        // Fault guarded: a value stored without its range was dropped for
+        // the legacy attributes, which a file with the value never holds.
+        QTest::newRow("value without its range")
+            << "mainActivationValue='40' activeKeyswitch='12'" << 2 << 40 << 40 << -1 << 0;
     }
 
     void readingTheOutputElement()

@@ -567,7 +567,7 @@ bool MainWindow::_doFileOpen(const QString& filePath)
             setLastOpenPathFromFilePath(setup->getFilePath());
             return true;
         }
-        error = files->getLastErrorText();
+        error = files->getLastErrorString();
         setup->deleteLater();
         _setupFileIOFinishedSLOT();
     }
@@ -642,7 +642,7 @@ bool MainWindow::_writeSetup(MIDIRoutingSetup* setup, const QString& filePath)
         if (files->saveSetupToDisk(setup, filePath)) {
             return true;
         }
-        error = files->getLastErrorText();
+        error = files->getLastErrorString();
         _setupFileIOFinishedSLOT();
     }
     // The setup stays as it was, modified, and the flow that asked stops.

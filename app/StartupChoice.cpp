@@ -92,7 +92,7 @@ bool openSetupAtStart(const QString& filePath)
             manager->setCurrentRoutingSetup(setup, true);
             setLastOpenPathFromFilePath(filePath);
         } else {
-            error = files->getLastErrorText();
+            error = files->getLastErrorString();
             delete setup;
         }
     }

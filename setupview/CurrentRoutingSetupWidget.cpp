@@ -4,6 +4,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "model/MIMEUtils.h"
 #include "setupview/ArrowKeyPressSignalingScrollArea.h"
 #include "setupview/ModifierKeys.h"
 #include "widgets/ApplicationLook.h"
@@ -22,13 +23,11 @@
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrl>
 
 const char* const CurrentRoutingSetupWidget::NO_CURRENT_SETUP_STR = "No current setup.";
 const char* const CurrentRoutingSetupWidget::WHAT_TO_DO_STR =
@@ -42,22 +41,6 @@ constexpr int ScrollIntoViewDelayMs = 10;
 constexpr int ScrollMargin = 50;
 constexpr int DragScrollMargin = 5;
 constexpr int ActiveRouteRetryMs = 100;
-
-// The first URL that names an existing local file ending in ".ms"
-// (case-sensitive); empty when there is none.
-QString droppedSetupFilePath(const QMimeData* mimeData)
-{
-    if (!mimeData || !mimeData->hasUrls()) {
-        return QString();
-    }
-    for (const QUrl& url : mimeData->urls()) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty() && path.endsWith(QStringLiteral(".ms")) && QFileInfo::exists(path)) {
-            return QFileInfo(path).absoluteFilePath();
-        }
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -638,7 +621,7 @@ void CurrentRoutingSetupWidget::_outputDraggingToPointSLOT(const QPoint& positio
 
 void CurrentRoutingSetupWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedSetupFilePath(event->mimeData()).isEmpty()) {
+    if (doesMIMEDataContainSetupFile(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }
@@ -646,10 +629,10 @@ void CurrentRoutingSetupWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void CurrentRoutingSetupWidget::dropEvent(QDropEvent* event)
 {
-    const QString path = droppedSetupFilePath(event->mimeData());
-    if (path.isEmpty()) {
+    if (!doesMIMEDataContainSetupFile(event->mimeData())) {
         return;
     }
+    const QString path = getSetupFilePathFromMimeData(event->mimeData());
     // Opened from the event loop once the drop is over: the open flow may
     // ask to save first, and a modal box inside dropEvent holds the drag
     // source on some desktops.

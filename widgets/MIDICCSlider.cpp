@@ -23,7 +23,7 @@ void MIDICCSlider::setCCNum(BYTE newCCNum)
 
 void MIDICCSlider::setCurrentValue(BYTE ccVal)
 {
-    setValue(ccVal);
+    _setValueFromOwner(ccVal);
 }
 
 BYTE MIDICCSlider::getCurrentValue()

@@ -6,5 +6,16 @@ MIDIControlSlider::MIDIControlSlider(int min, int max, QWidget* parent)
     setTracking(true);
     setMinimum(min);
     setMaximum(max);
-    connect(this, &QAbstractSlider::sliderMoved, this, &MIDIControlSlider::userMovedSliderTo);
+    connect(this, &QAbstractSlider::sliderMoved, this, [this](int newValue) {
+        if (!settingValueFromOwner) {
+            emit userMovedSliderTo(newValue);
+        }
+    });
+}
+
+void MIDIControlSlider::_setValueFromOwner(int value)
+{
+    settingValueFromOwner = true;
+    setValue(value);
+    settingValueFromOwner = false;
 }

@@ -14,4 +14,13 @@ public:
 
 signals:
     void userMovedSliderTo(int newValue);
+
+protected:
+    // Moves the slider for its owner (an echo of what the input received, a
+    // refresh). Never reported as a user move: QSlider reports any value
+    // change as a move while the handle is held.
+    void _setValueFromOwner(int value);
+
+private:
+    bool settingValueFromOwner = false;
 };

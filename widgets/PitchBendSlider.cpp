@@ -24,9 +24,14 @@ bool PitchBendSlider::isSpringingBack() const
     return _snapBackTimer->isActive();
 }
 
+void PitchBendSlider::stopSpringBack()
+{
+    _snapBackTimer->stop();
+}
+
 void PitchBendSlider::setCurrentValue(pitchBendValue_t pbVal)
 {
-    setValue(pbVal);
+    _setValueFromOwner(pbVal);
 }
 
 pitchBendValue_t PitchBendSlider::getCurrentValue()

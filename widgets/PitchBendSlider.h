@@ -17,6 +17,9 @@ public:
     explicit PitchBendSlider(QWidget* parent = nullptr);
 
     bool isSpringingBack() const;
+    // Ends a running spring-back where it is, emitting nothing: for an owner
+    // that has centred the bend itself.
+    void stopSpringBack();
 
 signals:
     void userChangedValueTo(pitchBendValue_t newVal);

@@ -165,6 +165,32 @@ private slots:
         QVERIFY(!bend.isSpringingBack());
     }
 
+    // Regression: QSlider reports every value change as a move while the
+    // handle is held, so an echo or a refresh arriving during a drag was sent
+    // back to the input as if the user had played it.
+    void valuesSetByTheOwnerDuringADragAreNotReported()
+    {
+        PitchBendSlider bend;
+        MIDICCSlider mod(1);
+        QSignalSpy bends(&bend, &PitchBendSlider::userChangedValueTo);
+        QSignalSpy mods(&mod, qOverload<BYTE, BYTE>(&MIDICCSlider::userChangedValueTo));
+        dragTo(bend, 12000, false);
+        dragTo(mod, 40, false);
+        bend.setCurrentValue(9000);
+        bend.setValueFromPitchBendMessage(4000);
+        mod.setCurrentValue(70);
+        mod.setValueFromControlMessage(1, 90);
+        QCOMPARE(bend.value(), 4000);
+        QCOMPARE(mod.value(), 90);
+        QCOMPARE(pitchValues(bends), QList<int>({12000}));
+        QCOMPARE(mods.count(), 1);
+        // The hand still moves them.
+        bend.setSliderPosition(5000);
+        mod.setSliderPosition(50);
+        QCOMPARE(pitchValues(bends), QList<int>({12000, 5000}));
+        QCOMPARE(mods.count(), 2);
+    }
+
     void ccSliderEmitsBothFormsInOrder()
     {
         MIDICCSlider mod(1);

@@ -1,0 +1,432 @@
+#include "widgets/CurrentRouteKeyboardWidget.h"
+
+#include "midi/RoutingLock.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/ModelMetaTypes.h"
+#include "widgets/AllNotesKeyboardWidget.h"
+#include "widgets/KeyWidget.h"
+#include "widgets/KeyboardScrollArea.h"
+#include "widgets/MIDICCSlider.h"
+#include "widgets/PitchBendSlider.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr pitchBendValue_t kBendCentre = 8192;
+constexpr BYTE kModulationController = 1;
+
+// What the panel shows of one input, read in one go under the routing lock
+// while receive threads may be changing it.
+struct RouteSnapshot
+{
+    struct Keyswitch
+    {
+        int note;
+        QString outputName;
+    };
+
+    // Per note: the velocity to show it pressed with, -1 when not sounding.
+    std::array<int, 128> soundingVelocity;
+    std::vector<Keyswitch> keyswitches;
+    pitchBendValue_t lastPitchBend = kBendCentre;
+    BYTE lastModulation = 0;
+
+    explicit RouteSnapshot(MIDIRoute* route)
+    {
+        soundingVelocity.fill(-1);
+        RoutingLock::Locker lock;
+        const bool keyswitchInput = route->isActivationMethodKeyswitch();
+        for (int i = 0; i < route->getNumMIDIOutputs(); ++i) {
+            MIDIOutput* output = route->getMIDIOutputAtIndex(i);
+            // A note sounding through several outputs keeps the velocity of
+            // the last of them.
+            for (const BYTE note : output->getNotesSounding()) {
+                if (note < 128) {
+                    soundingVelocity[note] = output->getVelocityOfNoteSounding(note);
+                }
+            }
+            // In range mode only the lower bound, the main value, is marked.
+            const BYTE mainValue = output->getMainActivationValue();
+            if (keyswitchInput && mainValue < 128) {
+                keyswitches.push_back({mainValue, output->getName()});
+            }
+        }
+        lastPitchBend = route->getLastPitchBendValue();
+        lastModulation = route->getLastCCValue(kModulationController);
+    }
+};
+
+} // namespace
+
+CurrentRouteKeyboardWidget::CurrentRouteKeyboardWidget(QWidget* parent)
+    : QWidget(parent), setupManager(MIDIRoutingSetupManager::GetInstance())
+{
+    // The queued notices carry model pointers and MIDI types.
+    registerModelMetaTypes();
+    _buildUI();
+    _initFromCurrentSetup();
+    _makeConnections();
+}
+
+void CurrentRouteKeyboardWidget::setHorizontalScrollAmount(int amount)
+{
+    keyboardScrollArea->setHorizontalScrollAmount(amount);
+}
+
+int CurrentRouteKeyboardWidget::getHorizontalScrollAmount() const
+{
+    return keyboardScrollArea->getHorizontalScrollAmount();
+}
+
+// Notices from the followed input ---------------------------------------------
+
+bool CurrentRouteKeyboardWidget::_isFromFollowedRoute() const
+{
+    // A queued notice posted just before the panel moved on to another input
+    // is still delivered; it must not mark a key of the input shown now.
+    return followedRoute && sender() == followedRoute.data();
+}
+
+void CurrentRouteKeyboardWidget::_routeReceivedNoteOnSLOT(int noteNum, int velocity)
+{
+    if (_isFromFollowedRoute()) {
+        keyboard->showNotePressed(noteNum, velocity);
+    }
+}
+
+void CurrentRouteKeyboardWidget::_routeReceivedNoteOffSLOT(int noteNum)
+{
+    if (_isFromFollowedRoute()) {
+        keyboard->showNoteReleased(noteNum);
+    }
+}
+
+void CurrentRouteKeyboardWidget::_routeReceivedControlMessageSLOT(int ccNum, int ccVal)
+{
+    if (_isFromFollowedRoute()) {
+        modulationSlider->setValueFromControlMessage(ccNum, ccVal);
+    }
+}
+
+void CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT(int pbVal)
+{
+    if (_isFromFollowedRoute()) {
+        pitchBendSlider->setValueFromPitchBendMessage(pbVal);
+    }
+}
+
+// Following the holder, the setup and the input ---------------------------------
+
+void CurrentRouteKeyboardWidget::_currentRoutingSetupSwitchedToSLOT(MIDIRoutingSetup*)
+{
+    _initFromCurrentSetup();
+}
+
+void CurrentRouteKeyboardWidget::_currentRoutingSetupClearedSLOT()
+{
+    _initFromCurrentSetup();
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteChangedToSLOT(MIDIRoute*)
+{
+    // The notice may be late: the setup's current answer counts.
+    _initFromCurrentRoute(true);
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteOutputActivationMethodChangedToSLOT(int)
+{
+    _initFromCurrentRoute(false);
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteOutputActivationSpecificityChangedToSLOT(int)
+{
+    _initFromCurrentRoute(false);
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteOutputValueOrRangedChangedSLOT(MIDIOutput*)
+{
+    _initFromCurrentRoute(false);
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteOutputNameChangedSLOT(MIDIOutput*)
+{
+    _initFromCurrentRoute(false);
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteOutputAddedSLOT(MIDIOutput*)
+{
+    _initFromCurrentRoute(false);
+}
+
+void CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT(MIDIOutput*)
+{
+    _initFromCurrentRoute(false);
+}
+
+// Playing ---------------------------------------------------------------------------
+
+void CurrentRouteKeyboardWidget::_userChangedPitchBendValueToSLOT(pitchBendValue_t newVal)
+{
+    if (!followedRoute) {
+        return;
+    }
+    followedRoute->injectPitchBendMessage(newVal);
+    bendOffCentre = newVal != kBendCentre;
+}
+
+void CurrentRouteKeyboardWidget::_userChangedCCValueToSLOT(BYTE ccNum, BYTE ccVal)
+{
+    if (followedRoute) {
+        followedRoute->injectControllerMessage(ccNum, ccVal);
+    }
+}
+
+void CurrentRouteKeyboardWidget::_userPressedNoteSLOT(int noteNum, int velocity)
+{
+    if (!followedRoute) {
+        return;
+    }
+    heldNote = noteNum;
+    heldNoteRoute = followedRoute;
+    followedRoute->injectNoteOnMessage(BYTE(noteNum), BYTE(velocity));
+}
+
+void CurrentRouteKeyboardWidget::_userReleasedNoteSLOT(int noteNum)
+{
+    if (noteNum == heldNote) {
+        // Into the input that got the Note On, whichever is active now.
+        QPointer<MIDIRoute> route = heldNoteRoute;
+        heldNote = -1;
+        heldNoteRoute.clear();
+        if (route) {
+            route->injectNoteOffMessage(BYTE(noteNum));
+        }
+        return;
+    }
+    if (followedRoute) {
+        followedRoute->injectNoteOffMessage(BYTE(noteNum));
+    }
+}
+
+// Building and wiring -------------------------------------------------------------
+
+void CurrentRouteKeyboardWidget::_buildUI()
+{
+    rowLayout = new QHBoxLayout(this);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(5);
+
+    pitchColumn = new QVBoxLayout;
+    pitchBendSlider = new PitchBendSlider(this);
+    pitchBendSlider->setToolTip(QStringLiteral("Pitch Bend"));
+    pitchBendSlider->setWhatsThis(QStringLiteral(
+        "<b>Pitch Bend Slider.</b> Sends pitch change messages to the current input."));
+    pitchColumn->addWidget(pitchBendSlider, 1, Qt::AlignHCenter);
+    pitchIcon = new QLabel(this);
+    const QPixmap pitchPixmap(QStringLiteral(":/icons/pitch_16x16.png"));
+    pitchIcon->setPixmap(pitchPixmap);
+    pitchIcon->setFixedSize(pitchPixmap.size());
+    pitchColumn->addWidget(pitchIcon, 0, Qt::AlignHCenter);
+    rowLayout->addLayout(pitchColumn, 0);
+
+    modulationColumn = new QVBoxLayout;
+    modulationSlider = new MIDICCSlider(kModulationController, this);
+    modulationSlider->setToolTip(QStringLiteral("Modulation"));
+    modulationSlider->setWhatsThis(QStringLiteral(
+        "<b>Modulation Slider.</b> Sends modulation (CC1) messages to the current input."));
+    modulationColumn->addWidget(modulationSlider, 1, Qt::AlignHCenter);
+    ccIcon = new QLabel(this);
+    const QPixmap ccPixmap(QStringLiteral(":/icons/cc_16x16.png"));
+    ccIcon->setPixmap(ccPixmap);
+    ccIcon->setFixedSize(ccPixmap.size());
+    modulationColumn->addWidget(ccIcon, 0, Qt::AlignHCenter);
+    rowLayout->addLayout(modulationColumn, 0);
+
+    keyboardScrollArea = new KeyboardScrollArea(this);
+    keyboardScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keyboardScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keyboard = new AllNotesKeyboardWidget;
+    keyboardScrollArea->setWidget(keyboard);
+    rowLayout->addWidget(keyboardScrollArea, 1);
+
+    setFixedHeight(sizeHint().height());
+}
+
+void CurrentRouteKeyboardWidget::_makeConnections()
+{
+    connect(setupManager, &MIDIRoutingSetupManager::currentRoutingSetupSwitchedTo, this,
+            &CurrentRouteKeyboardWidget::_currentRoutingSetupSwitchedToSLOT);
+    connect(setupManager, &MIDIRoutingSetupManager::currentRoutingSetupCleared, this,
+            &CurrentRouteKeyboardWidget::_currentRoutingSetupClearedSLOT);
+    connect(pitchBendSlider, &PitchBendSlider::userChangedValueTo, this,
+            &CurrentRouteKeyboardWidget::_userChangedPitchBendValueToSLOT);
+    connect(modulationSlider, qOverload<BYTE, BYTE>(&MIDICCSlider::userChangedValueTo), this,
+            &CurrentRouteKeyboardWidget::_userChangedCCValueToSLOT);
+    connect(keyboard, &AllNotesKeyboardWidget::notePressed, this,
+            &CurrentRouteKeyboardWidget::_userPressedNoteSLOT);
+    connect(keyboard, &AllNotesKeyboardWidget::noteReleased, this,
+            &CurrentRouteKeyboardWidget::_userReleasedNoteSLOT);
+}
+
+void CurrentRouteKeyboardWidget::_initFromCurrentSetup()
+{
+    _disconnectFromCurrentRoutingSetup();
+    followedSetup = setupManager->getCurrentRoutingSetup();
+    if (followedSetup) {
+        _initFromCurrentRoute(true);
+        _connectToCurrentRoutingSetup();
+        return;
+    }
+    _releaseBendOnFollowedRoute();
+    _disconnectFromCurrentRoute();
+    followedRoute.clear();
+    _makeInactive();
+}
+
+void CurrentRouteKeyboardWidget::_initFromCurrentRoute(bool reconnect)
+{
+    if (reconnect) {
+        MIDIRoute* activeRoute = followedSetup ? followedSetup->getActiveRoute() : nullptr;
+        if (activeRoute != followedRoute.data()) {
+            _releaseBendOnFollowedRoute();
+        }
+        _disconnectFromCurrentRoute();
+        followedRoute = activeRoute;
+        if (!followedRoute) {
+            _makeInactive();
+            return;
+        }
+        _connectToCurrentRoute();
+    }
+    if (!followedRoute) {
+        return;
+    }
+
+    const RouteSnapshot snapshot(followedRoute);
+
+    setEnabled(true);
+    keyboard->reset();
+    for (const RouteSnapshot::Keyswitch& keyswitch : snapshot.keyswitches) {
+        // When two outputs share a value, the later one's name stays.
+        keyboard->getKeyWidgetForNote(keyswitch.note)->showAsKeyswitch(true, keyswitch.outputName);
+    }
+    pitchBendSlider->setCurrentValue(snapshot.lastPitchBend);
+    modulationSlider->setCurrentValue(snapshot.lastModulation);
+    for (int note = 0; note < 128; ++note) {
+        if (snapshot.soundingVelocity[size_t(note)] >= 0) {
+            keyboard->showNotePressed(note, snapshot.soundingVelocity[size_t(note)]);
+        }
+    }
+}
+
+void CurrentRouteKeyboardWidget::_connectToCurrentRoutingSetup()
+{
+    if (!followedSetup) {
+        return;
+    }
+    // A Note On of note 21 switches the active input on a receive thread.
+    connect(followedSetup, &MIDIRoutingSetup::activeRouteChangedTo, this,
+            &CurrentRouteKeyboardWidget::_activeRouteChangedToSLOT, Qt::QueuedConnection);
+}
+
+void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoutingSetup()
+{
+    if (followedSetup) {
+        disconnect(followedSetup, &MIDIRoutingSetup::activeRouteChangedTo, this,
+                   &CurrentRouteKeyboardWidget::_activeRouteChangedToSLOT);
+    }
+}
+
+void CurrentRouteKeyboardWidget::_connectToCurrentRoute()
+{
+    MIDIRoute* route = followedRoute;
+    if (!route) {
+        return;
+    }
+    // Edits: emitted on the GUI thread.
+    connect(route, &MIDIRoute::outputActivationMethodChangedTo, this,
+            &CurrentRouteKeyboardWidget::_activeRouteOutputActivationMethodChangedToSLOT);
+    connect(route, &MIDIRoute::outputActivationSpecificityChangedTo, this,
+            &CurrentRouteKeyboardWidget::_activeRouteOutputActivationSpecificityChangedToSLOT);
+    connect(route, &MIDIRoute::outputValueOrRangeChanged, this,
+            &CurrentRouteKeyboardWidget::_activeRouteOutputValueOrRangedChangedSLOT);
+    connect(route, &MIDIRoute::MIDIOutputNameChanged, this,
+            &CurrentRouteKeyboardWidget::_activeRouteOutputNameChangedSLOT);
+    connect(route, &MIDIRoute::midiOutputAdded, this,
+            &CurrentRouteKeyboardWidget::_activeRouteOutputAddedSLOT);
+    connect(route, &MIDIRoute::midiOutputRemoved, this,
+            &CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT);
+    // Emitted inside a routing pass, on a receive thread or (for injected
+    // messages) on the GUI thread with the routing lock held.
+    connect(route, &MIDIRoute::receivedNoteOn, this,
+            &CurrentRouteKeyboardWidget::_routeReceivedNoteOnSLOT, Qt::QueuedConnection);
+    connect(route, &MIDIRoute::receivedNoteOff, this,
+            &CurrentRouteKeyboardWidget::_routeReceivedNoteOffSLOT, Qt::QueuedConnection);
+    connect(route, &MIDIRoute::receivedControlMessage, this,
+            &CurrentRouteKeyboardWidget::_routeReceivedControlMessageSLOT, Qt::QueuedConnection);
+    connect(route, &MIDIRoute::receivedPitchBendMessage, this,
+            &CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT, Qt::QueuedConnection);
+}
+
+void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoute()
+{
+    MIDIRoute* route = followedRoute;
+    if (!route) {
+        return;
+    }
+    disconnect(route, &MIDIRoute::outputActivationMethodChangedTo, this,
+               &CurrentRouteKeyboardWidget::_activeRouteOutputActivationMethodChangedToSLOT);
+    disconnect(route, &MIDIRoute::outputActivationSpecificityChangedTo, this,
+               &CurrentRouteKeyboardWidget::_activeRouteOutputActivationSpecificityChangedToSLOT);
+    disconnect(route, &MIDIRoute::outputValueOrRangeChanged, this,
+               &CurrentRouteKeyboardWidget::_activeRouteOutputValueOrRangedChangedSLOT);
+    disconnect(route, &MIDIRoute::MIDIOutputNameChanged, this,
+               &CurrentRouteKeyboardWidget::_activeRouteOutputNameChangedSLOT);
+    disconnect(route, &MIDIRoute::midiOutputAdded, this,
+               &CurrentRouteKeyboardWidget::_activeRouteOutputAddedSLOT);
+    disconnect(route, &MIDIRoute::midiOutputRemoved, this,
+               &CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT);
+    disconnect(route, &MIDIRoute::receivedNoteOn, this,
+               &CurrentRouteKeyboardWidget::_routeReceivedNoteOnSLOT);
+    disconnect(route, &MIDIRoute::receivedNoteOff, this,
+               &CurrentRouteKeyboardWidget::_routeReceivedNoteOffSLOT);
+    disconnect(route, &MIDIRoute::receivedControlMessage, this,
+               &CurrentRouteKeyboardWidget::_routeReceivedControlMessageSLOT);
+    disconnect(route, &MIDIRoute::receivedPitchBendMessage, this,
+               &CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT);
+}
+
+void CurrentRouteKeyboardWidget::_makeInactive()
+{
+    // A disabled keyboard never sees the mouse button come up: let go of a
+    // key held now, so its Note Off reaches the input that got the Note On.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), keyboard->mapToGlobal(QPointF()),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(keyboard, &release);
+
+    keyboard->reset();
+    pitchBendSlider->setCurrentValue(kBendCentre);
+    modulationSlider->setCurrentValue(0);
+    setEnabled(false);
+}
+
+void CurrentRouteKeyboardWidget::_releaseBendOnFollowedRoute()
+{
+    // The spring-back would otherwise finish its glide on the next input.
+    pitchBendSlider->stopSpringBack();
+    if (followedRoute && bendOffCentre) {
+        followedRoute->injectPitchBendMessage(kBendCentre);
+    }
+    bendOffCentre = false;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "midi/MIDITypes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AllNotesKeyboardWidget;
+class KeyboardScrollArea;
+class MIDICCSlider;
+class MIDIOutput;
+class MIDIRoute;
+class MIDIRoutingSetup;
+class MIDIRoutingSetupManager;
+class PitchBendSlider;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// The strip at the bottom of the main window with which the user plays into
+// the current setup's active input without a controller: a pitch-bend
+// slider, a modulation (CC1) slider and the 128-key keyboard in a sideways
+// scrolling area. What the user plays is injected into the active input as
+// if it had come from its port; what the input receives, from its port or
+// from here, is shown: held notes with their velocities, the modulation and
+// the pitch bend. When the input switches outputs by keyswitch, the keys
+// that activate its outputs are coloured and carry the output's name.
+//
+// It follows the current-setup holder and the setup's active input by
+// itself; without an active input it is disabled.
+//
+// Threads: GUI thread. The input's received signals and the setup's
+// activeRouteChangedTo may be emitted on a receive thread; they arrive here
+// through queued connections. The values the engine writes (sounding notes,
+// last controller and pitch-bend values) are read under the routing lock.
+class CurrentRouteKeyboardWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CurrentRouteKeyboardWidget(QWidget* parent = nullptr);
+
+    // The keyboard's horizontal scroll position, in pixels.
+    void setHorizontalScrollAmount(int amount);
+    int getHorizontalScrollAmount() const;
+
+private slots:
+    void _routeReceivedNoteOnSLOT(int noteNum, int velocity);
+    void _routeReceivedNoteOffSLOT(int noteNum);
+    void _routeReceivedControlMessageSLOT(int ccNum, int ccVal);
+    void _routeReceivedPitchBendMessageSLOT(int pbVal);
+    void _currentRoutingSetupSwitchedToSLOT(MIDIRoutingSetup* currentRS);
+    void _currentRoutingSetupClearedSLOT();
+    void _activeRouteChangedToSLOT(MIDIRoute* activeRoute);
+    void _activeRouteOutputActivationMethodChangedToSLOT(int activationMethod);
+    void _activeRouteOutputActivationSpecificityChangedToSLOT(int activationSpecificity);
+    void _activeRouteOutputValueOrRangedChangedSLOT(MIDIOutput* midiOutput);
+    void _activeRouteOutputNameChangedSLOT(MIDIOutput* midiOutput);
+    void _activeRouteOutputAddedSLOT(MIDIOutput* midiOutput);
+    void _activeRouteOutputRemovedSLOT(MIDIOutput* midiOutput);
+    void _userChangedPitchBendValueToSLOT(pitchBendValue_t newVal);
+    void _userChangedCCValueToSLOT(BYTE ccNum, BYTE ccVal);
+    void _userPressedNoteSLOT(int noteNum, int velocity);
+    void _userReleasedNoteSLOT(int noteNum);
+
+private:
+    void _buildUI();
+    void _makeConnections();
+    void _initFromCurrentSetup();
+    // reconnect: take the setup's active input again and connect to it.
+    void _initFromCurrentRoute(bool reconnect);
+    void _connectToCurrentRoutingSetup();
+    void _disconnectFromCurrentRoutingSetup();
+    void _connectToCurrentRoute();
+    void _disconnectFromCurrentRoute();
+    void _makeInactive();
+    // Called before the followed input is dropped: a bend this panel left
+    // off-centre on it is centred there, so it is not left bent.
+    void _releaseBendOnFollowedRoute();
+    // Whether a queued notice comes from the input followed now, and not
+    // from one dropped after the notice was posted.
+    bool _isFromFollowedRoute() const;
+
+    MIDIRoutingSetupManager* setupManager = nullptr;
+    // Not owned; guarded, so a notice missed on the way cannot leave a
+    // dangling pointer.
+    QPointer<MIDIRoutingSetup> followedSetup;
+    QPointer<MIDIRoute> followedRoute;
+
+    QHBoxLayout* rowLayout = nullptr;
+    QVBoxLayout* pitchColumn = nullptr;
+    PitchBendSlider* pitchBendSlider = nullptr;
+    QLabel* pitchIcon = nullptr;
+    QVBoxLayout* modulationColumn = nullptr;
+    MIDICCSlider* modulationSlider = nullptr;
+    QLabel* ccIcon = nullptr;
+    KeyboardScrollArea* keyboardScrollArea = nullptr;
+    AllNotesKeyboardWidget* keyboard = nullptr;
+
+    // The key held with the mouse and the input its Note On went to: the
+    // Note Off goes there too, even when another input has become active
+    // (or none) in between, so the note never hangs.
+    int heldNote = -1;
+    QPointer<MIDIRoute> heldNoteRoute;
+    // Whether the last bend this panel sent to the followed input was off
+    // the centre.
+    bool bendOffCentre = false;
+};

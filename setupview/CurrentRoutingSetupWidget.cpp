@@ -10,14 +10,10 @@
 #include "widgets/ApplicationLook.h"
 #include "widgets/ArrowPixmapProvider.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/CurrentRouteKeyboardWidget.h"
 #include "widgets/DropShadowLabel.h"
 #include "widgets/LocalWaitCursor.h"
 #include "widgets/ShrinkableDropShadowLabel.h"
-
-#if __has_include("widgets/CurrentRouteKeyboardWidget.h")
-#include "widgets/CurrentRouteKeyboardWidget.h"
-#define PLEXWYN_HAVE_KEYBOARD_PANEL 1
-#endif
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -146,12 +142,7 @@ void CurrentRoutingSetupWidget::_buildUI()
     keyboardToggleLabel->setPixmap(*ArrowPixmapProvider::GetInstance()->getLittleDownArrowPixmap());
     keyboardToggleLabel->setToolTip(QStringLiteral("Hide Keyboard"));
 
-#ifdef PLEXWYN_HAVE_KEYBOARD_PANEL
     keyboardWidget = new CurrentRouteKeyboardWidget(this);
-#else
-    keyboardWidget = new QWidget(this);
-    keyboardWidget->setFixedHeight(100);
-#endif
     keyboardWidget->setObjectName(QStringLiteral("keyboardWidget"));
     keyboardVisible = true;
 
@@ -227,20 +218,12 @@ void CurrentRoutingSetupWidget::toggleKeyboardVisibility()
 
 void CurrentRoutingSetupWidget::setKeyboardXScrollAmount(int scrollX)
 {
-#ifdef PLEXWYN_HAVE_KEYBOARD_PANEL
-    static_cast<CurrentRouteKeyboardWidget*>(keyboardWidget)->setHorizontalScrollAmount(scrollX);
-#else
-    keyboardWidget->setProperty("horizontalScrollAmount", scrollX);
-#endif
+    keyboardWidget->setHorizontalScrollAmount(scrollX);
 }
 
 int CurrentRoutingSetupWidget::getKeyboardXScrollAmount() const
 {
-#ifdef PLEXWYN_HAVE_KEYBOARD_PANEL
-    return static_cast<CurrentRouteKeyboardWidget*>(keyboardWidget)->getHorizontalScrollAmount();
-#else
-    return keyboardWidget->property("horizontalScrollAmount").toInt();
-#endif
+    return keyboardWidget->getHorizontalScrollAmount();
 }
 
 // ---- panes -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 class ArrowKeyPressSignalingScrollArea;
 class ClickableLabel;
+class CurrentRouteKeyboardWidget;
 class DropShadowLabel;
 class MIDIOutput;
 class MIDIRoute;
@@ -133,7 +134,7 @@ private:
     ShrinkableDropShadowLabel* outputsTitleLabel = nullptr;
     ArrowKeyPressSignalingScrollArea* outputScrollArea = nullptr;
     ClickableLabel* keyboardToggleLabel = nullptr;
-    QWidget* keyboardWidget = nullptr; // the keyboard panel
+    CurrentRouteKeyboardWidget* keyboardWidget = nullptr;
     QPointer<QWidget> inputWidgetToShow;
     QPointer<QWidget> outputWidgetToShow;
     QPointer<QWidget> patchWidgetToShow;

@@ -81,6 +81,8 @@ void PlaceholderListWidget::_addRowFor(BaseMIDIObject* object, bool active)
     row->setFrameStyle(QFrame::Panel | QFrame::Raised);
     row->setMargin(6);
     row->setFont(getBigFont());
+    // Not the list's Dark role, which a child would take over.
+    row->setBackgroundRole(QPalette::Window);
     row->setAutoFillBackground(true);
     row->setFixedHeight(route ? 111 : 85);
     row->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -94,46 +94,44 @@ QByteArray makeMIDIPatchTargetListPayload(MIDIOutput* output)
     return _payloadText(doc, root);
 }
 
-QDomElement loadPayloadRoot(const QByteArray& payload, const QString& rootTag)
+QDomDocument loadPayload(const QByteArray& payload, const QString& rootTag)
 {
     if (payload.isEmpty())
-        return QDomElement();
-    const SetupXmlParseResult loaded = parseSetupXml(payload);
+        return QDomDocument();
+    SetupXmlParseResult loaded = parseSetupXml(payload);
     if (!loaded.isValid() || !hasRootElement(loaded.document, rootTag))
-        return QDomElement();
-    // The element keeps its document alive.
-    return loaded.document.documentElement();
+        return QDomDocument();
+    return loaded.document;
 }
 
 MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* route)
 {
-    const QDomElement root = loadPayloadRoot(payload, QLatin1String(MIDIOutputPayloadRootTag));
-    if (root.isNull())
+    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIOutputPayloadRootTag));
+    if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
     // Position -1: a pasted output never changes its input's activation
     // method, whatever legacy attributes it carries.
-    return new MIDIOutput(root, route, -1);
+    return new MIDIOutput(doc.documentElement(), route, -1);
 }
 
 MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MIDIOutput* output)
 {
-    const QDomElement root = loadPayloadRoot(payload, QLatin1String(MIDIPatchTargetPayloadRootTag));
-    if (root.isNull())
+    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIPatchTargetPayloadRootTag));
+    if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
-    return new MIDIPatchTarget(root, output);
+    return new MIDIPatchTarget(doc.documentElement(), output);
 }
 
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromPayload(const QByteArray& payload,
                                                              MIDIOutput* output)
 {
     QList<MIDIPatchTarget*> patches;
-    const QDomElement root =
-        loadPayloadRoot(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag));
-    if (root.isNull())
+    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag));
+    if (doc.isNull())
         return patches;
-    const QDomNodeList elements = _patchElements(root);
+    const QDomNodeList elements = _patchElements(doc.documentElement());
     ReadMessageCollector messages;
     for (int i = 0; i < elements.size(); ++i)
         patches.append(new MIDIPatchTarget(elements.at(i).toElement(), output));
@@ -142,11 +140,10 @@ QList<MIDIPatchTarget*> createMIDIPatchTargetListFromPayload(const QByteArray& p
 
 int countMIDIPatchTargetsInPayload(const QByteArray& payload)
 {
-    const QDomElement root =
-        loadPayloadRoot(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag));
-    if (root.isNull())
+    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag));
+    if (doc.isNull())
         return 0;
-    return int(_patchElements(root).size());
+    return int(_patchElements(doc.documentElement()).size());
 }
 
 // The system clipboard ------------------------------------------------------------
@@ -181,15 +178,15 @@ void putTextInClipboard(const QString& text)
 
 bool doesClipboardHaveMIDIOutput()
 {
-    return !loadPayloadRoot(_clipboardPayload(MIDIOutputMimeType),
-                            QLatin1String(MIDIOutputPayloadRootTag))
+    return !loadPayload(_clipboardPayload(MIDIOutputMimeType),
+                        QLatin1String(MIDIOutputPayloadRootTag))
                 .isNull();
 }
 
 bool doesClipboardHaveMIDIPatchTarget()
 {
-    return !loadPayloadRoot(_clipboardPayload(MIDIPatchTargetMimeType),
-                            QLatin1String(MIDIPatchTargetPayloadRootTag))
+    return !loadPayload(_clipboardPayload(MIDIPatchTargetMimeType),
+                        QLatin1String(MIDIPatchTargetPayloadRootTag))
                 .isNull();
 }
 
@@ -221,16 +218,16 @@ QList<MIDIPatchTarget*> createMIDIPatchTargetListFromClipboard(MIDIOutput* outpu
 
 QString getClipboardMIDIOutputName()
 {
-    return readStringAttribute(loadPayloadRoot(_clipboardPayload(MIDIOutputMimeType),
-                                               QLatin1String(MIDIOutputPayloadRootTag)),
-                               QStringLiteral("name"));
+    const QDomDocument doc =
+        loadPayload(_clipboardPayload(MIDIOutputMimeType), QLatin1String(MIDIOutputPayloadRootTag));
+    return readStringAttribute(doc.documentElement(), QStringLiteral("name"));
 }
 
 QString getClipboardMIDIPatchTargetName()
 {
-    return readStringAttribute(loadPayloadRoot(_clipboardPayload(MIDIPatchTargetMimeType),
-                                               QLatin1String(MIDIPatchTargetPayloadRootTag)),
-                               QStringLiteral("name"));
+    const QDomDocument doc = loadPayload(_clipboardPayload(MIDIPatchTargetMimeType),
+                                         QLatin1String(MIDIPatchTargetPayloadRootTag));
+    return readStringAttribute(doc.documentElement(), QStringLiteral("name"));
 }
 
 int getClipboardMIDIPatchTargetListSize()

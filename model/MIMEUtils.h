@@ -16,7 +16,7 @@
 // them. Messages their readers raise are posted once the payload is read.
 
 #include <QByteArray>
-#include <QDomElement>
+#include <QDomDocument>
 #include <QList>
 #include <QString>
 
@@ -84,9 +84,10 @@ QByteArray makeMIDIOutputPayload(MIDIOutput* output);
 QByteArray makeMIDIPatchTargetPayload(MIDIPatchTarget* patch);
 QByteArray makeMIDIPatchTargetListPayload(MIDIOutput* output);
 
-// The payload's root element when the payload loads and its root has the
-// given tag; a null element otherwise.
-QDomElement loadPayloadRoot(const QByteArray& payload, const QString& rootTag);
+// The loaded payload when it loads and its root element has the given tag;
+// a null document otherwise. (Keep the document while using its elements:
+// an element outlived by nothing of its document must not be read.)
+QDomDocument loadPayload(const QByteArray& payload, const QString& rootTag);
 
 MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* route);
 MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MIDIOutput* output);

@@ -16,35 +16,111 @@ namespace {
 // ---------------------------------------------------------------------------
 // Control characters. Every value map holds code points 0..31 raw; XML 1.0
 // allows only tab, line feed and carriage return among them, so the parser
-// sees the others as private-use characters and the readers map them back.
+// sees the others as private-use stand-ins (U+E000 + code), and the loaded
+// document gets the characters themselves back before anyone reads it. A
+// name may hold a stand-in character of its own, so the mapping escapes
+// those (and the escape character) with a leading escape character: every
+// text maps back to exactly itself.
 
 constexpr char16_t ControlCharacterBase = 0xE000;
+// The stand-in of tab, which never needs one.
+constexpr char16_t MappingEscape = 0xE009;
 
 bool isForbiddenControlCharacter(char16_t c)
 {
     return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
 }
 
-void mapForbiddenControlCharacters(QString& text)
-{
-    const qsizetype first =
-        std::find_if(text.cbegin(), text.cend(),
-                     [](QChar c) { return isForbiddenControlCharacter(c.unicode()); }) -
-        text.cbegin();
-    if (first == text.size())
-        return;
-    QChar* chars = text.data();
-    for (qsizetype i = first; i < text.size(); ++i) {
-        const char16_t c = chars[i].unicode();
-        if (isForbiddenControlCharacter(c))
-            chars[i] = QChar(char16_t(ControlCharacterBase + c));
-    }
-}
-
-bool isMappedControlCharacter(char16_t c)
+bool isStandIn(char16_t c)
 {
     return c >= ControlCharacterBase && c < ControlCharacterBase + 0x20 &&
            isForbiddenControlCharacter(char16_t(c - ControlCharacterBase));
+}
+
+bool needsMapping(char16_t c)
+{
+    return isForbiddenControlCharacter(c) || isStandIn(c) || c == MappingEscape;
+}
+
+void mapForbiddenControlCharacters(QString& text)
+{
+    const auto first =
+        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return needsMapping(c.unicode()); });
+    if (first == text.cend())
+        return;
+    QString mapped;
+    mapped.reserve(text.size() + 16);
+    mapped.append(QStringView(text.cbegin(), first));
+    for (auto it = first; it != text.cend(); ++it) {
+        const char16_t c = it->unicode();
+        if (isForbiddenControlCharacter(c)) {
+            mapped.append(QChar(char16_t(ControlCharacterBase + c)));
+        } else {
+            if (isStandIn(c) || c == MappingEscape)
+                mapped.append(QChar(MappingEscape));
+            mapped.append(*it);
+        }
+    }
+    text = std::move(mapped);
+}
+
+bool holdsMappedCharacters(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return isStandIn(c.unicode()) || c.unicode() == MappingEscape;
+    });
+}
+
+QString unmapped(const QString& text)
+{
+    if (!holdsMappedCharacters(text))
+        return text;
+    QString restored;
+    restored.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == MappingEscape && i + 1 < text.size())
+            restored.append(text[++i]);
+        else if (isStandIn(c))
+            restored.append(QChar(char16_t(c - ControlCharacterBase)));
+        else
+            restored.append(text[i]);
+    }
+    return restored;
+}
+
+// Gives every attribute value and every piece of character data of a loaded
+// document its own characters back. Iterative: depth is the caller's limit.
+void unmapDocument(QDomDocument& doc)
+{
+    QDomNode node = doc.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement()) {
+            QDomElement elem = node.toElement();
+            const QDomNamedNodeMap attributes = elem.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                QDomAttr attr = attributes.item(i).toAttr();
+                if (holdsMappedCharacters(attr.value()))
+                    attr.setValue(unmapped(attr.value()));
+            }
+        } else if (node.isCharacterData()) {
+            QDomCharacterData data = node.toCharacterData();
+            if (holdsMappedCharacters(data.data()))
+                data.setData(unmapped(data.data()));
+        } else if (node.isProcessingInstruction()) {
+            QDomProcessingInstruction pi = node.toProcessingInstruction();
+            if (holdsMappedCharacters(pi.data()))
+                pi.setData(unmapped(pi.data()));
+        }
+        if (node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node.nextSibling().isNull())
+            node = node.parentNode();
+        if (!node.isNull())
+            node = node.nextSibling();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -404,9 +480,7 @@ bool followsTwoBrackets(const QString& text, qsizetype i)
 
 // Tab, line feed and carriage return would be normalised to spaces by a
 // reader, so they travel as character references; every other character,
-// control characters included, is written as itself. A document that came
-// through the loader holds the forbidden control characters as private-use
-// stand-ins; they are written raw again, so writing undoes loading.
+// control characters included, is written as itself.
 void appendAttributeValue(QString& out, const QString& value)
 {
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -434,9 +508,7 @@ void appendAttributeValue(QString& out, const QString& value)
             out += QLatin1String("&#xd;");
             break;
         default:
-            out += isMappedControlCharacter(c.unicode())
-                       ? QChar(char16_t(c.unicode() - ControlCharacterBase))
-                       : c;
+            out += c;
         }
     }
 }
@@ -453,8 +525,6 @@ void appendCharacterData(QString& out, const QString& text)
             out += QLatin1String("&gt;");
         else if (c == u'\r')
             out += QLatin1String("&#xd;");
-        else if (isMappedControlCharacter(c.unicode()))
-            out += QChar(char16_t(c.unicode() - ControlCharacterBase));
         else
             out += c;
     }
@@ -488,13 +558,11 @@ void appendInline(QString& out, const QDomNode& node);
 void appendOtherNode(QString& out, const QDomNode& node)
 {
     if (node.isCDATASection()) {
-        out += QLatin1String("<![CDATA[") + restoreControlCharacters(node.toCDATASection().data()) +
-               QLatin1String("]]>");
+        out += QLatin1String("<![CDATA[") + node.toCDATASection().data() + QLatin1String("]]>");
     } else if (node.isText()) {
         appendCharacterData(out, node.toText().data());
     } else if (node.isComment()) {
-        out += QLatin1String("<!--") + restoreControlCharacters(node.toComment().data()) +
-               QLatin1String("-->");
+        out += QLatin1String("<!--") + node.toComment().data() + QLatin1String("-->");
     } else if (node.isProcessingInstruction()) {
         const QDomProcessingInstruction pi = node.toProcessingInstruction();
         out += QLatin1String("<?") + pi.target() + u' ' + pi.data() + QLatin1String("?>");
@@ -574,6 +642,7 @@ SetupXmlParseResult parseSetupXml(const QByteArray& data, const SetupXmlLimits& 
     int column = 0;
     if (!result.document.setContent(text, false, &message, &line, &column))
         return failure(message, line, column);
+    unmapDocument(result.document);
     return result;
 }
 
@@ -634,23 +703,11 @@ QByteArray serializeSetupXml(const QDomDocument& doc)
     return out.toUtf8();
 }
 
-QString restoreControlCharacters(const QString& text)
-{
-    const auto mapped = [](QChar c) { return isMappedControlCharacter(c.unicode()); };
-    if (std::none_of(text.cbegin(), text.cend(), mapped))
-        return text;
-    QString restored = text;
-    for (QChar& c : restored)
-        if (mapped(c))
-            c = QChar(char16_t(c.unicode() - ControlCharacterBase));
-    return restored;
-}
-
 std::optional<QString> readOptionalStringAttribute(const QDomElement& elem, const QString& attrName)
 {
     if (!elem.hasAttribute(attrName))
         return std::nullopt;
-    return restoreControlCharacters(elem.attribute(attrName));
+    return elem.attribute(attrName);
 }
 
 std::optional<int> readOptionalIntAttribute(const QDomElement& elem, const QString& attrName)

@@ -10,7 +10,6 @@
 //    bytes; both load. Hostile input (huge, deeply nested, entity tricks) is
 //    refused with a reason before the DOM is built.
 //  - read...Attribute(): the attribute readers every element reader uses.
-//    The string readers undo the loader's control-character mapping.
 //  - serializeSetupXml(): the writer, with one fixed attribute order per
 //    element tag, so saving the same setup twice gives the same bytes (QDom's
 //    own attribute order changes from run to run).
@@ -51,8 +50,9 @@ struct SetupXmlParseResult
 // Loads a setup file's bytes or a clipboard payload. Honours a byte-order
 // mark (UTF-8, UTF-16, UTF-32) or a declared encoding; otherwise decodes
 // UTF-8, turning each undecodable byte into U+FFFD. Raw control characters
-// that XML 1.0 forbids are carried through the parser as U+E000 + code; the
-// string readers below turn them back. Parses without namespace processing;
+// that XML 1.0 forbids are carried through the parser in a private-use form
+// and given back before the document is returned: the document holds every
+// text exactly as written. Parses without namespace processing;
 // whitespace-only text is dropped. Does not look at the root tag.
 SetupXmlParseResult parseSetupXml(const QByteArray& data,
                                   const SetupXmlLimits& limits = SetupXmlLimits());
@@ -89,7 +89,3 @@ std::optional<QString> readOptionalStringAttribute(const QDomElement& elem,
 std::optional<int> readOptionalIntAttribute(const QDomElement& elem, const QString& attrName);
 std::optional<bool> readOptionalFlagAttribute(const QDomElement& elem, const QString& attrName);
 std::optional<quint8> readOptionalByteAttribute(const QDomElement& elem, const QString& attrName);
-
-// Undoes the loader's mapping of forbidden control characters, for text read
-// from a loaded document other than through the readers above.
-QString restoreControlCharacters(const QString& text);

@@ -159,7 +159,7 @@ void SetupXmlLoaderTest::readsRawControlCharactersBack()
     QCOMPARE(readStringAttribute(elem, "valueMapping"), identityValueMap());
     QCOMPARE(readStringAttribute(elem, "name"), QStringLiteral("a\x01"
                                                                "b\x1f"));
-    QCOMPARE(restoreControlCharacters(elem.text()), QStringLiteral("\x02\x0b text"));
+    QCOMPARE(elem.text(), QStringLiteral("\x02\x0b text"));
 }
 
 // Only the images of the forbidden characters are mapped back: a private-use

@@ -1,0 +1,781 @@
+// Reading and saving setup files: the signals, the failures that must lose
+// nothing, hostile and foreign files, round trips through the file text,
+// and the defaults and legacy rules of the file form.
+
+#include "ModelTestRig.h"
+#include "SetupDescription.h"
+
+#include "midi/StatusManager.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupFileReaderWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+SetupFileReaderWriter* readerWriter()
+{
+    return SetupFileReaderWriter::GetInstance();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A setup of `inputs` inputs, each with one output and patch.
+MIDIRoutingSetup* makeSetup(int inputs)
+{
+    auto* setup = new MIDIRoutingSetup("Stage", nullptr);
+    for (int i = 0; i < inputs; ++i) {
+        auto* input = new MIDIRoute("Keys In", BYTE(i), QString("In %1").arg(i), setup);
+        setup->addMIDIRoute(input);
+        input->createNewMIDIOutput(false)->getMIDIPatchTargetAtIndex(0)->setMIDIOutputPortName(
+            "Synth A");
+    }
+    return setup;
+}
+
+// Every signal of the reader and writer, in order, as text.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(SetupFileReaderWriter* rw)
+    {
+        connect(rw, &SetupFileReaderWriter::setupFileOpenStarting, this,
+                [this](const QString& path) { log << "open starting " + path; });
+        connect(rw, &SetupFileReaderWriter::setupFileOpenProgress, this,
+                [this](int step, int steps) { log << QString("open %1/%2").arg(step).arg(steps); });
+        connect(rw, &SetupFileReaderWriter::setupFileOpenFinished, this,
+                [this] { log << "open finished"; });
+        connect(rw, &SetupFileReaderWriter::setupFileSaveStarting, this,
+                [this](const QString& path) { log << "save starting " + path; });
+        connect(rw, &SetupFileReaderWriter::setupFileSaveProgress, this,
+                [this](int step, int steps) { log << QString("save %1/%2").arg(step).arg(steps); });
+        connect(rw, &SetupFileReaderWriter::setupFileSaveFinished, this,
+                [this] { log << "save finished"; });
+    }
+    QStringList log;
+};
+
+// A save file that fails once `limit` bytes have been written through it.
+class FailingSaveFile : public QSaveFile
+{
+public:
+    FailingSaveFile(const QString& name, qint64 limit) : QSaveFile(name), limit(limit) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (written + length > limit) {
+            const qint64 part = limit - written;
+            if (part > 0) {
+                QSaveFile::writeData(data, part);
+                written += part;
+            }
+            setErrorString("No space left on device");
+            return -1;
+        }
+        written += length;
+        return QSaveFile::writeData(data, length);
+    }
+
+private:
+    qint64 limit;
+    qint64 written = 0;
+};
+
+QByteArray setupFile(const QByteArray& routes, const QByteArray& setupAttributes = "")
+{
+    return "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name='S' " + setupAttributes +
+           "><MIDIRoutes>" + routes + "</MIDIRoutes></MIDIRoutingSetup>\n";
+}
+
+QByteArray inputXml(const QByteArray& attributes, const QByteArray& outputs)
+{
+    return "<MIDIRoute " + attributes + "><MIDIOutputs>" + outputs + "</MIDIOutputs></MIDIRoute>";
+}
+
+QByteArray outputXml(const QByteArray& attributes, const QByteArray& patches)
+{
+    return "<MIDIOutput " + attributes + "><MIDIPatchTargets>" + patches +
+           "</MIDIPatchTargets></MIDIOutput>";
+}
+
+QByteArray patchXml(const QByteArray& attributes, const QByteArray& initializers = "",
+                    const QByteArray& transforms = "")
+{
+    return "<MIDIPatchTarget " + attributes + "><MIDIPatchInitializers>" + initializers +
+           "</MIDIPatchInitializers><MIDIDataTransforms>" + transforms +
+           "</MIDIDataTransforms></MIDIPatchTarget>";
+}
+
+// One input "I" on "Keys In" with one output "O" holding the patches.
+QByteArray onePatchFile(const QByteArray& patches)
+{
+    return setupFile(
+        inputXml("name='I' midiPortName='Keys In'", outputXml("name='O' mainActivationValue='0' "
+                                                              "activationRangeValue='0'",
+                                                              patches)));
+}
+
+QByteArray withTransforms(const QByteArray& transforms)
+{
+    return onePatchFile(patchXml("name='P' midiOutputPortName='Synth A'", "", transforms));
+}
+
+QByteArray withInitializers(const QByteArray& initializers)
+{
+    return onePatchFile(patchXml("name='P' midiOutputPortName='Synth A'", initializers));
+}
+
+// True when every "field=value" fragment stands whole in the description.
+bool describes(const QString& description, const QStringList& fragments, QString* missing)
+{
+    const QString padded = ' ' + description + ' ';
+    for (const QString& fragment : fragments) {
+        if (!padded.contains(' ' + fragment + ' ')) {
+            *missing = fragment;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class SetupFileReaderWriterTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        ModelTestRig::setUp();
+        QVERIFY(dir.isValid());
+    }
+
+    void init()
+    {
+        ModelTestRig::get().clearPosts();
+        readerWriter()->setSaveFileFactory(nullptr);
+    }
+
+    // -- Signals ---------------------------------------------------------------
+
+    void readingAMissingPathSignalsNothing()
+    {
+        SignalLog events(readerWriter());
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY(!readerWriter()->readSetupFromDisk(&setup, path("nowhere.ms")));
+        QVERIFY(events.log.isEmpty());
+        QVERIFY(setup.isEmpty());
+        QVERIFY(readerWriter()->getLastErrorString().contains(
+            QDir::toNativeSeparators(path("nowhere.ms"))));
+        QVERIFY(readerWriter()->getLastErrorString().contains("does not exist"));
+        // The setup's own path is used when none is given; it has none.
+        QVERIFY(!readerWriter()->readSetupFromDisk(&setup, QString()));
+        QVERIFY(events.log.isEmpty());
+    }
+
+    void aTruncatedFileOnlyStarts()
+    {
+        std::unique_ptr<MIDIRoutingSetup> source(makeSetup(2));
+        QVERIFY(readerWriter()->saveSetupToDisk(source.get(), path("whole.ms")));
+        const QByteArray whole = fileBytes(path("whole.ms"));
+        writeFile(path("cut.ms"), whole.left(whole.indexOf("<MIDIPatchTarget ") + 30));
+
+        SignalLog events(readerWriter());
+        MIDIRoutingSetup setup("", nullptr);
+        QSignalSpy modified(&setup, &BaseMIDIObject::modifiedChangedTo);
+        QVERIFY(!readerWriter()->readSetupFromDisk(&setup, path("cut.ms")));
+        QCOMPARE(events.log, QStringList{"open starting " + path("cut.ms")});
+        QVERIFY(setup.isEmpty());
+        QCOMPARE(setup.getFilePath(), QString());
+        QCOMPARE(modified.count(), 0);
+        const QString error = readerWriter()->getLastErrorString();
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path("cut.ms"))), qPrintable(error));
+        QVERIFY2(error.contains(QRegularExpression("line \\d+, column \\d+")), qPrintable(error));
+    }
+
+    void readingAndSavingReportProgressPerInput()
+    {
+        std::unique_ptr<MIDIRoutingSetup> source(makeSetup(3));
+        SignalLog events(readerWriter());
+        QVERIFY(readerWriter()->saveSetupToDisk(source.get(), path("three.ms")));
+        QCOMPARE(events.log, (QStringList{"save starting " + path("three.ms"), "save 0/3",
+                                          "save 1/3", "save 2/3", "save 3/3", "save finished"}));
+
+        events.log.clear();
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("three.ms")));
+        QCOMPARE(events.log, (QStringList{"open starting " + path("three.ms"), "open 0/3",
+                                          "open 1/3", "open 2/3", "open 3/3", "open finished"}));
+        QCOMPARE(setup.getNumMIDIRoutes(), 3);
+        QCOMPARE(setup.getFilePath(), path("three.ms"));
+        QVERIFY(!setup.isModified());
+        QVERIFY(!setup.getMIDIRouteAtIndex(2)->getMIDIOutputAtIndex(0)->isModified());
+        QVERIFY(readerWriter()->getLastErrorString().isEmpty());
+    }
+
+    void savingToANewPathSetsThePathBeforeClearingModified()
+    {
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(1));
+        QVERIFY(setup->isModified());
+        QStringList order;
+        connect(setup.get(), &MIDIRoutingSetup::filePathChangedTo, this,
+                [&order](const QString& p) { order << "path " + p; });
+        connect(setup.get(), &BaseMIDIObject::modifiedChangedTo, this,
+                [&order](bool m) { order << QString("modified %1").arg(m); });
+        QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), path("new.ms")));
+        QCOMPARE(order, (QStringList{"path " + path("new.ms"), "modified 0"}));
+
+        // Saving again without a path uses the setup's own.
+        setup->getMIDIRouteAtIndex(0)->setName("Renamed");
+        QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), QString()));
+        QVERIFY(fileBytes(path("new.ms")).contains("name=\"Renamed\""));
+        QVERIFY(!setup->isModified());
+    }
+
+    void savingANeverSavedSetupWithoutAPathFails()
+    {
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(1));
+        SignalLog events(readerWriter());
+        QVERIFY(!readerWriter()->saveSetupToDisk(setup.get(), QString()));
+        QCOMPARE(events.log, (QStringList{"save starting ", "save 0/1", "save 1/1"}));
+        QVERIFY(setup->isModified());
+        QVERIFY(!readerWriter()->getLastErrorString().isEmpty());
+    }
+
+    void savingOverAFileReplacesItWhole()
+    {
+        writeFile(path("over.ms"), QByteArray(100000, '%'));
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(1));
+        QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), path("over.ms")));
+        const QByteArray text = fileBytes(path("over.ms"));
+        QVERIFY(text.startsWith("<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup "));
+        QVERIFY(text.endsWith("</MIDIRoutingSetup>\n"));
+        QVERIFY(!text.contains('%'));
+    }
+
+    // -- Saves that fail lose nothing -------------------------------------------
+
+    void failedSavesKeepFilePathAndModifiedFlag_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<qint64>("failAfterBytes"); // -1: an ordinary save file
+        QTest::newRow("target inside a missing folder") << "missing/folder/x.ms" << qint64(-1);
+        QTest::newRow("target is a folder") << "folder.ms" << qint64(-1);
+        QTest::newRow("device fails at once") << "old.ms" << qint64(0);
+        QTest::newRow("device fails after 1 byte") << "old.ms" << qint64(1);
+        QTest::newRow("device fails after 500 bytes") << "old.ms" << qint64(500);
+        QTest::newRow("device fails near the end") << "old.ms" << qint64(20000);
+    }
+
+    void failedSavesKeepFilePathAndModifiedFlag()
+    {
+        QFETCH(QString, target);
+        QFETCH(qint64, failAfterBytes);
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkdir("folder.ms"));
+        const QByteArray oldText = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup "
+                                   "name=\"the old one\"/>\n";
+        writeFile(scratch.filePath("old.ms"), oldText);
+
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(40));
+        QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), scratch.filePath("before.ms")));
+        QVERIFY(fileBytes(scratch.filePath("before.ms")).size() > 20000);
+        setup->getMIDIRouteAtIndex(0)->setName("Changed since");
+        QVERIFY(setup->isModified());
+        if (failAfterBytes >= 0) {
+            readerWriter()->setSaveFileFactory([failAfterBytes](const QString& p) {
+                return std::unique_ptr<QSaveFile>(new FailingSaveFile(p, failAfterBytes));
+            });
+        }
+        SignalLog events(readerWriter());
+        QSignalSpy pathSpy(setup.get(), &MIDIRoutingSetup::filePathChangedTo);
+
+        QVERIFY(!readerWriter()->saveSetupToDisk(setup.get(), scratch.filePath(target)));
+
+        QVERIFY(!events.log.contains("save finished"));
+        QCOMPARE(pathSpy.count(), 0);
+        QCOMPARE(setup->getFilePath(), scratch.filePath("before.ms"));
+        QVERIFY(setup->isModified());
+        QVERIFY(setup->getMIDIRouteAtIndex(0)->isModified());
+        QCOMPARE(fileBytes(scratch.filePath("old.ms")), oldText);
+        QVERIFY(QFileInfo(scratch.filePath("folder.ms")).isDir());
+        QVERIFY(!QFileInfo::exists(scratch.filePath("missing")));
+        // No temporary file is left behind.
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 (QStringList{"before.ms", "old.ms"}));
+        const QString error = readerWriter()->getLastErrorString();
+        QVERIFY2(error.startsWith("Could not save the setup file \"" +
+                                  QDir::toNativeSeparators(scratch.filePath(target)) + "\"."),
+                 qPrintable(error));
+        QVERIFY2(!error.section("\n\n", 1).isEmpty(), qPrintable(error));
+    }
+
+    // -- Files that must not open -----------------------------------------------
+
+    void badFilesFailWithAReasonAndTouchNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("sparseSize"); // > 0: that many zero bytes; < 0: a folder
+        QTest::addColumn<QString>("reason");
+        const QByteArray doctype = "<!DOCTYPE MIDIRoutingSetupDocument>\n";
+        QTest::newRow("empty") << QByteArray() << qint64(0) << "empty";
+        QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << qint64(0)
+                                 << "line 1";
+        QTest::newRow("plain text")
+            << QByteArray("Shopping list:\n- milk\n") << qint64(0) << "line 1";
+        // Fault guarded: a well-formed file of another kind opened as an
+        // empty setup, and the next save overwrote it.
+        QTest::newRow("foreign root") << QByteArray("<html><body><p>not a setup</p></body></html>")
+                                      << qint64(0) << "\"html\"";
+        QTest::newRow("foreign root with the setup doctype")
+            << doctype + "<MIDIOutput name='O'/>" << qint64(0) << "\"MIDIOutput\"";
+        QTest::newRow("deeply nested")
+            << doctype + "<MIDIRoutingSetup>" + QByteArray("<a>").repeated(200000) << qint64(0)
+            << "nested";
+        QTest::newRow("entity expansion")
+            << QByteArray("<!DOCTYPE MIDIRoutingSetupDocument [<!ENTITY a "
+                          "'aaaaaaaaaaaaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                          "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]>"
+                          "<MIDIRoutingSetup name='&c;'/>")
+            << qint64(0) << "entities";
+        QTest::newRow("100 MB") << QByteArray() << qint64(100) * 1024 * 1024 << "64 MB";
+        QTest::newRow("a folder") << QByteArray() << qint64(-1) << "director";
+    }
+
+    void badFilesFailWithAReasonAndTouchNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, sparseSize);
+        QFETCH(QString, reason);
+        const QString file = path(sparseSize < 0 ? "folder-bad.ms" : "bad.ms");
+        if (sparseSize < 0)
+            QVERIFY(QDir(dir.path()).mkpath("folder-bad.ms"));
+        else
+            writeFile(file, content);
+        if (sparseSize > 0)
+            QVERIFY(QFile::resize(file, sparseSize));
+
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(1));
+        setup->setFilePath(path("mine.ms"));
+        setup->setModified(false);
+        const SetupDescription before = describeSetup(setup.get());
+        SignalLog events(readerWriter());
+
+        QVERIFY(!readerWriter()->readSetupFromDisk(setup.get(), file));
+
+        QCOMPARE(events.log, QStringList{"open starting " + file});
+        QCOMPARE(describeSetup(setup.get()), before);
+        QCOMPARE(setup->getFilePath(), path("mine.ms"));
+        QVERIFY(!setup->isModified());
+        const QString error = readerWriter()->getLastErrorString();
+        QVERIFY2(error.startsWith("Could not open the setup file \"" +
+                                  QDir::toNativeSeparators(file) + "\".\n\n"),
+                 qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(ModelTestRig::get().errors.isEmpty());
+    }
+
+    void aFileWithADifferentDoctypeAndVersionReads()
+    {
+        writeFile(path("other.ms"), "<!DOCTYPE Whatever>\n<MIDIRoutingSetup name='S' "
+                                    "documentVersion='7.3'><MIDIRoutes/></MIDIRoutingSetup>");
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("other.ms")));
+        QCOMPARE(setup.getName(), QString("S"));
+    }
+
+    // Fault guarded: every unknown kind raised its own modal box, so a
+    // crafted file could raise thousands.
+    void readMessagesArePostedOnceAsASummary()
+    {
+        QByteArray transforms;
+        for (int i = 0; i < 300; ++i)
+            transforms += "<MIDIDataTransform name='Unknown " + QByteArray::number(i % 15) + "'/>";
+        transforms += "<MIDIDataTransform name='Inspector'/>";
+        const QByteArray patch = patchXml("name='P' midiOutputPortName='Gone'", "", transforms);
+        writeFile(path("many.ms"), onePatchFile(patch + patch + patch));
+
+        MIDIRoutingSetup setup("", nullptr);
+        QSignalSpy finished(readerWriter(), &SetupFileReaderWriter::setupFileOpenFinished);
+        connect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted, this,
+                [&finished] { QCOMPARE(finished.count(), 1); });
+        QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("many.ms")));
+        disconnect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted, this, nullptr);
+
+        MIDIOutput* output = setup.getMIDIRouteAtIndex(0)->getMIDIOutputAtIndex(0);
+        QCOMPARE(output->getNumMIDIPatchTargets(), 3);
+        QCOMPARE(output->getMIDIPatchTargetAtIndex(2)->getNumMIDIDataTransforms(), 1);
+        const QStringList errors = ModelTestRig::get().errors;
+        QCOMPARE(errors.size(), 1);
+        const QStringList parts = errors.first().split("\n\n");
+        // The missing port (the same text for all three patches) comes first,
+        // then the first nine kinds; the other six only counted.
+        QCOMPARE(parts.first(), QString("MIDI output port \"Gone\" not found."));
+        QCOMPARE(parts.at(2), QString("Invalid transform: Unknown 0"));
+        QCOMPARE(parts.at(10), QString("Invalid transform: Unknown 8"));
+        QCOMPARE(parts.last(), QString("(6 more messages like these.)"));
+        QVERIFY(ModelTestRig::get().warnings.isEmpty());
+    }
+
+    void aSingleReadMessageKeepsItsText()
+    {
+        writeFile(path("one.ms"), withTransforms("<MIDIDataTransform name='Sparkle'/>"
+                                                 "<MIDIDataTransform name='Sparkle'/>"));
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("one.ms")));
+        QCOMPARE(ModelTestRig::get().errors, QStringList{"Invalid transform: Sparkle"});
+    }
+
+    // -- Round trips through the file text --------------------------------------
+
+    void namesSurviveTheFileText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("markup") << "Piano & <Strings> \"Pad\" 'x'";
+        QTest::newRow("end of a CDATA section") << "Lead ]]> and ]] > and ]]>";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Flügel – Étude 東京 \U0001F3B9");
+        QTest::newRow("tab, line feed, carriage return") << "A\tB\nC\rD\r\nE";
+        QTest::newRow("raw control characters")
+            << QString("Bell") + QChar(7) + "Esc" + QChar(27) + "Del" + QChar(127) + QChar(1);
+        // Fault guarded: a private-use character that the loader also uses
+        // for a control character came back as that control character.
+        QTest::newRow("private use like the loader's mapping")
+            << QString("P") + QChar(0xE001) + QChar(0xE009) + QChar(0xE01F) + QChar(0xE009) +
+                   QChar(1);
+        QTest::newRow("spaces around") << "  spaced  ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("looks like an entity") << "&amp; &#x41; &lt;";
+    }
+
+    void namesSurviveTheFileText()
+    {
+        QFETCH(QString, name);
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(2));
+        setup->setName(name);
+        MIDIRoute* input = setup->getMIDIRouteAtIndex(1);
+        input->setName(name);
+        MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+        output->setName(name);
+        MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(0);
+        patch->setName(name);
+        MIDIDataTransform* map = patch->createNewMIDIDataTransform("CC Map");
+        map->setMappingToSineRampUp();
+        setup->setActiveRoute(input);
+
+        QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), path("names.ms")));
+        const QByteArray text = fileBytes(path("names.ms"));
+        MIDIRoutingSetup reread("", nullptr);
+        QVERIFY2(readerWriter()->readSetupFromDisk(&reread, path("names.ms")),
+                 qPrintable(readerWriter()->getLastErrorString()));
+        QCOMPARE(describeSetup(&reread), describeSetup(setup.get()));
+        QCOMPARE(reread.getActiveRoute(), reread.getMIDIRouteAtIndex(1));
+        QVERIFY(ModelTestRig::get().errors.isEmpty());
+
+        QVERIFY(readerWriter()->saveSetupToDisk(&reread, path("names-again.ms")));
+        QCOMPARE(fileBytes(path("names-again.ms")), text);
+    }
+
+    void everyValueMapSurvivesTheFileText()
+    {
+        // Maps whose entries run over every code point 0..127 in every
+        // position, control characters and escaped characters included.
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(1));
+        MIDIPatchTarget* patch =
+            setup->getMIDIRouteAtIndex(0)->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+        for (int shift : {0, 1, 9, 10, 13, 34, 38, 60, 62, 93, 127}) {
+            MIDIDataTransform* map = patch->createNewMIDIDataTransform("Velocity Map");
+            for (int i = 0; i < 128; ++i)
+                map->setMapValueAt(BYTE(i), BYTE((i + shift) % 128));
+        }
+        QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), path("maps.ms")));
+        MIDIRoutingSetup reread("", nullptr);
+        QVERIFY(readerWriter()->readSetupFromDisk(&reread, path("maps.ms")));
+        QCOMPARE(describeSetup(&reread), describeSetup(setup.get()));
+    }
+
+    // -- Defaults of absent attributes and the legacy rules, one rule a row -----
+
+    void defaultsAndLegacyRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList none;
+        const QByteArray output0 = "name='O' mainActivationValue='0' activationRangeValue='0'";
+        const QByteArray patchA = patchXml("name='P' midiOutputPortName='Synth A'");
+        auto file = [&](const QByteArray& inputAttributes, const QByteArray& outputAttributes,
+                        const QByteArray& setupAttributes = "") {
+            return setupFile(inputXml(inputAttributes, outputXml(outputAttributes, patchA)),
+                             setupAttributes);
+        };
+        const QByteArray keys = "name='I' midiPortName='Keys In'";
+
+        // Every object element.
+        QTest::newRow("name absent") << file("midiPortName='Keys In'", output0) << "input 0"
+                                     << QStringList{"name=[]"} << none << none;
+        QTest::newRow("showingInnards absent")
+            << file(keys, output0) << "input 0" << QStringList{"innards=1"} << none << none;
+        QTest::newRow("showingInnards not a number")
+            << file(keys + " showingInnards='yes'", output0) << "input 0"
+            << QStringList{"innards=0"} << none << none;
+        QTest::newRow("showingInnards any other number")
+            << file(keys + " showingInnards='2'", output0) << "input 0" << QStringList{"innards=1"}
+            << none << none;
+        // Setup.
+        const QByteArray twoInputs =
+            inputXml("name='A' midiPortName='Keys In'", outputXml(output0, patchA)) +
+            inputXml("name='B' midiPortName='Pads In'", outputXml(output0, patchA));
+        QTest::newRow("activeRouteName absent")
+            << setupFile(twoInputs) << "setup" << QStringList{"input=0"} << none << none;
+        QTest::newRow("activeRouteName names no input")
+            << setupFile(twoInputs, "activeRouteName='C'") << "setup" << QStringList{"input=0"}
+            << none << none;
+        QTest::newRow("activeRouteName names the second")
+            << setupFile(twoInputs, "activeRouteName='B'") << "setup" << QStringList{"input=1"}
+            << none << none;
+        // Input.
+        QTest::newRow("input attributes absent")
+            << file("name='I'", output0) << "input 0"
+            << QStringList{"port=[]", "channel=0", "method=0", "specificity=0", "colour=-1"} << none
+            << none;
+        QTest::newRow("input channel out of range")
+            << file(keys + " midiChannelIndex='16'", output0) << "input 0"
+            << QStringList{"channel=0"} << none
+            << QStringList{"Input \"I\" has an invalid MIDI channel index (16).\n\n"
+                           "Using channel 1 instead."};
+        QTest::newRow("input without outputs") << setupFile(inputXml(keys, "")) << "input 0"
+                                               << QStringList{"output=-1"} << none << none;
+        // Output.
+        QTest::newRow("isActive absent: the only output still becomes active")
+            << file(keys, output0) << "input 0 output 0" << QStringList{"active=1"} << none << none;
+        QTest::newRow("output colour absent") << file(keys, output0) << "input 0 output 0"
+                                              << QStringList{"colour=-1"} << none << none;
+        QTest::newRow("legacy keyswitch")
+            << file(keys, "name='O' activeSwitchType='0' activeKeyswitch='300'")
+            << "input 0 output 0" << QStringList{"main=44", "range=44"} << none << none;
+        QTest::newRow("legacy program change sets the input's method")
+            << file(keys + " outputActivationMethod='66'",
+                    "name='O' activeSwitchType='1' activeProgramChange='5'")
+            << "input 0" << QStringList{"method=1"} << none << none;
+        // Fault guarded: a switch type of 2 became the method CC0.
+        QTest::newRow("legacy switch type 2 is a program change")
+            << file(keys, "name='O' activeSwitchType='2' activeProgramChange='5' "
+                          "activeKeyswitch='9'")
+            << "input 0" << QStringList{"method=1"} << none << none;
+        // Fault guarded: an absent switch type reset the input's method to 0.
+        QTest::newRow("legacy value without switch type leaves the method")
+            << file(keys + " outputActivationMethod='66'", "name='O' activeKeyswitch='9'")
+            << "input 0" << QStringList{"method=66"} << none << none;
+        // Fault guarded: the stored value was dropped for legacy attributes.
+        QTest::newRow("value without range")
+            << file(keys, "name='O' mainActivationValue='40' activeKeyswitch='12'")
+            << "input 0 output 0" << QStringList{"main=40", "range=40"} << none << none;
+        QTest::newRow("range below the value")
+            << file(keys, "name='O' mainActivationValue='72' activationRangeValue='60'")
+            << "input 0 output 0" << QStringList{"main=60", "range=72"} << none << none;
+        QTest::newRow("output without patches")
+            << setupFile(inputXml(keys, outputXml(output0, ""))) << "input 0 output 0"
+            << QStringList{"name=[O]"} << none << none;
+        // Patch.
+        QTest::newRow("patch attributes absent")
+            << onePatchFile(patchXml("name='P'")) << "input 0 output 0 patch 0"
+            << QStringList{"muted=0", "port=[]", "channel=0", "type=0", "delay=0", "colour=-1"}
+            << none << none;
+        QTest::newRow("patch channel out of range")
+            << onePatchFile(patchXml("name='P' midiChannelIndex='32'"))
+            << "input 0 output 0 patch 0" << QStringList{"channel=0"} << none
+            << QStringList{"Patch \"P\" has an invalid MIDI channel index (32).\n\n"
+                           "Using channel 1 instead."};
+        QTest::newRow("negative delay")
+            << onePatchFile(patchXml("name='P' messageDelay='-20'")) << "input 0 output 0 patch 0"
+            << QStringList{"delay=0"} << none
+            << QStringList{"Patch \"P\" has a message delay of -20 ms, outside 0 to 500 ms.\n\n"
+                           "Using 0 ms instead."};
+        QTest::newRow("a number that is not one")
+            << onePatchFile(patchXml("name='P' messageDelay='abc' muted='x'"))
+            << "input 0 output 0 patch 0" << QStringList{"delay=0", "muted=0"} << none << none;
+        QTest::newRow("legacy keyswitch initializers come first")
+            << onePatchFile(patchXml("name='P' needsInitKeyswitch='1' initKeyswitch='36'",
+                                     "<MIDIPatchInitializer name='CC' byte1='1' byte2='2'/>"))
+            << "input 0 output 0 patch 0 initializer 1" << QStringList{"name=[Note", "Off]"} << none
+            << none;
+        QTest::newRow("legacy flag without value")
+            << onePatchFile(patchXml("name='P' needsInitVolume='1'",
+                                     "<MIDIPatchInitializer name='CC' byte1='1' byte2='2'/>"))
+            << "input 0 output 0 patch 0 initializer 0" << QStringList{"name=[CC]"} << none << none;
+        // Initializer.
+        QTest::newRow("initializer bytes absent replace the kind's defaults")
+            << withInitializers("<MIDIPatchInitializer name='Note On'/>")
+            << "input 0 output 0 patch 0 initializer 0" << QStringList{"bytes=0,0,0"} << none
+            << none;
+        // Fault guarded: a Pitch Bend without its value bent fully down.
+        QTest::newRow("pitch bend value absent")
+            << withInitializers("<MIDIPatchInitializer name='Pitch Bend'/>")
+            << "input 0 output 0 patch 0 initializer 0" << QStringList{"int1=8192"} << none << none;
+        // Fault guarded: a value outside 14 bits wrapped to another bend.
+        QTest::newRow("pitch bend value out of range")
+            << withInitializers("<MIDIPatchInitializer name='Pitch Bend' int1='20000'/>"
+                                "<MIDIPatchInitializer name='Pitch Bend' int1='-3'/>")
+            << "input 0 output 0 patch 0 initializer 0" << QStringList{"int1=16383"} << none
+            << none;
+        QTest::newRow("initializer byte over 127 keeps the default")
+            << withInitializers("<MIDIPatchInitializer name='Note On' byte1='200' byte2='300'/>")
+            << "input 0 output 0 patch 0 initializer 0" << QStringList{"bytes=12,44,0"} << none
+            << none;
+        QTest::newRow("unknown initializer")
+            << withInitializers("<MIDIPatchInitializer name='Sysex'/>"
+                                "<MIDIPatchInitializer name='Volume' byte2='3'/>")
+            << "input 0 output 0 patch 0 initializer 0" << QStringList{"name=[Volume]"}
+            << QStringList{"Invalid initializer: Sysex"} << none;
+        QTest::newRow("initializer without a name")
+            << withInitializers("<MIDIPatchInitializer byte1='3'/>") << "input 0 output 0 patch 0"
+            << QStringList{"name=[P]"} << QStringList{"Invalid initializer: "} << none;
+        // Transform.
+        QTest::newRow("transform attributes absent")
+            << withTransforms("<MIDIDataTransform name='Velocity To CC'/>")
+            << "input 0 output 0 patch 0 transform 0"
+            << QStringList{"bypass=0", "bytes=0,0,0", "int1=0", "map=identity", "position=none"}
+            << none << none;
+        QTest::newRow("bypass 2") << withTransforms(
+                                         "<MIDIDataTransform name='Inspector' bypass='2'/>")
+                                  << "input 0 output 0 patch 0 transform 0"
+                                  << QStringList{"bypass=1"} << none << none;
+        QTest::newRow("short value map")
+            << withTransforms("<MIDIDataTransform name='CC Map' valueMapping='&#x9;A'/>")
+            << "input 0 output 0 patch 0 transform 0"
+            << QStringList{"map=9,65,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,"
+                           "24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,"
+                           "47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,65,66,67,68,69,"
+                           "70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,87,88,89,90,91,92,"
+                           "93,94,95,96,97,98,99,100,101,102,103,104,105,106,107,108,109,110,111,"
+                           "112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,127"}
+            << none << none;
+        QTest::newRow("value map above U+00FF and from U+0080")
+            << withTransforms(QString("<MIDIDataTransform name='CC Map' valueMapping='%1%2x'/>")
+                                  .arg(QChar(0x263A))
+                                  .arg(QChar(0xE9))
+                                  .toUtf8())
+            << "input 0 output 0 patch 0 transform 0"
+            << QStringList{"map=0,1,120,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,"
+                           "24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,"
+                           "47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,65,66,67,68,69,"
+                           "70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,87,88,89,90,91,92,"
+                           "93,94,95,96,97,98,99,100,101,102,103,104,105,106,107,108,109,110,111,"
+                           "112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,127"}
+            << none << none;
+        QTest::newRow("note filter: only 127 filters")
+            << withTransforms("<MIDIDataTransform name='Note Filter' valueMapping='\x7f~\x7f'/>")
+            << "input 0 output 0 patch 0 transform 0" << QStringList{"map=filtered", "0", "2"}
+            << none << none;
+        QTest::newRow("editor position needs both")
+            << withTransforms("<MIDIDataTransform name='Inspector' editorPositionX='5'/>"
+                              "<MIDIDataTransform name='Inspector' editorPositionX='5' "
+                              "editorPositionY='-7'/>")
+            << "input 0 output 0 patch 0 transform 0" << QStringList{"position=none"} << none
+            << none;
+        QTest::newRow("transpose octaves and semitones")
+            << withTransforms("<MIDIDataTransform name='Transpose' int1='-5' int2='1'/>")
+            << "input 0 output 0 patch 0 transform 0" << QStringList{"int1=-5", "int2=1"} << none
+            << none;
+        QTest::newRow("unknown transform among known ones")
+            << withTransforms("<MIDIDataTransform name='transpose'/>"
+                              "<MIDIDataTransform name='Inspector'/>")
+            << "input 0 output 0 patch 0 transform 0" << QStringList{"name=[Inspector]"}
+            << QStringList{"Invalid transform: transpose"} << none;
+        // Containers.
+        QTest::newRow("containers and children at any depth")
+            << onePatchFile("<MIDIPatchTarget name='P'><x><MIDIDataTransforms><y>"
+                            "<MIDIDataTransform name='Inspector'/></y></MIDIDataTransforms></x>"
+                            "</MIDIPatchTarget>")
+            << "input 0 output 0 patch 0 transform 0" << QStringList{"name=[Inspector]"} << none
+            << none;
+        QTest::newRow("a missing container means no children")
+            << onePatchFile("<MIDIPatchTarget name='P'><MIDIDataTransform name='Inspector'/>"
+                            "</MIDIPatchTarget>")
+            << "input 0 output 0 patch 0" << QStringList{"name=[P]"} << none << none;
+        // Text.
+        QTest::newRow("a stray Latin-1 byte reads as U+FFFD")
+            << file("name='Fl\xfcgel' midiPortName='Keys In'", output0) << "input 0"
+            << QStringList{QString::fromUtf8("name=[Fl\xef\xbf\xbdgel]")} << none << none;
+    }
+
+    void defaultsAndLegacyRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, object);
+        QFETCH(QStringList, expected);
+        writeFile(path("rule.ms"), file);
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY2(readerWriter()->readSetupFromDisk(&setup, path("rule.ms")),
+                 qPrintable(readerWriter()->getLastErrorString()));
+        const SetupDescription description = describeSetup(&setup);
+        QVERIFY2(description.contains(object),
+                 qPrintable(QStringList(description.keys()).join('\n')));
+        QString missing;
+        QVERIFY2(describes(description.value(object), expected, &missing),
+                 qPrintable(QString("%1 in: %2").arg(missing, description.value(object))));
+        QTEST(ModelTestRig::get().errors, "errors");
+        QTEST(ModelTestRig::get().warnings, "warnings");
+    }
+
+    // -- The current-setup holder reads through the reader ------------------------
+
+    void theHolderReadsFilesAndTellsWhyNot()
+    {
+        MIDIRoutingSetupManager* holder = MIDIRoutingSetupManager::GetInstance();
+        std::unique_ptr<MIDIRoutingSetup> source(makeSetup(2));
+        QVERIFY(readerWriter()->saveSetupToDisk(source.get(), path("held.ms")));
+
+        MIDIRoutingSetup* setup = holder->createNewRoutingSetup(true, path("held.ms"));
+        QCOMPARE(holder->getCurrentRoutingSetup(), setup);
+        QCOMPARE(setup->getNumMIDIRoutes(), 2);
+        QCOMPARE(setup->getFilePath(), path("held.ms"));
+        QVERIFY(!setup->isModified());
+        QVERIFY(ModelTestRig::get().errors.isEmpty());
+
+        writeFile(path("broken.ms"), "<MIDIRoutingSetup><MIDIRoutes>");
+        MIDIRoutingSetup* empty = holder->createNewRoutingSetup(false, path("broken.ms"));
+        QCOMPARE(empty->getName(), QString("no name"));
+        QVERIFY(empty->isEmpty());
+        QCOMPARE(empty->getFilePath(), QString());
+        QCOMPARE(ModelTestRig::get().errors.size(), 1);
+        QVERIFY(ModelTestRig::get().errors.first().startsWith(
+            "Could not open the setup file \"" + QDir::toNativeSeparators(path("broken.ms"))));
+        QCOMPARE(holder->getCurrentRoutingSetup(), setup);
+        delete empty;
+        holder->clearCurrentRoutingSetup(true);
+    }
+};
+
+QTEST_MAIN(SetupFileReaderWriterTest)
+#include "SetupFileReaderWriterTest.moc"

@@ -12,6 +12,8 @@ QList<SamplerSection> samplerSections()
         {QStringLiteral("Buttons, lights and entries"), 1, &buildButtonsSection},
         {QStringLiteral("Colour labels"), 2, &buildColorLabelsSection},
         {QStringLiteral("MIDI object widgets"), 2, &buildObjectWidgetsSection},
+        {QStringLiteral("Port and channel selector"), 2, &buildPortSelectorSection},
         {QStringLiteral("On-screen keyboard"), kFullWidth, &buildKeyboardSection},
+        {QStringLiteral("Current-input keyboard panel"), kFullWidth, &buildKeyboardPanelSection},
     };
 }

@@ -31,3 +31,5 @@ QWidget* buildValueMapSection();
 QWidget* buildColorLabelsSection();
 QWidget* buildObjectWidgetsSection();
 QWidget* buildKeyboardSection();
+QWidget* buildPortSelectorSection();
+QWidget* buildKeyboardPanelSection();

@@ -24,8 +24,10 @@ std::unique_ptr<MIDIPatchInitializer> makeInitializer(const QString& kind)
 // "byte1=5 byte2=64 int1=0": the initializer's parameters as text.
 QString parameters(MIDIPatchInitializer* i)
 {
-    return QString("byte1=%1 byte2=%2 int1=%3").arg(i->getByte1()).arg(i->getByte2()).arg(
-        i->getInt1());
+    return QString("byte1=%1 byte2=%2 int1=%3")
+        .arg(i->getByte1())
+        .arg(i->getByte2())
+        .arg(i->getInt1());
 }
 
 } // namespace
@@ -45,13 +47,20 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("editorClass");
-        QTest::newRow("Note On") << "Note On" << "NoteOnInitializerEditorWidget";
-        QTest::newRow("Note Off") << "Note Off" << "NoteOffInitializerEditorWidget";
-        QTest::newRow("Program Change") << "Program Change" << "ProgChgInitializerEditorWidget";
-        QTest::newRow("Volume") << "Volume" << "VolumeInitializerEditorWidget";
-        QTest::newRow("CC") << "CC" << "CCInitializerEditorWidget";
-        QTest::newRow("Pitch Bend") << "Pitch Bend" << "PitchBendInitializerEditorWidget";
-        QTest::newRow("unknown") << "Sysex" << "";
+        QTest::newRow("Note On") << "Note On"
+                                 << "NoteOnInitializerEditorWidget";
+        QTest::newRow("Note Off") << "Note Off"
+                                  << "NoteOffInitializerEditorWidget";
+        QTest::newRow("Program Change") << "Program Change"
+                                        << "ProgChgInitializerEditorWidget";
+        QTest::newRow("Volume") << "Volume"
+                                << "VolumeInitializerEditorWidget";
+        QTest::newRow("CC") << "CC"
+                            << "CCInitializerEditorWidget";
+        QTest::newRow("Pitch Bend") << "Pitch Bend"
+                                    << "PitchBendInitializerEditorWidget";
+        QTest::newRow("unknown") << "Sysex"
+                                 << "";
     }
 
     void dialogShowsKindAndEditor()
@@ -127,9 +136,9 @@ private slots:
             QVERIFY(modal->isModal());
             chooseItem(nthChild<QComboBox>(modal), 74);
             if (how == "button") {
-                QTest::mouseClick(nthChild<QDialogButtonBox>(modal)->button(
-                                      QDialogButtonBox::Close),
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    nthChild<QDialogButtonBox>(modal)->button(QDialogButtonBox::Close),
+                    Qt::LeftButton);
             } else if (how == "escape") {
                 QTest::keyClick(modal, Qt::Key_Escape);
             } else {
@@ -165,10 +174,14 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::newRow("Note On") << "Note On"
                                  << "'Send Note' [combo:128] 'With Velocity' [slider] [entry]";
-        QTest::newRow("Note Off") << "Note Off" << "'Turn Off Note' [combo:128]";
-        QTest::newRow("Program Change") << "Program Change" << "'Send PC#' [combo:128]";
-        QTest::newRow("Volume") << "Volume" << "'Send Volume' [slider] [entry]";
-        QTest::newRow("CC") << "CC" << "'Send' [combo:120] 'With Value' [slider] [entry]";
+        QTest::newRow("Note Off") << "Note Off"
+                                  << "'Turn Off Note' [combo:128]";
+        QTest::newRow("Program Change") << "Program Change"
+                                        << "'Send PC#' [combo:128]";
+        QTest::newRow("Volume") << "Volume"
+                                << "'Send Volume' [slider] [entry]";
+        QTest::newRow("CC") << "CC"
+                            << "'Send' [combo:120] 'With Value' [slider] [entry]";
         QTest::newRow("Pitch Bend")
             << "Pitch Bend"
             << "('Send Pitch Bend Value Of' [slider] [entry]) '(8192 is \"zero\", 0 is max bend "
@@ -206,9 +219,9 @@ private slots:
         QTest::newRow("cc same item writes again")
             << "CC" << QStringList{"combo=11"} << "byte1=11 byte2=127 int1=0"
             << "127 127" << 1;
-        QTest::newRow("cc slider") << "CC" << QStringList{"slider=40", "slider=41"}
-                                   << "byte1=11 byte2=41 int1=0"
-                                   << "41 41" << 2;
+        QTest::newRow("cc slider")
+            << "CC" << QStringList{"slider=40", "slider=41"} << "byte1=11 byte2=41 int1=0"
+            << "41 41" << 2;
         // Regression: the model's report moved the slider, which wrote and
         // sent the typed value a second time.
         QTest::newRow("cc entry writes once")
@@ -224,25 +237,24 @@ private slots:
         QTest::newRow("cc follows model")
             << "CC" << QStringList{"model:byte2=30"} << "byte1=11 byte2=30 int1=0"
             << "30 30" << 1;
-        QTest::newRow("note on list") << "Note On" << QStringList{"combo=60"}
-                                      << "byte1=60 byte2=127 int1=0"
-                                      << "127 127" << 1;
+        QTest::newRow("note on list")
+            << "Note On" << QStringList{"combo=60"} << "byte1=60 byte2=127 int1=0"
+            << "127 127" << 1;
         QTest::newRow("note on velocity")
-            << "Note On" << QStringList{"entry=100", "slider=90"}
-            << "byte1=12 byte2=90 int1=0"
+            << "Note On" << QStringList{"entry=100", "slider=90"} << "byte1=12 byte2=90 int1=0"
             << "90 90" << 2;
-        QTest::newRow("note off list") << "Note Off" << QStringList{"combo=61"}
-                                       << "byte1=61 byte2=0 int1=0"
-                                       << "" << 1;
-        QTest::newRow("program list") << "Program Change" << QStringList{"combo=0", "combo=127"}
-                                      << "byte1=127 byte2=0 int1=0"
-                                      << "" << 2;
+        QTest::newRow("note off list")
+            << "Note Off" << QStringList{"combo=61"} << "byte1=61 byte2=0 int1=0"
+            << "" << 1;
+        QTest::newRow("program list")
+            << "Program Change" << QStringList{"combo=0", "combo=127"} << "byte1=127 byte2=0 int1=0"
+            << "" << 2;
         QTest::newRow("volume") << "Volume" << QStringList{"entry=0", "model:byte2=100"}
                                 << "byte1=7 byte2=100 int1=0"
                                 << "100 100" << 2;
-        QTest::newRow("pitch bend entry") << "Pitch Bend" << QStringList{"entry=0"}
-                                          << "byte1=0 byte2=0 int1=0"
-                                          << "0 0" << 1;
+        QTest::newRow("pitch bend entry")
+            << "Pitch Bend" << QStringList{"entry=0"} << "byte1=0 byte2=0 int1=0"
+            << "0 0" << 1;
         QTest::newRow("pitch bend refuses 16384")
             << "Pitch Bend" << QStringList{"entry=16384"} << "byte1=0 byte2=0 int1=8192"
             << "8192 16384" << 0;

@@ -106,9 +106,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("editorClass");
-        QTest::newRow("Velocity Filter") << "Velocity Filter" << "VelocityFilterEditorWidget";
-        QTest::newRow("nothing to edit") << "Make Monophonic" << "QLabel";
-        QTest::newRow("unknown") << "Sysex" << "QLabel";
+        QTest::newRow("Velocity Filter") << "Velocity Filter"
+                                         << "VelocityFilterEditorWidget";
+        QTest::newRow("nothing to edit") << "Make Monophonic"
+                                         << "QLabel";
+        QTest::newRow("unknown") << "Sysex"
+                                 << "QLabel";
     }
 
     void dialogLayout()

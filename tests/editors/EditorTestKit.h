@@ -69,6 +69,18 @@ inline void typeIntoEntry(ValueEntryLineEdit* entry, const QString& text)
     QTest::keyClick(entry, Qt::Key_Return);
 }
 
+// The offscreen platform can neither stack windows nor grab the keyboard for
+// a popup; the editors still ask it to, which is no fault of theirs.
+inline void quietOffscreenPlatformWarnings()
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains("does not support raise()") &&
+                !message.contains("does not support grabbing"))
+                previous(type, context, message);
+        });
+}
+
 // Runs action once a modal dialog is up (polling from the event loop that
 // the dialog's exec runs), then lets the caller's exec go on.
 inline void whenModalDialogShows(std::function<void(QWidget*)> action)

@@ -84,12 +84,7 @@ private slots:
     void initTestCase()
     {
         ModelTestRig::setUp();
-        // The offscreen platform cannot stack windows; raising is still asked.
-        static const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.contains("does not support raise()"))
-                    previous(type, context, message);
-            });
+        quietOffscreenPlatformWarnings();
     }
 
     void init() { patch = std::make_unique<MIDIPatchTarget>("Synth A", 0, "Patch", nullptr); }

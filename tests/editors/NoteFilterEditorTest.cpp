@@ -148,14 +148,13 @@ private slots:
         QTest::addColumn<QList<int>>("order");
         QTest::newRow("jump up") << QStringList{"press:60", "move:64"}
                                  << QList<int>{60, 61, 62, 63, 64};
-        QTest::newRow("jump down") << QStringList{"press:64", "move:60"}
-                                   << QList<int>{64, 61, 62, 63, 60};
-        QTest::newRow("there and back") << QStringList{"press:60", "move:61", "move:60"}
-                                        << QList<int>{60, 61, 60};
+        QTest::newRow("jump down")
+            << QStringList{"press:64", "move:60"} << QList<int>{64, 61, 62, 63, 60};
+        QTest::newRow("there and back")
+            << QStringList{"press:60", "move:61", "move:60"} << QList<int>{60, 61, 60};
         QTest::newRow("within a key") << QStringList{"press:60", "move:60"} << QList<int>{60};
         QTest::newRow("off the keys") << QStringList{"press:60", "move:none"} << QList<int>{60};
-        QTest::newRow("other button") << QStringList{"press-other:60", "move:62"}
-                                      << QList<int>{62};
+        QTest::newRow("other button") << QStringList{"press-other:60", "move:62"} << QList<int>{62};
     }
 
     void dragsToggleEveryKeyCrossed()
@@ -196,17 +195,16 @@ private slots:
         QTest::newRow("above C4") << "60"
                                   << "C4" << onC << "Disable Notes Above C4"
                                   << (QList<int>{10, 20} + range(61, 127));
-        QTest::newRow("named C3")
-            << "60"
-            << "C3"
-            << QStringList{"Enable All Notes", "Disable All Notes", "-", "Disable Notes Below C3",
-                           "Disable Notes Above C3"}
-            << "Disable Notes Below C3" << range(0, 59);
+        QTest::newRow("named C3") << "60"
+                                  << "C3"
+                                  << QStringList{"Enable All Notes", "Disable All Notes", "-",
+                                                 "Disable Notes Below C3", "Disable Notes Above C3"}
+                                  << "Disable Notes Below C3" << range(0, 59);
         QTest::newRow("below the lowest")
             << "0"
             << "C4"
-            << QStringList{"Enable All Notes", "Disable All Notes", "-",
-                           "Disable Notes Below C-1", "Disable Notes Above C-1"}
+            << QStringList{"Enable All Notes", "Disable All Notes", "-", "Disable Notes Below C-1",
+                           "Disable Notes Above C-1"}
             << "Disable Notes Below C-1" << QList<int>{10, 20};
         QTest::newRow("above the highest")
             << "127"
@@ -214,16 +212,15 @@ private slots:
             << QStringList{"Enable All Notes", "Disable All Notes", "-", "Disable Notes Below G9",
                            "Disable Notes Above G9"}
             << "Disable Notes Above G9" << QList<int>{10, 20};
-        QTest::newRow("enable all")
-            << "none"
-            << "C4" << QStringList{"Enable All Notes", "Disable All Notes"} << "Enable All Notes"
-            << QList<int>{};
-        QTest::newRow("disable all") << "61"
-                                     << "C4"
-                                     << QStringList{"Enable All Notes", "Disable All Notes", "-",
-                                                    "Disable Notes Below C#4",
-                                                    "Disable Notes Above C#4"}
-                                     << "Disable All Notes" << range(0, 127);
+        QTest::newRow("enable all") << "none"
+                                    << "C4" << QStringList{"Enable All Notes", "Disable All Notes"}
+                                    << "Enable All Notes" << QList<int>{};
+        QTest::newRow("disable all")
+            << "61"
+            << "C4"
+            << QStringList{"Enable All Notes", "Disable All Notes", "-", "Disable Notes Below C#4",
+                           "Disable Notes Above C#4"}
+            << "Disable All Notes" << range(0, 127);
     }
 
     void contextMenu()

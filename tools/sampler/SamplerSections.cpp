@@ -13,5 +13,6 @@ QList<SamplerSection> samplerSections()
         {QStringLiteral("Colour labels"), 2, &buildColorLabelsSection},
         {QStringLiteral("MIDI object widgets"), 2, &buildObjectWidgetsSection},
         {QStringLiteral("On-screen keyboard"), kFullWidth, &buildKeyboardSection},
+        {QStringLiteral("Initializer and transform editors"), kFullWidth, &buildEditorsSection},
     };
 }

@@ -31,3 +31,4 @@ QWidget* buildValueMapSection();
 QWidget* buildColorLabelsSection();
 QWidget* buildObjectWidgetsSection();
 QWidget* buildKeyboardSection();
+QWidget* buildEditorsSection();

@@ -74,6 +74,9 @@ QDialog* createInitializerEditorDialog(MIDIPatchInitializer* mpi, QWidget* paren
 
 void editMIDIPatchInitializer(MIDIPatchInitializer* mpi, QWidget* parent)
 {
+    if (!mpi) {
+        return;
+    }
     // The parent is an item of the setup view, which may be rebuilt while
     // the dialog runs (an input switched by MIDI), taking the dialog with it.
     QPointer<QDialog> dialog = createInitializerEditorDialog(mpi, parent);

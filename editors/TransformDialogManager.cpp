@@ -3,6 +3,28 @@
 #include "editors/MIDIDataTransformEditorDialog.h"
 #include "model/MIDIDataTransform.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Whether a dialog placed at pos shows its title strip on some screen. A
+// setup made on a desk with more or larger screens than the stage laptop
+// remembers places that no screen shows.
+bool isReachablePlace(const QPoint& pos, const QSize& size)
+{
+    const QRect titleStrip(pos, QSize(size.width(), 30));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->availableGeometry().intersects(titleStrip)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 TransformDialogManager* TransformDialogManager::GetInstance()
 {
     static TransformDialogManager* instance = new TransformDialogManager;
@@ -32,7 +54,7 @@ void TransformDialogManager::editMIDIDataTransform(MIDIDataTransform* mdt)
     auto* dialog = new MIDIDataTransformEditorDialog(mdt, nullptr);
     dialog->setFixedSize(dialog->sizeHint());
     _registerDialog(mdt, dialog);
-    if (mdt->hasEditorPosition()) {
+    if (mdt->hasEditorPosition() && isReachablePlace(mdt->getEditorPosition(), dialog->size())) {
         dialog->move(mdt->getEditorPosition());
     }
     dialog->show();

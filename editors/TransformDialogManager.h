@@ -9,8 +9,8 @@ class MIDIDataTransformEditorDialog;
 class QDialog;
 
 // Keeps at most one open editor dialog per transform: editing a transform
-// opens its dialog at the position the transform remembers, or brings the
-// open one to the front. A dialog goes when it is closed, when its transform
+// opens its dialog at the position the transform remembers (unless no screen
+// shows that place any more), or brings the open one to the front. A dialog goes when it is closed, when its transform
 // is destroyed, and with closeAllTransformEditors() (Shift held while any
 // dialog closes, or the main window closing). GUI thread only.
 class TransformDialogManager : public QObject

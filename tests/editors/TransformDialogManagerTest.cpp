@@ -15,6 +15,7 @@
 #include <QDomDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include <memory>
 
@@ -354,6 +355,18 @@ private slots:
         QVERIFY(!light->isLit());
         QTRY_VERIFY(light->isLit());
         QTRY_VERIFY(!light->isLit());
+    }
+
+    // Regression: a place remembered on a desk with more screens opened the
+    // dialog where no screen shows it, out of the user's reach.
+    void unreachablePlaceIsNotUsed()
+    {
+        MIDIDataTransform* mdt = add("CC Copy");
+        mdt->setEditorPosition(QPoint(-4000, 3000));
+        editMIDIDataTransform(mdt);
+        QDialog* dialog = manager()->getEditorForTransform(mdt);
+        const QRect screen = dialog->screen()->availableGeometry();
+        QVERIFY(screen.intersects(QRect(dialog->pos(), dialog->size())));
     }
 
     void positionSurvivesTheSetupFile()

@@ -10,9 +10,10 @@ class QDialog;
 
 // Keeps at most one open editor dialog per transform: editing a transform
 // opens its dialog at the position the transform remembers (unless no screen
-// shows that place any more), or brings the open one to the front. A dialog goes when it is closed, when its transform
-// is destroyed, and with closeAllTransformEditors() (Shift held while any
-// dialog closes, or the main window closing). GUI thread only.
+// shows that place any more), or brings the open one to the front. A dialog
+// goes when it is closed, when its transform is destroyed, and with
+// closeAllTransformEditors() (Shift held while any dialog closes, or the main
+// window closing). GUI thread only.
 class TransformDialogManager : public QObject
 {
     Q_OBJECT

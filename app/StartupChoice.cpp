@@ -1,0 +1,105 @@
+#include "app/StartupChoice.h"
+
+#include "midi/AppPrefs.h"
+#include "midi/RecentFilesTracker.h"
+#include "midi/StatusManager.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupFileReaderWriter.h"
+#include "widgets/LocalWaitCursor.h"
+
+#include <QFile>
+
+namespace {
+const QString SetupFileExtension = QStringLiteral(".ms");
+
+void makeFreshSetupCurrent()
+{
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    setup->createNewMIDIRoute(true);
+    setup->setModified(false);
+}
+} // namespace
+
+QStringList programArgumentsFrom(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc && argv && argv[i]; ++i) {
+        arguments.append(QFile::decodeName(argv[i]));
+    }
+    return arguments;
+}
+
+QString getSetupFileSpecifiedOnCommandLine(const QStringList& arguments,
+                                           const std::function<bool(const QString&)>& fileExists)
+{
+    if (arguments.size() < 2) {
+        return QString();
+    }
+    const QString& candidate = arguments.at(1);
+    if (candidate.endsWith(SetupFileExtension, Qt::CaseSensitive) && fileExists(candidate)) {
+        return candidate;
+    }
+    return QString();
+}
+
+QString chooseSetupFileToOpenAtStart(const QStringList& arguments,
+                                     const std::function<bool()>& loadMostRecentFileAtStart,
+                                     const std::function<QString()>& mostRecentFile,
+                                     const std::function<bool(const QString&)>& fileExists)
+{
+    const QString fromCommandLine = getSetupFileSpecifiedOnCommandLine(arguments, fileExists);
+    if (!fromCommandLine.isEmpty()) {
+        return fromCommandLine;
+    }
+    if (loadMostRecentFileAtStart()) {
+        const QString recent = mostRecentFile();
+        if (!recent.isEmpty() && fileExists(recent)) {
+            return recent;
+        }
+    }
+    return QString();
+}
+
+QString chooseSetupFileToOpenAtStart(const QStringList& arguments)
+{
+    return chooseSetupFileToOpenAtStart(
+        arguments,
+        [] {
+            return getBoolPrefValue(QString::fromLatin1(PrefKeys::LoadMostRecentFileAtStart),
+                                    PrefDefaults::LoadMostRecentFileAtStart);
+        },
+        [] { return getMostRecentlyOpenedFile(); },
+        [](const QString& path) { return QFile::exists(path); });
+}
+
+bool openSetupAtStart(const QString& filePath)
+{
+    if (filePath.isEmpty()) {
+        makeFreshSetupCurrent();
+        return true;
+    }
+    bool read = false;
+    QString error;
+    {
+        LocalWaitCursor waitCursor;
+        MIDIRoutingSetupManager* manager = MIDIRoutingSetupManager::GetInstance();
+        MIDIRoutingSetup* setup = manager->createNewRoutingSetup(false, QString());
+        SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
+        read = files->readSetupFromDisk(setup, filePath);
+        if (read) {
+            manager->setCurrentRoutingSetup(setup, true);
+            setLastOpenPathFromFilePath(filePath);
+        } else {
+            error = files->getLastErrorString();
+            delete setup;
+        }
+    }
+    if (!read) {
+        // Still start, with the setup a start without a file gets, and say why.
+        makeFreshSetupCurrent();
+        postErrorMessage(error);
+    }
+    return read;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Which setup the program opens at start, and opening it. GUI thread only.
+
+// The program's arguments (argv[0] first) as text, through the file-name
+// decoding of the platform.
+QStringList programArgumentsFrom(int argc, char** argv);
+
+// The first argument after the program name when it ends in ".ms"
+// (case-sensitive) and names an existing file; otherwise empty. Further
+// arguments are ignored.
+QString getSetupFileSpecifiedOnCommandLine(const QStringList& arguments,
+                                           const std::function<bool(const QString&)>& fileExists);
+
+// The file to open at start: the command line's setup file; else, when
+// loadMostRecentFileAtStart() says so, the most recent file if it exists;
+// else empty (a new setup). The preference is not asked for when the command
+// line named a usable file.
+QString chooseSetupFileToOpenAtStart(const QStringList& arguments,
+                                     const std::function<bool()>& loadMostRecentFileAtStart,
+                                     const std::function<QString()>& mostRecentFile,
+                                     const std::function<bool(const QString&)>& fileExists);
+
+// The same over the real preferences, recent-files list and file system.
+QString chooseSetupFileToOpenAtStart(const QStringList& arguments);
+
+// Makes the start-up setup current: the file read into a new setup (its
+// folder becomes LastOpenPath; the recent-files list is left alone), or,
+// without a file, a new setup with one input and its modified flag clear. A
+// file that cannot be read is reported as an error and the new setup is made
+// instead. True when the file was read (or no file was asked for).
+bool openSetupAtStart(const QString& filePath);

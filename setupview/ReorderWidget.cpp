@@ -1,0 +1,351 @@
+#include "setupview/ReorderWidget.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSpacerItem>
+
+namespace {
+
+QSpacerItem* addLeadingOrTrailingItem(QBoxLayout* layout, int stretch)
+{
+    if (stretch == -1) {
+        layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    } else {
+        layout->addStretch(stretch);
+    }
+    return layout->itemAt(layout->count() - 1)->spacerItem();
+}
+
+} // namespace
+
+ReorderWidget::ReorderWidget(Qt::Orientation orientation, int leadingStretch, int trailingStretch,
+                             QWidget* parent)
+    : QWidget(parent), orientation(orientation)
+{
+    if (orientation == Qt::Horizontal) {
+        boxLayout = new QHBoxLayout;
+    } else {
+        boxLayout = new QVBoxLayout;
+    }
+    leadingSpacer = addLeadingOrTrailingItem(boxLayout, leadingStretch);
+    trailingSpacer = addLeadingOrTrailingItem(boxLayout, trailingStretch);
+    setLayout(boxLayout);
+
+    dropIndicator = new QLabel(this);
+    dropIndicator->setBackgroundRole(QPalette::Highlight);
+    dropIndicator->setAutoFillBackground(true);
+    setDropIndicatorThickness(dropIndicatorThickness);
+    dropIndicator->hide();
+}
+
+void ReorderWidget::addWidget(QWidget* w)
+{
+    if (!w || hasWidget(w)) {
+        return;
+    }
+    insertWidget(w, -1);
+    emit widgetAdded(w);
+    emit widgetListChanged();
+}
+
+void ReorderWidget::insertWidget(QWidget* w, int index)
+{
+    if (!w || hasWidget(w)) {
+        return;
+    }
+    if (w->parentWidget() != this) {
+        w->setParent(this);
+    }
+    if (index < 0 || index >= widgets.size()) {
+        index = int(widgets.size());
+    }
+    boxLayout->insertWidget(index + 1, w, 0);
+    w->show();
+    widgets.insert(index, w);
+    emit widgetListChanged();
+}
+
+void ReorderWidget::removeWidget(QWidget* w, bool unparent)
+{
+    if (!hasWidget(w)) {
+        return;
+    }
+    if (reorderInProgress && w == dragCandidate) {
+        // The owner took the candidate out mid-drag: nothing left to move.
+        _abandonDrag();
+    }
+    w->hide();
+    boxLayout->removeWidget(w);
+    widgets.removeAll(w);
+    if (unparent) {
+        w->setParent(nullptr);
+    }
+    emit widgetListChanged();
+}
+
+bool ReorderWidget::hasWidget(QWidget* w) const
+{
+    return w && widgets.contains(w);
+}
+
+int ReorderWidget::getWidgetIndex(QWidget* w) const
+{
+    return w ? int(widgets.indexOf(w)) : -1;
+}
+
+QWidget* ReorderWidget::getWidgetAtIndex(int index) const
+{
+    if (index < 0 || index >= widgets.size()) {
+        return nullptr;
+    }
+    return widgets.at(index);
+}
+
+bool ReorderWidget::isDropIndicatorAtIndex(int index) const
+{
+    QWidget* w = getWidgetAtIndex(index);
+    return w && w == dropIndicator;
+}
+
+void ReorderWidget::setReorderMode(int mode)
+{
+    if (mode == ReorderByRequest || mode == ReorderInPlace) {
+        reorderMode = mode;
+    }
+}
+
+void ReorderWidget::setDropIndicatorThickness(int thickness)
+{
+    dropIndicatorThickness = thickness;
+    if (_isVertical()) {
+        dropIndicator->setFixedHeight(thickness);
+    } else {
+        dropIndicator->setFixedWidth(thickness);
+    }
+}
+
+void ReorderWidget::setSpacing(int spacing)
+{
+    boxLayout->setSpacing(spacing);
+}
+
+int ReorderWidget::getSpacing() const
+{
+    return boxLayout->spacing();
+}
+
+void ReorderWidget::setContentsMargins(int left, int top, int right, int bottom)
+{
+    boxLayout->setContentsMargins(left, top, right, bottom);
+}
+
+void ReorderWidget::getContentsMargins(int* left, int* top, int* right, int* bottom) const
+{
+    const QMargins m = boxLayout->contentsMargins();
+    *left = m.left();
+    *top = m.top();
+    *right = m.right();
+    *bottom = m.bottom();
+}
+
+void ReorderWidget::clear()
+{
+    while (!widgets.isEmpty()) {
+        QWidget* w = widgets.first();
+        removeWidget(w, true);
+        w->deleteLater();
+    }
+}
+
+void ReorderWidget::moveWidgetToIndex(QWidget* w, int index)
+{
+    if (!hasWidget(w) || getWidgetIndex(w) == index) {
+        return;
+    }
+    const int oldIndex = getWidgetIndex(w);
+    removeWidget(w, false);
+    int newIndex = index;
+    if (index < 0 || index >= widgets.size()) {
+        addWidget(w);
+        newIndex = int(widgets.size()) - 1;
+    } else {
+        insertWidget(w, index);
+    }
+    emit widgetMovedToIndex(w, newIndex);
+    emit widgetMovedToIndex(oldIndex, newIndex);
+}
+
+void ReorderWidget::moveWidgetToIndex(int widgetIndex, int index)
+{
+    if (QWidget* w = getWidgetAtIndex(widgetIndex)) {
+        moveWidgetToIndex(w, index);
+    }
+}
+
+QWidget* ReorderWidget::_listedWidgetAt(const QPoint& pos) const
+{
+    for (QWidget* c = childAt(pos); c && c != this; c = c->parentWidget()) {
+        if (widgets.contains(c)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void ReorderWidget::mousePressEvent(QMouseEvent* event)
+{
+    // A drag still under way at a press lost its release (a popup took the
+    // mouse): end it without a request before anything else.
+    if (reorderInProgress) {
+        _abandonDrag();
+    }
+    if (event->button() == Qt::LeftButton && widgets.size() >= 2) {
+        const QPoint pos = event->position().toPoint();
+        dragCandidate = _listedWidgetAt(pos);
+        if (dragCandidate) {
+            pressPos = pos;
+            const QRect geometry = dragCandidate->geometry();
+            grabOffset = _isVertical() ? pos.y() - geometry.y() : pos.x() - geometry.x();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ReorderWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragCandidate || !hasWidget(dragCandidate)) {
+        if (reorderInProgress) {
+            _abandonDrag();
+        }
+        dragCandidate = nullptr;
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    currentMousePos = event->position().toPoint();
+    if (!reorderInProgress &&
+        (currentMousePos - pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        _startDrag();
+    }
+    if (reorderInProgress) {
+        emit draggingToPoint(currentMousePos);
+        moveWidgetToIndex(dropIndicator, _dropIndexFor(currentMousePos));
+        _moveDragLabel();
+        update();
+    }
+    event->accept();
+}
+
+void ReorderWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (reorderInProgress) {
+        if (dragCandidate && hasWidget(dragCandidate)) {
+            _finishDrag();
+        } else {
+            _abandonDrag();
+        }
+        event->accept();
+        return;
+    }
+    dragCandidate = nullptr;
+    QWidget::mouseReleaseEvent(event);
+}
+
+int ReorderWidget::_dropIndexFor(const QPoint& pos) const
+{
+    const int along = _isVertical() ? pos.y() : pos.x();
+    int index = 0;
+    for (int centerline : centerlines) {
+        if (centerline < along) {
+            ++index;
+        }
+    }
+    return index;
+}
+
+void ReorderWidget::_moveDragLabel()
+{
+    if (!dragLabel) {
+        return;
+    }
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    getContentsMargins(&left, &top, &right, &bottom);
+    if (_isVertical()) {
+        dragLabel->move(left + dragLabel->width() / 3, currentMousePos.y() - grabOffset);
+    } else {
+        dragLabel->move(currentMousePos.x() - grabOffset, top + dragLabel->height() / 3);
+    }
+}
+
+void ReorderWidget::_startDrag()
+{
+    setCursor(Qt::ClosedHandCursor);
+    centerlines.clear();
+    for (QWidget* w : std::as_const(widgets)) {
+        const QRect g = w->geometry();
+        centerlines.append(_isVertical() ? g.y() + g.height() / 2 : g.x() + g.width() / 2);
+    }
+    reorderInProgress = true;
+
+    dragPixmap = QPixmap(dragCandidate->size());
+    dragCandidate->render(&dragPixmap, QPoint(), QRegion(),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    dragLabel = new QLabel(this);
+    dragLabel->setFixedSize(dragCandidate->size());
+    dragLabel->setPixmap(dragPixmap);
+    dragLabel->show();
+    dragLabel->raise();
+
+    const int dropIndex = _dropIndexFor(currentMousePos);
+    insertWidget(dropIndicator, dropIndex);
+    moveWidgetToIndex(dropIndicator, dropIndex);
+    update();
+}
+
+void ReorderWidget::_finishDrag()
+{
+    unsetCursor();
+    const int oldIndex = getWidgetIndex(dragCandidate);
+    int dropIndex = getWidgetIndex(dropIndicator);
+    removeWidget(dropIndicator, false);
+    if (dropIndex > oldIndex) {
+        --dropIndex;
+    }
+    QWidget* candidate = dragCandidate;
+    _abandonDrag();
+    if (reorderMode == ReorderInPlace) {
+        moveWidgetToIndex(candidate, dropIndex);
+    } else {
+        emit reorderRequested(candidate, dropIndex);
+    }
+}
+
+void ReorderWidget::_abandonDrag()
+{
+    unsetCursor();
+    removeWidget(dropIndicator, false);
+    centerlines.clear();
+    pressPos = QPoint(-1, -1);
+    grabOffset = -1;
+    reorderInProgress = false;
+    if (dragLabel) {
+        dragLabel->hide();
+        dragLabel->setParent(nullptr);
+        dragLabel->deleteLater();
+        dragLabel = nullptr;
+    }
+    dragPixmap = QPixmap();
+    dragCandidate = nullptr;
+    update();
+}
+
+bool ReorderWidget::isDropIndicatorWidget(QWidget* w) const
+{
+    return w && w == dropIndicator;
+}

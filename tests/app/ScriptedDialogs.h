@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/MainWindowDialogs.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QList>
+#include <QStringList>
+
+// Answers the main window's questions at once, as scripted, and records what
+// it was asked and shown.
+class ScriptedDialogs : public MainWindowDialogs
+{
+public:
+    struct Box
+    {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+        Qt::CursorShape cursorWhileShown; // the override cursor; ArrowCursor when none
+    };
+
+    QString openAnswer;
+    QString saveAnswer;
+    SaveChoice saveChoice = SaveChoice::Cancel;
+    bool replaceAnswer = false;
+
+    QStringList openStarts;
+    QStringList saveStarts;
+    int saveQuestions = 0;
+    QStringList replaceQuestions;
+    QList<Box> boxes;
+
+    QString askForSetupFileToOpen(QWidget*, const QString& startFolder) override
+    {
+        openStarts << startFolder;
+        return openAnswer;
+    }
+    QString askForSetupFileToSave(QWidget*, const QString& startPath) override
+    {
+        saveStarts << startPath;
+        return saveAnswer;
+    }
+    SaveChoice askToSaveCurrentSetup(QWidget*) override
+    {
+        ++saveQuestions;
+        return saveChoice;
+    }
+    bool askToReplaceFile(QWidget*, const QString& filePath) override
+    {
+        replaceQuestions << filePath;
+        return replaceAnswer;
+    }
+    void showMessageBox(QWidget*, QMessageBox::Icon icon, const QString& title,
+                        const QString& text) override
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        boxes.append({icon, title, text, cursor ? cursor->shape() : Qt::ArrowCursor});
+    }
+};

@@ -1,0 +1,337 @@
+#include "app/MainWindow.h"
+#include "midi/AppPrefs.h"
+#include "midi/StatusManager.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupFileReaderWriter.h"
+#include "setupview/CurrentRoutingSetupWidget.h"
+#include "widgets/LocalWaitCursor.h"
+
+#include "../model/ModelTestRig.h"
+#include "ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titleAndActionsFollowTheSetup_data();
+    void titleAndActionsFollowTheSetup();
+    void postedWarningsAndErrorsReachTheirBoxes();
+    void theToolkitBoxShowsThePostedText();
+    void progressDialogShowsOnlyWhileStepsRun();
+    void progressDialogNeverShowsByItself();
+    void firstShowAppliesStoredHeightAndPosition_data();
+    void firstShowAppliesStoredHeightAndPosition();
+    void cancelledCloseKeepsTheWindowAndStoresNothing();
+    void closeStoresTheKeyboardStateForTheNextWindow();
+    void createActionsWithoutInputsDoNothing();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+    QAction* action(MainWindow* w, const QString& text) const;
+
+    std::unique_ptr<MainWindow> window;
+    ScriptedDialogs* dialogs = nullptr;
+    QTemporaryDir dir;
+};
+
+void TestMainWindow::initTestCase()
+{
+    ModelTestRig::setUp();
+    QVERIFY(dir.isValid());
+}
+
+void TestMainWindow::init()
+{
+    removeAllPrefValues();
+    window = makeWindow();
+}
+
+void TestMainWindow::cleanup()
+{
+    MIDIRoutingSetupManager::GetInstance()->clearCurrentRoutingSetup(true);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    w->setDialogs(std::move(scripted));
+    return w;
+}
+
+QAction* TestMainWindow::action(MainWindow* w, const QString& text) const
+{
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+void TestMainWindow::titleAndActionsFollowTheSetup_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("no setup") << "none"
+                              << "Plexwyn" << false;
+    QTest::newRow("untitled") << "untitled"
+                              << "Untitled[*] - Plexwyn" << false;
+    QTest::newRow("saved") << "saved"
+                           << "Live Rig.ms[*] - Plexwyn" << false;
+    QTest::newRow("saved, then edited") << "modified"
+                                        << "Live Rig.ms[*] - Plexwyn" << true;
+    QTest::newRow("closed again") << "closed"
+                                  << "Plexwyn" << false;
+}
+
+void TestMainWindow::titleAndActionsFollowTheSetup()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, title);
+    QFETCH(bool, modified);
+
+    MIDIRoutingSetupManager* manager = MIDIRoutingSetupManager::GetInstance();
+    if (state != QLatin1String("none")) {
+        MIDIRoutingSetup* setup = manager->createNewRoutingSetup(true, QString());
+        setup->createNewMIDIRoute(false);
+        setup->setModified(false);
+        if (state != QLatin1String("untitled")) {
+            QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(
+                setup, dir.filePath(QStringLiteral("Live Rig.ms"))));
+        }
+        if (state == QLatin1String("modified")) {
+            setup->getMIDIRouteAtIndex(0)->setName(QStringLiteral("Keys"));
+        }
+        if (state == QLatin1String("closed")) {
+            manager->clearCurrentRoutingSetup(true);
+        }
+    }
+    const bool hasSetup = manager->hasCurrentRoutingSetup();
+
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->isWindowModified(), modified);
+    for (const char* text : {"Save", "Save As...", "Close", "New Input", "New Output", "New Patch",
+                             "Reroute Port/Channel...", "Merge Outputs..."}) {
+        QAction* a = action(window.get(), QString::fromLatin1(text));
+        QVERIFY2(a, text);
+        QVERIFY2(a->isEnabled() == hasSetup, text);
+    }
+    for (const char* text : {"New", "Open...", "Quit", "Preferences...", "Hide Keyboard",
+                             "Check For Updates...", "About Plexwyn..."}) {
+        QAction* a = action(window.get(), QString::fromLatin1(text));
+        QVERIFY2(a, text);
+        QVERIFY2(a->isEnabled(), text);
+    }
+}
+
+void TestMainWindow::postedWarningsAndErrorsReachTheirBoxes()
+{
+    {
+        LocalWaitCursor busy;
+        postWarningMessage(QStringLiteral("Port \"Synth A\" is missing."));
+        postErrorMessage(QStringLiteral("Unable to save setup file x.ms."));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    QCOMPARE(dialogs->boxes.size(), 2);
+    QCOMPARE(dialogs->boxes.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(dialogs->boxes.at(0).title, QStringLiteral("Plexwyn Warning"));
+    QCOMPARE(dialogs->boxes.at(0).text, QStringLiteral("Port \"Synth A\" is missing."));
+    QCOMPARE(dialogs->boxes.at(1).icon, QMessageBox::Critical);
+    QCOMPARE(dialogs->boxes.at(1).title, QStringLiteral("Plexwyn Error"));
+    QCOMPARE(dialogs->boxes.at(1).text, QStringLiteral("Unable to save setup file x.ms."));
+    // A running operation's wait cursor does not hide the pointer over a box.
+    QCOMPARE(dialogs->boxes.at(0).cursorWhileShown, Qt::ArrowCursor);
+    QCOMPARE(dialogs->boxes.at(1).cursorWhileShown, Qt::ArrowCursor);
+
+    postStatusMessage(QStringLiteral("Hello"), 0);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Hello"));
+}
+
+void TestMainWindow::theToolkitBoxShowsThePostedText()
+{
+    window->setDialogs(std::make_unique<MainWindowDialogs>());
+    window->show();
+    QString seenTitle;
+    QString seenText;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(20);
+    postErrorMessage(QStringLiteral("Something failed."));
+    QCOMPARE(seenTitle, QStringLiteral("Plexwyn Error"));
+    QCOMPARE(seenText, QStringLiteral("Something failed."));
+}
+
+void TestMainWindow::progressDialogShowsOnlyWhileStepsRun()
+{
+    auto* progress = window->findChild<QProgressDialog*>();
+    QVERIFY(progress);
+    window->show();
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    setup->createNewMIDIRoute(false);
+    setup->createNewMIDIRoute(false);
+
+    QList<QPair<int, bool>> shownAtStep;
+    connect(SetupFileReaderWriter::GetInstance(), &SetupFileReaderWriter::setupFileSaveProgress,
+            this, [&](int step, int) {
+                shownAtStep.append({step, progress->isVisible()});
+            });
+    QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(
+        setup, dir.filePath(QStringLiteral("progress.ms"))));
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Saving Setup File"));
+    QCOMPARE(progress->labelText(), QStringLiteral("Saving progress.ms"));
+    QCOMPARE(shownAtStep.value(0), qMakePair(0, true));
+    QCOMPARE(shownAtStep.value(1), qMakePair(1, true));
+    QTRY_VERIFY(!progress->isVisible());
+}
+
+// Left to itself, a dialog given a value shows itself about four seconds
+// later; a save of a setup without inputs and a failed read report no step,
+// so nothing would ever have hidden it.
+void TestMainWindow::progressDialogNeverShowsByItself()
+{
+    auto* progress = window->findChild<QProgressDialog*>();
+    window->show();
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(
+        setup, dir.filePath(QStringLiteral("empty.ms"))));
+    const QString broken = dir.filePath(QStringLiteral("broken.ms"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<MIDIRoutingSetup");
+    file.close();
+    MIDIRoutingSetup other(QString(), nullptr);
+    QVERIFY(!SetupFileReaderWriter::GetInstance()->readSetupFromDisk(&other, broken));
+
+    QTest::qWait(4500);
+    QVERIFY(!progress->isVisible());
+}
+
+void TestMainWindow::firstShowAppliesStoredHeightAndPosition_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QPoint>("storedPosition");
+    QTest::addColumn<int>("expectedHeight");
+    QTest::addColumn<QPoint>("expectedPosition"); // (-1, -1): somewhere on the screen
+
+    QTest::newRow("defaults") << false << QPoint() << 600 << QPoint(100, 100);
+    QTest::newRow("stored") << true << QPoint(30, 40) << 450 << QPoint(30, 40);
+    QTest::newRow("stored off every screen") << true << QPoint(5000, 4000) << 450 << QPoint(-1, -1);
+}
+
+void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
+{
+    QFETCH(bool, stored);
+    QFETCH(QPoint, storedPosition);
+    QFETCH(int, expectedHeight);
+    QFETCH(QPoint, expectedPosition);
+
+    window.reset();
+    if (stored) {
+        setSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), QSize(800, 450));
+        setPointPrefValue(QString::fromLatin1(PrefKeys::MainWindowPosition), storedPosition);
+    }
+    window = makeWindow();
+    const int fixedWidth = window->width();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QCOMPARE(window->height(), expectedHeight);
+    QCOMPARE(window->width(), fixedWidth);
+    QCOMPARE(window->minimumWidth(), window->maximumWidth());
+    if (expectedPosition.x() >= 0) {
+        QCOMPARE(window->pos(), expectedPosition);
+    } else {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(window->pos()));
+    }
+}
+
+void TestMainWindow::cancelledCloseKeepsTheWindowAndStoresNothing()
+{
+    window->show();
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    setup->createNewMIDIRoute(false);
+    dialogs->saveChoice = MainWindowDialogs::SaveChoice::Cancel;
+
+    QVERIFY(!window->close());
+    QCOMPARE(dialogs->saveQuestions, 1);
+    QVERIFY(window->isVisible());
+    QCOMPARE(getCurrentRoutingSetup(), setup);
+    QVERIFY(!hasPrefValueFor(QString::fromLatin1(PrefKeys::MainWindowPosition)));
+    QVERIFY(!hasPrefValueFor(QString::fromLatin1(PrefKeys::KeyboardVisible)));
+}
+
+void TestMainWindow::closeStoresTheKeyboardStateForTheNextWindow()
+{
+    window->show();
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    setup->createNewMIDIRoute(false);
+    dialogs->saveChoice = MainWindowDialogs::SaveChoice::DontSave;
+    action(window.get(), QStringLiteral("Hide Keyboard"))->trigger();
+    QVERIFY(!window->getCurrentRoutingSetupWidget()->isKeyboardVisible());
+
+    QVERIFY(window->close());
+    QVERIFY(!MIDIRoutingSetupManager::GetInstance()->hasCurrentRoutingSetup());
+    QCOMPARE(getBoolPrefValue(QString::fromLatin1(PrefKeys::KeyboardVisible), true), false);
+    QVERIFY(hasPrefValueFor(QString::fromLatin1(PrefKeys::MainWindowSize)));
+
+    window = makeWindow();
+    QVERIFY(action(window.get(), QStringLiteral("Show Keyboard")));
+    QVERIFY(!window->getCurrentRoutingSetupWidget()->isKeyboardVisible());
+}
+
+void TestMainWindow::createActionsWithoutInputsDoNothing()
+{
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    action(window.get(), QStringLiteral("New Output"))->trigger();
+    action(window.get(), QStringLiteral("New Patch"))->trigger();
+    QCOMPARE(setup->getNumMIDIRoutes(), 0);
+    QVERIFY(!setup->isModified());
+
+    action(window.get(), QStringLiteral("New Input"))->trigger();
+    QCOMPARE(setup->getNumMIDIRoutes(), 1);
+    QCOMPARE(setup->getActiveRoute(), setup->getMIDIRouteAtIndex(0));
+    action(window.get(), QStringLiteral("New Output"))->trigger();
+    QCOMPARE(setup->getMIDIRouteAtIndex(0)->getNumMIDIOutputs(), 2);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

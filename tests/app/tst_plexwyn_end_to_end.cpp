@@ -1,0 +1,128 @@
+#include "support/JackTestServer.h"
+#include "support/TestKeyboardPort.h"
+#include "support/TestSynthPort.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Starts the real program on a setup file, over a private JACK server, and
+// plays through it: keyboard port -> the setup's input -> output -> patch ->
+// synth port.
+class TestPlexwynEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void playsFromTheKeyboardPortToTheSynthPort();
+    void cleanupTestCase();
+
+private:
+    bool waitForConnection(const QString& port, int timeoutMs);
+
+    JackTestServer jack;
+    std::unique_ptr<TestKeyboardPort> keyboard;
+    std::unique_ptr<TestSynthPort> synth;
+    QTemporaryDir dir;
+    QProcess plexwyn;
+};
+
+void TestPlexwynEndToEnd::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY2(jack.start(), qPrintable(jack.errorText()));
+    keyboard = std::make_unique<TestKeyboardPort>(QStringLiteral("keyboard"));
+    synth = std::make_unique<TestSynthPort>(QStringLiteral("synth"));
+}
+
+bool TestPlexwynEndToEnd::waitForConnection(const QString& port, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!jack.connectionsOf(port).isEmpty()) {
+            return true;
+        }
+        if (plexwyn.state() == QProcess::NotRunning) {
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void TestPlexwynEndToEnd::playsFromTheKeyboardPortToTheSynthPort()
+{
+    const QString setupPath = dir.filePath(QStringLiteral("stage.ms"));
+    QFile setupFile(setupPath);
+    QVERIFY(setupFile.open(QIODevice::WriteOnly));
+    setupFile.write(
+        QStringLiteral(
+            "<!DOCTYPE MIDIRoutingSetupDocument>\n"
+            "<MIDIRoutingSetup name=\"Stage\" showingInnards=\"1\" activeRouteName=\"Keys\" "
+            "documentVersion=\"1.0\">\n"
+            " <MIDIRoutes>\n"
+            "  <MIDIRoute name=\"Keys\" showingInnards=\"1\" midiPortName=\"%1\" "
+            "midiChannelIndex=\"127\" outputActivationMethod=\"1\" "
+            "outputActivationSpecificity=\"0\" colorLabelIndex=\"-1\">\n"
+            "   <MIDIOutputs>\n"
+            "    <MIDIOutput name=\"Piano\" showingInnards=\"1\" isActive=\"1\" "
+            "mainActivationValue=\"0\" activationRangeValue=\"0\" colorLabelIndex=\"-1\">\n"
+            "     <MIDIPatchTargets>\n"
+            "      <MIDIPatchTarget name=\"Synth\" showingInnards=\"1\" muted=\"0\" "
+            "midiOutputPortName=\"%2\" midiChannelIndex=\"127\" messageDelayType=\"0\" "
+            "messageDelay=\"0\" colorLabelIndex=\"-1\">\n"
+            "       <MIDIPatchInitializers/>\n"
+            "       <MIDIDataTransforms/>\n"
+            "      </MIDIPatchTarget>\n"
+            "     </MIDIPatchTargets>\n"
+            "    </MIDIOutput>\n"
+            "   </MIDIOutputs>\n"
+            "  </MIDIRoute>\n"
+            " </MIDIRoutes>\n"
+            "</MIDIRoutingSetup>\n")
+            .arg(keyboard->portName(), synth->portName())
+            .toUtf8());
+    setupFile.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    plexwyn.setProcessEnvironment(environment);
+    plexwyn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    plexwyn.start(QStringLiteral(PLEXWYN_BINARY), {setupPath});
+    QVERIFY2(plexwyn.waitForStarted(10000), qPrintable(plexwyn.errorString()));
+
+    // The program has opened both ends once JACK shows them connected.
+    QVERIFY(waitForConnection(keyboard->portName(), 20000));
+    QVERIFY(waitForConnection(synth->portName(), 20000));
+
+    const std::vector<midiMessage_t> played = {
+        {0x90, 60, 100}, {0xB0, 1, 64}, {0xE0, 0, 80}, {0x80, 60, 0}, {0x93, 72, 1}};
+    for (const midiMessage_t& message : played) {
+        keyboard->send(message);
+    }
+    QVERIFY(synth->waitForMessages(int(played.size()), 10000));
+    QCOMPARE(synth->messages(), played);
+}
+
+void TestPlexwynEndToEnd::cleanupTestCase()
+{
+    if (plexwyn.state() != QProcess::NotRunning) {
+        plexwyn.terminate();
+        if (!plexwyn.waitForFinished(5000)) {
+            plexwyn.kill();
+            plexwyn.waitForFinished(5000);
+        }
+    }
+    keyboard.reset();
+    synth.reset();
+    jack.stop();
+}
+
+QTEST_MAIN(TestPlexwynEndToEnd)
+#include "tst_plexwyn_end_to_end.moc"

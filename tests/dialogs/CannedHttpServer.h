@@ -49,6 +49,18 @@ public:
         return bytes;
     }
 
+    // Sends the rest of every held reply and ends its connection.
+    void finishStalledReplies()
+    {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(stalled)) {
+            if (socket) {
+                socket->write(reply.mid(stallAfterBytes));
+                socket->disconnectFromHost();
+            }
+        }
+        stalled.clear();
+    }
+
 private:
     void _readRequest(QTcpSocket* socket)
     {
@@ -61,6 +73,7 @@ private:
         buffers.remove(socket);
         if (stallAfterBytes >= 0) {
             socket->write(reply.left(stallAfterBytes));
+            stalled.append(socket);
             return; // hold the connection
         }
         socket->write(reply);
@@ -68,4 +81,5 @@ private:
     }
 
     QHash<QTcpSocket*, QByteArray> buffers;
+    QList<QPointer<QTcpSocket>> stalled;
 };

@@ -1,5 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutBox.h"
+#include "app/MIDIRoutingSetupOutputMerger.h"
+#include "app/MIDIRoutingSetupOutputMergerDialog.h"
+#include "app/PrefsDialog.h"
+#include "app/ProductInfo.h"
+#include "app/RecentFilesMenu.h"
+#include "app/RerouteDialog.h"
+#include "app/UpdateChecker.h"
 #include "app/WindowPlacement.h"
 #include "midi/AppPrefs.h"
 #include "midi/FileUtils.h"
@@ -29,7 +37,6 @@
 
 namespace {
 
-const QString ProductName = QStringLiteral("Plexwyn");
 const QString SetupFileExtension = QStringLiteral(".ms");
 constexpr int SavedStatusTimeOutMs = 3000;
 
@@ -178,7 +185,8 @@ void MainWindow::_buildMenuBar()
     fileMenu = mainMenuBar->addMenu(QStringLiteral("&File"));
     fileMenu->addAction(newAction);
     fileMenu->addAction(openAction);
-    recentFilesMenu = new QMenu(QStringLiteral("Open Recent"), fileMenu);
+    recentFilesMenu = new RecentFilesMenu(fileMenu);
+    recentFilesMenu->setTitle(QStringLiteral("Open Recent"));
     recentFilesMenu->setIcon(QIcon(QStringLiteral(":/icons/open_16x16.png")));
     fileMenu->addMenu(recentFilesMenu);
     fileMenu->addSeparator();
@@ -248,6 +256,8 @@ void MainWindow::_makeConnections()
     connect(checkForUpdatesAction, &QAction::triggered, this,
             &MainWindow::_checkForUpdatesTriggeredSLOT);
     connect(aboutAppAction, &QAction::triggered, this, &MainWindow::_aboutAppTriggeredSLOT);
+    connect(recentFilesMenu, &RecentFilesMenu::recentFileSelected, this,
+            &MainWindow::_recentFileSelectedSLOT);
 
     MIDIRoutingSetupManager* manager = MIDIRoutingSetupManager::GetInstance();
     connect(manager, &MIDIRoutingSetupManager::currentRoutingSetupCleared, this,
@@ -469,19 +479,163 @@ void MainWindow::_newPatchTriggeredSLOT()
     }
 }
 
-// ---- dialogs that come later ------------------------------------------------
-// STUBS: the reroute, merge, preferences, update-check and About dialogs plug
-// in here; until then their actions do nothing.
+// ---- dialogs ---------------------------------------------------------------
 
-void MainWindow::_reroutePortTriggeredSLOT() {}
+void MainWindow::_reroutePortTriggeredSLOT()
+{
+    MIDIRoutingSetup* setup = getCurrentRoutingSetup();
+    if (!setup) {
+        return;
+    }
+    const QString sideKey = QString::fromLatin1(PrefKeys::ReroutingInputIsSelected);
+    auto* dialog =
+        new RerouteDialog(getBoolPrefValue(sideKey, PrefDefaults::ReroutingInputIsSelected), this);
+    if (dialog->exec() != QDialog::Accepted) {
+        dialog->setParent(nullptr);
+        dialog->deleteLater();
+        return;
+    }
+    const QString lookForPort = dialog->getLookForPortName();
+    const QString replaceWithPort = dialog->getReplaceWithPortName();
+    const bool inputSelected = dialog->isInputSelected();
+    setBoolPrefValue(sideKey, inputSelected);
+    const int lookForChannel = dialog->getLookForChannelIndex();
+    const int replaceWithChannel = dialog->getReplaceWithChannelIndex();
+    dialog->setParent(nullptr);
+    dialog->deleteLater();
 
-void MainWindow::_mergeOutputsTriggeredSLOT() {}
+    // The setup may have been replaced while the dialog was open (a file
+    // dropped on the view is opened from the event loop).
+    setup = getCurrentRoutingSetup();
+    if (!setup) {
+        return;
+    }
+    const int numRerouted = inputSelected
+                                ? setup->rerouteInputPort(lookForPort, lookForChannel,
+                                                          replaceWithPort, replaceWithChannel)
+                                : setup->rerouteOutputPort(lookForPort, lookForChannel,
+                                                           replaceWithPort, replaceWithChannel);
+    if (numRerouted == 0) {
+        StatusManager::GetInstance()->postWarningMessage(
+            QStringLiteral("No port rerouting changes made."));
+    }
+}
 
-void MainWindow::_preferencesTriggeredSLOT() {}
+void MainWindow::_mergeOutputsTriggeredSLOT()
+{
+    MIDIRoutingSetup* setup = getCurrentRoutingSetup();
+    if (!setup) {
+        return;
+    }
+    MIDIRoutingSetupOutputMerger merger(setup);
+    QString whyNot;
+    if (!merger.canPerformMerging(&whyNot)) {
+        _showMessageBox(QMessageBox::Critical, QStringLiteral("Merge Error"), whyNot);
+        return;
+    }
+    MIDIRoutingSetupOutputMergerDialog dialog(&merger, this);
+    dialog.exec();
+}
 
-void MainWindow::_checkForUpdatesTriggeredSLOT() {}
+void MainWindow::_preferencesTriggeredSLOT()
+{
+    auto* dialog = new PrefsDialog(this);
+    const QString sizeKey = QString::fromLatin1(PrefKeys::PreferencesDialogSize);
+    if (hasPrefValueFor(sizeKey)) {
+        dialog->resize(getSizePrefValue(sizeKey, dialog->size()));
+    }
+    dialog->exec();
+    setSizePrefValue(sizeKey, dialog->size());
+    dialog->setParent(nullptr);
+    dialog->deleteLater();
+}
 
-void MainWindow::_aboutAppTriggeredSLOT() {}
+void MainWindow::_aboutAppTriggeredSLOT()
+{
+    AboutBox box(ProductName, QPixmap(QStringLiteral(":/icons/plexwyn_32x32.png")),
+                 getAboutBoxText(), this);
+    box.exec();
+}
+
+// ---- update check ----------------------------------------------------------
+
+QString MainWindow::_getUpdateInfoURL() const
+{
+    return UpdateChecker::getUpdateInfoURL();
+}
+
+void MainWindow::_checkForUpdatesTriggeredSLOT()
+{
+    // One check at a time: a second request while one runs would only ask
+    // the server the same question again.
+    if (updateChecker) {
+        return;
+    }
+    _initUpdateCheck();
+}
+
+void MainWindow::_initUpdateCheck()
+{
+    _prepareProgressDialog(QStringLiteral("Update Check"),
+                           QStringLiteral("Checking for updates..."));
+    progressDialog->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    updateChecker = new UpdateChecker(ApplicationVersion, _getUpdateInfoURL(), this);
+    connect(updateChecker, &UpdateChecker::updateCheckFinished, this,
+            &MainWindow::_updateCheckerFinishedSLOT);
+    connect(updateChecker, &UpdateChecker::updateCheckError, this,
+            &MainWindow::_updateCheckerErrorSLOT);
+    updateChecker->startUpdateCheck();
+}
+
+void MainWindow::_updateCheckerFinishedSLOT(bool updateAvailable)
+{
+    auto* checker = qobject_cast<UpdateChecker*>(sender());
+    if (!checker || checker != updateChecker) {
+        return;
+    }
+    progressDialog->hide();
+    if (updateAvailable) {
+        // The version and the notes come from the server: the text shows
+        // them escaped, never as markup.
+        dialogs->showFormattedMessageBox(
+            this, QMessageBox::Information, QStringLiteral("Update Avaiable"),
+            UpdateChecker::makeUpdateAvailableText(checker->getUpdateVersionInfo(),
+                                                   checker->getUpdateDetails(),
+                                                   UpdateChecker::getDownloadsURL()),
+            Qt::RichText);
+    } else {
+        dialogs->showFormattedMessageBox(
+            this, QMessageBox::Information, QStringLiteral("Update Check"),
+            ProductName + QStringLiteral(" is up-to-date."), Qt::PlainText);
+    }
+    _cleanUpUpdateCheck();
+}
+
+void MainWindow::_updateCheckerErrorSLOT(QString whatWentWrong)
+{
+    auto* checker = qobject_cast<UpdateChecker*>(sender());
+    if (!checker || checker != updateChecker) {
+        return;
+    }
+    progressDialog->hide();
+    dialogs->showFormattedMessageBox(this, QMessageBox::Critical, QStringLiteral("Update Check"),
+                                     UpdateChecker::makeUpdateErrorText(whatWentWrong),
+                                     Qt::PlainText);
+    _cleanUpUpdateCheck();
+}
+
+void MainWindow::_cleanUpUpdateCheck()
+{
+    if (!updateChecker) {
+        return;
+    }
+    disconnect(updateChecker, nullptr, this, nullptr);
+    updateChecker->setParent(nullptr);
+    updateChecker->deleteLater();
+    updateChecker = nullptr;
+}
 
 // ---- file flows ------------------------------------------------------------
 

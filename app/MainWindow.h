@@ -9,6 +9,8 @@
 
 class CurrentRoutingSetupWidget;
 class MIDIRoutingSetup;
+class RecentFilesMenu;
+class UpdateChecker;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -56,6 +58,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    // The address the update check asks: the update document on the host
+    // kept in the preferences, over HTTPS. Tests point it at a local server.
+    virtual QString _getUpdateInfoURL() const;
+
 private slots:
     void _newTriggeredSLOT();
     void _saveTriggeredSLOT();
@@ -72,6 +78,8 @@ private slots:
     void _recentFileSelectedSLOT(QString filePath);
     void _keyboardVisToggleSLOT();
     void _checkForUpdatesTriggeredSLOT();
+    void _updateCheckerFinishedSLOT(bool updateAvailable);
+    void _updateCheckerErrorSLOT(QString whatWentWrong);
     void _aboutAppTriggeredSLOT();
 
     void _currentRoutingSetupClearedSLOT();
@@ -104,6 +112,9 @@ private:
     void _prepareProgressDialog(const QString& title, const QString& label);
     void _showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text);
 
+    void _initUpdateCheck();
+    void _cleanUpUpdateCheck();
+
     bool _promptToSaveCurrentIfNeeded();
     bool _doSave();
     bool _doSaveAs();
@@ -116,8 +127,7 @@ private:
     QMenuBar* mainMenuBar = nullptr;
     QStatusBar* mainStatusBar = nullptr;
     QMenu* fileMenu = nullptr;
-    // "Open Recent": its entries come with the recent-files menu.
-    QMenu* recentFilesMenu = nullptr;
+    RecentFilesMenu* recentFilesMenu = nullptr;
     QMenu* editMenu = nullptr;
     QMenu* createMenu = nullptr;
     QMenu* viewMenu = nullptr;
@@ -139,6 +149,8 @@ private:
     QAction* checkForUpdatesAction = nullptr;
     QAction* aboutAppAction = nullptr;
     QProgressDialog* progressDialog = nullptr;
+    // The checker of the running update check; null when none runs.
+    UpdateChecker* updateChecker = nullptr;
     bool setupActionsEnabled = false;
 
     std::unique_ptr<MainWindowDialogs> dialogs;

@@ -64,3 +64,12 @@ void MainWindowDialogs::showMessageBox(QWidget* parent, QMessageBox::Icon icon,
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.exec();
 }
+
+void MainWindowDialogs::showFormattedMessageBox(QWidget* parent, QMessageBox::Icon icon,
+                                                const QString& title, const QString& text,
+                                                Qt::TextFormat textFormat)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(textFormat);
+    box.exec();
+}

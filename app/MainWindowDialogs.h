@@ -36,4 +36,9 @@ public:
     // A modal box with a single OK button.
     virtual void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                 const QString& text);
+    // The same, with the text taken as rich text or as plain text (a text
+    // with outside content is never left to guessing).
+    virtual void showFormattedMessageBox(QWidget* parent, QMessageBox::Icon icon,
+                                         const QString& title, const QString& text,
+                                         Qt::TextFormat textFormat);
 };

@@ -49,6 +49,9 @@ inline constexpr char RecentlyOpenFiles[] = "RecentlyOpenFiles";
 // String lists of port names.
 inline constexpr char MIDIInputPortsToNotUse[] = "MIDIInputPortsToNotUse";
 inline constexpr char MIDIOutputPortsToNotUse[] = "MIDIOutputPortsToNotUse";
+// String: the update server's host name (optionally with ":port"); the
+// update check asks it over HTTPS. Users with a mirror may change it.
+inline constexpr char UpdateServerHost[] = "UpdateServerHost";
 // Maps: port name -> display name.
 inline constexpr char MIDIInputPortNameAliases[] = "MIDIInputPortNameAliases";
 inline constexpr char MIDIOutputPortNameAliases[] = "MIDIOutputPortNameAliases";
@@ -72,6 +75,7 @@ inline constexpr int DefaultMIDIOutputActivationMethod = 0;
 inline constexpr int DefaultMIDIOutputActivationSpecificity = 0;
 inline constexpr bool ReroutingInputIsSelected = true;
 inline constexpr int OutputMergeMatchMode = 0;
+inline constexpr char UpdateServerHost[] = "www.halvornsoftware.com";
 } // namespace PrefDefaults
 
 // "colorLabelValue" / "colorLabelName" followed by the label index in decimal.

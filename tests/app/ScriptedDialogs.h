@@ -18,6 +18,7 @@ public:
         QString title;
         QString text;
         Qt::CursorShape cursorWhileShown; // the override cursor; ArrowCursor when none
+        Qt::TextFormat textFormat = Qt::AutoText;
     };
 
     QString openAnswer;
@@ -56,5 +57,11 @@ public:
     {
         const QCursor* cursor = QApplication::overrideCursor();
         boxes.append({icon, title, text, cursor ? cursor->shape() : Qt::ArrowCursor});
+    }
+    void showFormattedMessageBox(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                 const QString& text, Qt::TextFormat textFormat) override
+    {
+        const QCursor* cursor = QApplication::overrideCursor();
+        boxes.append({icon, title, text, cursor ? cursor->shape() : Qt::ArrowCursor, textFormat});
     }
 };

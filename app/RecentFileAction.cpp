@@ -1,0 +1,17 @@
+#include "app/RecentFileAction.h"
+
+#include "midi/FileUtils.h"
+
+#include <QIcon>
+
+RecentFileAction::RecentFileAction(const QString& filePath, QObject* parent)
+    : QAction(parent), filePath(filePath)
+{
+    setText(getFileNameWithoutThePath(filePath));
+    if (doesFileExist(filePath)) {
+        setStatusTip(QStringLiteral("Open ") + filePath);
+    } else {
+        setStatusTip(filePath + QStringLiteral(" does not exist."));
+        setIcon(QIcon(QStringLiteral(":/icons/warning_16x16.png")));
+    }
+}

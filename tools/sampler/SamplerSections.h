@@ -33,3 +33,4 @@ QWidget* buildObjectWidgetsSection();
 QWidget* buildKeyboardSection();
 QWidget* buildPortSelectorSection();
 QWidget* buildKeyboardPanelSection();
+QWidget* buildEditorsSection();

@@ -83,6 +83,7 @@ void MIDIPatchTargetWidget::_buildUI()
 
     // First row: toggler, name, mute.
     visibilityToggler = new VisibilityToggler(this);
+    visibilityToggler->setObjectName(QStringLiteral("visibilityToggler"));
     visibilityToggler->setWhatsThis(QStringLiteral(
         "<b>Contents visibility toggle.</b>  Click to toggle the visibility of the patch "
         "controls.  <b>Shift+click</b> to toggle the patch control visibilty for all patches "
@@ -90,6 +91,7 @@ void MIDIPatchTargetWidget::_buildUI()
     firstRowLayout->addWidget(visibilityToggler, 0, Qt::AlignVCenter);
 
     nameLabel = new MIDIObjNameLabel(patch, this);
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
     nameLabel->setUnelidedToolTip(QStringLiteral("Patch Name"));
     nameLabel->setWhatsThis(QStringLiteral("<b>Patch name</b>.  Double click to rename."));
     QFont titleFont = getTitleFont();
@@ -98,6 +100,7 @@ void MIDIPatchTargetWidget::_buildUI()
     firstRowLayout->addWidget(nameLabel, 1, Qt::AlignVCenter);
 
     muteButton = new QPushButton(QStringLiteral("M"), this);
+    muteButton->setObjectName(QStringLiteral("muteButton"));
     QFont muteFont = font();
     muteFont.setBold(true);
     muteButton->setFont(muteFont);
@@ -112,12 +115,14 @@ void MIDIPatchTargetWidget::_buildUI()
 
     // Second row: output port and channel, delay type and delay.
     outputIconLabel = new QLabel(this);
+    outputIconLabel->setObjectName(QStringLiteral("outputIconLabel"));
     outputIconLabel->setPixmap(QPixmap(QStringLiteral(":/icons/midi_output_12x12.png")));
     outputIconLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     outputIconLabel->setToolTip(QStringLiteral("Output"));
     secondRowLayout->addWidget(outputIconLabel, 0, Qt::AlignVCenter);
 
     portChannelSelector = new MIDIPortChannelSelector(MIDIOutputPortType, this);
+    portChannelSelector->setObjectName(QStringLiteral("portChannelSelector"));
     portChannelSelector->setFocusPolicy(Qt::NoFocus);
     portChannelSelector->setWhatsThis(QStringLiteral(
         "<b>MIDI output port/channel selector.</b>  Used to select the MIDI output "
@@ -137,6 +142,7 @@ void MIDIPatchTargetWidget::_buildUI()
     secondRowLayout->addSpacing(5);
 
     delayTypeButton = new ClickableLabel(this);
+    delayTypeButton->setObjectName(QStringLiteral("delayTypeButton"));
     delayTypeButton->setAlignment(Qt::AlignCenter);
     QFont delayTypeFont = font();
     delayTypeFont.setPointSize(delayTypeFont.pointSize() - 1);
@@ -149,6 +155,7 @@ void MIDIPatchTargetWidget::_buildUI()
     secondRowLayout->addWidget(delayTypeButton, 0, Qt::AlignVCenter);
 
     delayEdit = new ValueEntryLineEdit(this);
+    delayEdit->setObjectName(QStringLiteral("delayEdit"));
     delayEdit->setToolTip(QStringLiteral("Delay (ms)"));
     delayEdit->setWhatsThis(QStringLiteral(
         "<b>Message delay edit.</b>  Used to specify an optional 0 to 500 millisecond delay by "
@@ -163,11 +170,13 @@ void MIDIPatchTargetWidget::_buildUI()
 
     // Third row: initializers.
     initializersIconLabel = new QLabel(this);
+    initializersIconLabel->setObjectName(QStringLiteral("initializersIconLabel"));
     initializersIconLabel->setPixmap(QPixmap(QStringLiteral(":/icons/initializers_12x12.png")));
     initializersIconLabel->setToolTip(QStringLiteral("Initializers"));
     thirdRowLayout->addWidget(initializersIconLabel, 0, Qt::AlignVCenter);
 
     addInitializerButton = new MenuButton(this);
+    addInitializerButton->setObjectName(QStringLiteral("addInitializerButton"));
     addInitializerButton->setIcon(QIcon(QStringLiteral(":/icons/generic_add_8x8.png")));
     addInitializerButton->setIconSize(QSize(8, 8));
     addInitializerButton->setFixedSize(20, 21);
@@ -179,16 +188,19 @@ void MIDIPatchTargetWidget::_buildUI()
     thirdRowLayout->addWidget(addInitializerButton, 0, Qt::AlignVCenter);
 
     initializerStrip = new InitializerStripWidget(patch, this);
+    initializerStrip->setObjectName(QStringLiteral("initializerStrip"));
     initializerStrip->setFixedHeight(21);
     thirdRowLayout->addWidget(initializerStrip, 1, Qt::AlignVCenter);
 
     // Fourth row: transforms.
     transformsIconLabel = new QLabel(this);
+    transformsIconLabel->setObjectName(QStringLiteral("transformsIconLabel"));
     transformsIconLabel->setPixmap(QPixmap(QStringLiteral(":/icons/transforms_12x12.png")));
     transformsIconLabel->setToolTip(QStringLiteral("Transforms"));
     fourthRowLayout->addWidget(transformsIconLabel, 0, Qt::AlignVCenter);
 
     addTransformButton = new MenuButton(this);
+    addTransformButton->setObjectName(QStringLiteral("addTransformButton"));
     addTransformButton->setIcon(QIcon(QStringLiteral(":/icons/generic_add_8x8.png")));
     addTransformButton->setIconSize(QSize(8, 8));
     addTransformButton->setFixedSize(20, 21);
@@ -200,6 +212,7 @@ void MIDIPatchTargetWidget::_buildUI()
     fourthRowLayout->addWidget(addTransformButton, 0, Qt::AlignVCenter);
 
     transformStrip = new TransformStripWidget(patch, this);
+    transformStrip->setObjectName(QStringLiteral("transformStrip"));
     transformStrip->setFixedHeight(21);
     fourthRowLayout->addWidget(transformStrip, 1, Qt::AlignVCenter);
 }

@@ -178,11 +178,14 @@ private slots:
         editMIDIDataTransform(second);
         QDialog* secondDialog = manager()->getEditorForTransform(second);
         QVERIFY(firstDialog && secondDialog && firstDialog != secondDialog);
-        QTRY_COMPARE(QApplication::activeWindow(), secondDialog);
+        QVERIFY(QTest::qWaitForWindowExposed(firstDialog));
+        QVERIFY(QTest::qWaitForWindowExposed(secondDialog));
 
         editMIDIDataTransform(first);
         QCOMPARE(manager()->getEditorForTransform(first), firstDialog);
         QTRY_COMPARE(QApplication::activeWindow(), firstDialog);
+        editMIDIDataTransform(second);
+        QTRY_COMPARE(QApplication::activeWindow(), secondDialog);
         QCOMPARE(QApplication::topLevelWidgets().size(), 2);
     }
 

@@ -52,7 +52,8 @@ struct ShownEditor
     {
         editor = createEditorForTransform(mdt, &window);
         window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
+        window.activateWindow(); // the entries take the keyboard focus
+        exposed = QTest::qWaitForWindowActive(&window);
     }
     QWidget window;
     QWidget* editor = nullptr;

@@ -120,6 +120,12 @@ void TestPatchList::itemShowsThePatch()
     QCOMPARE(name->text(), QStringLiteral("Lead"));
     QVERIFY(name->font().bold());
     QCOMPARE(name->toolTip(), QStringLiteral("Patch Name"));
+    // While the name is shortened its whole text is the tool tip instead.
+    const QString longName = QStringLiteral("Lead ").repeated(20);
+    f.patch(0, 0)->setName(longName);
+    QCOMPARE(name->toolTip(), longName);
+    f.patch(0, 0)->setName(QStringLiteral("Lead"));
+    QCOMPARE(name->toolTip(), QStringLiteral("Patch Name"));
 
     auto* mute = control<QPushButton>(item, "muteButton");
     QCOMPARE(mute->text(), QStringLiteral("M"));

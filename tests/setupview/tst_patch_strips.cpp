@@ -91,6 +91,7 @@ private slots:
     void transformClicks_data();
     void transformClicks();
     void clickingATransformWhoseEditorIsOpenKeepsOneEditor();
+    void transformOutsideAPatchTakesNoBulkGesture();
     void bypassedTransformsLookMuted();
     void toolTipIsReadAgainOnEnter();
     void initializerClickOpensItsModalEditor();
@@ -263,6 +264,21 @@ void TestPatchStrips::clickingATransformWhoseEditorIsOpenKeepsOneEditor()
     QCOMPARE(TransformDialogManager::GetInstance()->getEditorForTransform(
                  button->getMIDIDataTransform()),
              editor);
+}
+
+void TestPatchStrips::transformOutsideAPatchTakesNoBulkGesture()
+{
+    TestTaggingTransform lone;
+    TransformWidget button(&lone, nullptr);
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::ShiftModifier | Qt::ControlModifier, Qt::AltModifier | Qt::ControlModifier,
+          Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        PatchViewFixture::holdModifiers(modifiers);
+        button.click();
+        QVERIFY(!lone.isBypassed());
+        QVERIFY(!TransformDialogManager::GetInstance()->hasEditorForTransform(&lone));
+    }
+    QVERIFY(!button.buildContextMenu());
 }
 
 void TestPatchStrips::bypassedTransformsLookMuted()

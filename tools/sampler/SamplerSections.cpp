@@ -16,5 +16,6 @@ QList<SamplerSection> samplerSections()
         {QStringLiteral("On-screen keyboard"), kFullWidth, &buildKeyboardSection},
         {QStringLiteral("Current-input keyboard panel"), kFullWidth, &buildKeyboardPanelSection},
         {QStringLiteral("Initializer and transform editors"), kFullWidth, &buildEditorsSection},
+        {QStringLiteral("Patch list"), kFullWidth, &buildPatchListSection},
     };
 }

@@ -34,3 +34,4 @@ QWidget* buildKeyboardSection();
 QWidget* buildPortSelectorSection();
 QWidget* buildKeyboardPanelSection();
 QWidget* buildEditorsSection();
+QWidget* buildPatchListSection();

@@ -4,6 +4,7 @@
 #include "model/MIDIRoutingSetupManager.h"
 #include "setupview/ArrowKeyPressSignalingScrollArea.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
+#include "setupview/MIDIOutputWidget.h"
 #include "setupview/ModifierKeys.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ShrinkableDropShadowLabel.h"

@@ -1,66 +1,96 @@
 // The editor widgets that the registry entries create. This one file is the
-// seam between the registries and the editor widgets: the kinds without
-// parameters show the "(nothing to edit)" label for good; every other entry
-// shows the same label until its editor widget takes its place here.
+// seam between the registries and the editor widgets; the kinds without
+// parameters show the "(nothing to edit)" label.
 
+#include "editors/CCCopyEditorWidget.h"
+#include "editors/CCInitializerEditorWidget.h"
+#include "editors/CCMappingWidget.h"
+#include "editors/CCNumberChangerEditorWidget.h"
+#include "editors/ChannelAftertouchToCCEditorWidget.h"
+#include "editors/ConvergeOnNoteEditorWidget.h"
+#include "editors/IgnoreCCEditorWidget.h"
+#include "editors/MessageInspectorWidget.h"
+#include "editors/NoteFilterEditorWidget.h"
+#include "editors/NoteOffInitializerEditorWidget.h"
+#include "editors/NoteOnInitializerEditorWidget.h"
+#include "editors/NoteTransposerEditorWidget.h"
+#include "editors/PitchBendInitializerEditorWidget.h"
+#include "editors/PitchChangeToCCEditorWidget.h"
+#include "editors/ProgChgInitializerEditorWidget.h"
+#include "editors/VelocityFilterEditorWidget.h"
+#include "editors/VelocityFromCCEditorWidget.h"
+#include "editors/VelocityMappingWidget.h"
+#include "editors/VelocityToCCEditorWidget.h"
+#include "editors/VelocityVariationEditorWidget.h"
+#include "editors/VolumeInitializerEditorWidget.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
 
 #include <QLabel>
 
-QWidget* NoteOnIRE::createInitializerEditorWidget(MIDIPatchInitializer*, QWidget* parent)
+QWidget* NoteOnIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                                  QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new NoteOnInitializerEditorWidget(initializer, parent);
 }
 
-QWidget* NoteOffIRE::createInitializerEditorWidget(MIDIPatchInitializer*, QWidget* parent)
+QWidget* NoteOffIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                                   QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new NoteOffInitializerEditorWidget(initializer, parent);
 }
 
-QWidget* ProgChgIRE::createInitializerEditorWidget(MIDIPatchInitializer*, QWidget* parent)
+QWidget* ProgChgIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                                   QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new ProgChgInitializerEditorWidget(initializer, parent);
 }
 
-QWidget* VolumeInitIRE::createInitializerEditorWidget(MIDIPatchInitializer*, QWidget* parent)
+QWidget* VolumeInitIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                                      QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new VolumeInitializerEditorWidget(initializer, parent);
 }
 
-QWidget* CCInitIRE::createInitializerEditorWidget(MIDIPatchInitializer*, QWidget* parent)
+QWidget* CCInitIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                                  QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new CCInitializerEditorWidget(initializer, parent);
 }
 
-QWidget* PitchBendInitIRE::createInitializerEditorWidget(MIDIPatchInitializer*, QWidget* parent)
+QWidget* PitchBendInitIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                                         QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new PitchBendInitializerEditorWidget(initializer, parent);
 }
 
-QWidget* NoteTransposerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* NoteTransposerTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                        QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new NoteTransposerEditorWidget(transform, parent);
 }
 
-QWidget* ConvergeOnNoteTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* ConvergeOnNoteTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                        QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new ConvergeOnNoteEditorWidget(transform, parent);
 }
 
-QWidget* VelocityMappingTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* VelocityMappingTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                         QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new VelocityMappingWidget(transform, parent);
 }
 
-QWidget* VelocityToCCTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* VelocityToCCTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new VelocityToCCEditorWidget(transform, parent);
 }
 
-QWidget* VelocityFromCCTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* VelocityFromCCTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                        QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new VelocityFromCCEditorWidget(transform, parent);
 }
 
 QWidget* MakeMonophonicTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
@@ -68,19 +98,21 @@ QWidget* MakeMonophonicTRE::createTransformEditorWidget(MIDIDataTransform*, QWid
     return _createNothingToEditLabelIn(parent);
 }
 
-QWidget* NoteFilterTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* NoteFilterTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new NoteFilterEditorWidget(transform, parent);
 }
 
-QWidget* VelocityFilterTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* VelocityFilterTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                        QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new VelocityFilterEditorWidget(transform, parent);
 }
 
-QWidget* VelocityVariationTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* VelocityVariationTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                           QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new VelocityVariationEditorWidget(transform, parent);
 }
 
 QWidget* NoteBlockerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
@@ -88,24 +120,25 @@ QWidget* NoteBlockerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget
     return _createNothingToEditLabelIn(parent);
 }
 
-QWidget* CCNumberChangerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* CCNumberChangerTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                         QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new CCNumberChangerEditorWidget(transform, parent);
 }
 
-QWidget* CCMappingTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* CCMappingTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new CCMappingWidget(transform, parent);
 }
 
-QWidget* CCCopyTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* CCCopyTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new CCCopyEditorWidget(transform, parent);
 }
 
-QWidget* IgnoreCCTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* IgnoreCCTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new IgnoreCCEditorWidget(transform, parent);
 }
 
 QWidget* CCBlockerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
@@ -118,9 +151,10 @@ QWidget* PitchChangeInverterTRE::createTransformEditorWidget(MIDIDataTransform*,
     return _createNothingToEditLabelIn(parent);
 }
 
-QWidget* PitchChangeToCCTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* PitchChangeToCCTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                         QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new PitchChangeToCCEditorWidget(transform, parent);
 }
 
 QWidget* IgnorePitchChangeTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
@@ -128,9 +162,10 @@ QWidget* IgnorePitchChangeTRE::createTransformEditorWidget(MIDIDataTransform*, Q
     return _createNothingToEditLabelIn(parent);
 }
 
-QWidget* ChannelAftertouchToCCTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* ChannelAftertouchToCCTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                               QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new ChannelAftertouchToCCEditorWidget(transform, parent);
 }
 
 QWidget* IgnoreChannelAftertouchTRE::createTransformEditorWidget(MIDIDataTransform*,
@@ -139,7 +174,8 @@ QWidget* IgnoreChannelAftertouchTRE::createTransformEditorWidget(MIDIDataTransfo
     return _createNothingToEditLabelIn(parent);
 }
 
-QWidget* MessageInspectorTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
+QWidget* MessageInspectorTRE::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                          QWidget* parent)
 {
-    return _createNothingToEditLabelIn(parent);
+    return new MessageInspectorWidget(transform, parent);
 }

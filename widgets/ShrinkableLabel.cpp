@@ -16,6 +16,12 @@ void ShrinkableLabel::setTextElideMode(Qt::TextElideMode mode)
     _reElide();
 }
 
+void ShrinkableLabel::setUnelidedToolTip(const QString& toolTip)
+{
+    _unelidedToolTip = toolTip;
+    _reElide();
+}
+
 QSize ShrinkableLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
@@ -62,5 +68,5 @@ void ShrinkableLabel::_reElide()
 {
     const QString shown = fontMetrics().elidedText(_fullText, _elideMode, width(), 0);
     QLabel::setText(shown);
-    setToolTip(shown != _fullText ? plainTextToolTip(_fullText) : QString());
+    setToolTip(shown != _fullText ? plainTextToolTip(_fullText) : _unelidedToolTip);
 }

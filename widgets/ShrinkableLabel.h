@@ -14,6 +14,9 @@ public:
     explicit ShrinkableLabel(QWidget* parent = nullptr);
 
     void setTextElideMode(Qt::TextElideMode mode);
+    // The tool tip while the whole text shows (none unless set); while the
+    // text is elided the full text is the tool tip instead.
+    void setUnelidedToolTip(const QString& toolTip);
 
     QSize sizeHint() const override;
     // Small, so that layouts may squeeze the label and it gets to elide.
@@ -31,5 +34,6 @@ private:
     void _reElide();
 
     QString _fullText;
+    QString _unelidedToolTip;
     Qt::TextElideMode _elideMode = Qt::ElideRight;
 };

@@ -195,10 +195,28 @@ private slots:
         QCOMPARE(t->parent(), &patch);
         QCOMPARE(t->hasEditableParameters(), !labelKinds.contains(name));
 
+        static const QMap<QString, QString> editors = {
+            {"Transpose", "NoteTransposerEditorWidget"},
+            {"Converge On Note", "ConvergeOnNoteEditorWidget"},
+            {"Velocity Map", "VelocityMappingWidget"},
+            {"Velocity To CC", "VelocityToCCEditorWidget"},
+            {"Velocity From CC", "VelocityFromCCEditorWidget"},
+            {"Note Filter", "NoteFilterEditorWidget"},
+            {"Velocity Filter", "VelocityFilterEditorWidget"},
+            {"Velocity Variation", "VelocityVariationEditorWidget"},
+            {"Change CC#", "CCNumberChangerEditorWidget"},
+            {"CC Map", "CCMappingWidget"},
+            {"CC Copy", "CCCopyEditorWidget"},
+            {"Ignore CC", "IgnoreCCEditorWidget"},
+            {"Pitch Change To CC", "PitchChangeToCCEditorWidget"},
+            {"Channel Aftertouch To CC", "ChannelAftertouchToCCEditorWidget"},
+            {"Inspector", "MessageInspectorWidget"},
+        };
         QWidget parent;
         QWidget* editor = createEditorForTransform(t, &parent);
         QVERIFY(editor);
         QCOMPARE(editor->parentWidget(), &parent);
+        QCOMPARE(editor->metaObject()->className(), editors.value(name, "QLabel"));
         if (labelKinds.contains(name)) {
             auto* label = qobject_cast<QLabel*>(editor);
             QVERIFY(label);
@@ -267,10 +285,20 @@ private slots:
         QCOMPARE(i->parent(), &patch);
         QVERIFY(!i->isModified());
 
+        static const QMap<QString, QString> editors = {
+            {"Note On", "NoteOnInitializerEditorWidget"},
+            {"Note Off", "NoteOffInitializerEditorWidget"},
+            {"Program Change", "ProgChgInitializerEditorWidget"},
+            {"Volume", "VolumeInitializerEditorWidget"},
+            {"CC", "CCInitializerEditorWidget"},
+            {"Pitch Bend", "PitchBendInitializerEditorWidget"},
+        };
         QWidget parent;
         QWidget* editor = createEditorForInitializer(i, &parent);
         QVERIFY(editor);
         QCOMPARE(editor->parentWidget(), &parent);
+        QCOMPARE(editor->metaObject()->className(), editors.value(name));
+        QVERIFY(!i->isModified()); // opening an editor writes nothing
     }
 
     void initializerRegistryBounds()

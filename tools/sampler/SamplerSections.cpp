@@ -15,5 +15,7 @@ QList<SamplerSection> samplerSections()
         {QStringLiteral("Port and channel selector"), 2, &buildPortSelectorSection},
         {QStringLiteral("On-screen keyboard"), kFullWidth, &buildKeyboardSection},
         {QStringLiteral("Current-input keyboard panel"), kFullWidth, &buildKeyboardPanelSection},
+        {QStringLiteral("Initializer and transform editors"), kFullWidth, &buildEditorsSection},
+        {QStringLiteral("Patch list"), kFullWidth, &buildPatchListSection},
     };
 }

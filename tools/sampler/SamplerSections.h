@@ -33,3 +33,5 @@ QWidget* buildObjectWidgetsSection();
 QWidget* buildKeyboardSection();
 QWidget* buildPortSelectorSection();
 QWidget* buildKeyboardPanelSection();
+QWidget* buildEditorsSection();
+QWidget* buildPatchListSection();

@@ -1,0 +1,133 @@
+#include "editors/NoteFilterEditorWidget.h"
+
+#include "midi/MIDIUtils.h"
+#include "processing/TransformImplementations.h"
+#include "widgets/KeyWidget.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cstdlib>
+
+NoteFilterEditorWidget::NoteFilterEditorWidget(MIDIDataTransform* transform, QWidget* parent)
+    : AllNotesKeyboardWidget(parent), noteFilter(qobject_cast<NoteFilter*>(transform))
+{
+    indicateMousePresses(false);
+    _initKeyEnabledStates();
+    connect(this, &AllNotesKeyboardWidget::notePressed, this,
+            &NoteFilterEditorWidget::_notePressedSLOT);
+    if (!noteFilter) {
+        return;
+    }
+    connect(noteFilter, &MIDIDataTransform::mapValueChangedTo, this,
+            &NoteFilterEditorWidget::_mapValueChangedToSLOT);
+    // Raised during a pass, on a receive thread or inside the routing lock on
+    // the GUI thread: the keys move once the notice reaches the event loop.
+    connect(noteFilter, &NoteFilter::noteOnReceived, this,
+            &NoteFilterEditorWidget::_noteOnReceivedSLOT, Qt::QueuedConnection);
+    connect(noteFilter, &NoteFilter::noteOffReceived, this,
+            &NoteFilterEditorWidget::_noteOffReceivedSLOT, Qt::QueuedConnection);
+}
+
+void NoteFilterEditorWidget::_initKeyEnabledStates()
+{
+    for (int note = 0; note < 128; ++note) {
+        _showKeyStateOf(note);
+    }
+}
+
+void NoteFilterEditorWidget::_showKeyStateOf(int noteNum)
+{
+    if (KeyWidget* key = getKeyWidgetForNote(noteNum)) {
+        key->showAsDisabled(noteFilter && noteFilter->isNoteBeingFilteredOut(BYTE(noteNum)));
+    }
+}
+
+void NoteFilterEditorWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    auto* key = qobject_cast<KeyWidget*>(childAt(pos));
+    auto* held = qobject_cast<KeyWidget*>(_getPressedKeyWidget());
+    if (!key || key == held) {
+        return;
+    }
+    if (held) {
+        const int from = held->getNoteNum();
+        const int to = key->getNoteNum();
+        if (std::abs(from - to) > 1) {
+            _releaseKey();
+            // Every key crossed in one move toggles once, in note order.
+            const int low = qMin(from, to);
+            const int high = qMax(from, to);
+            for (int note = low + 1; note < high; ++note) {
+                _pressKey(getKeyWidgetForNote(note), pos);
+                _releaseKey();
+            }
+        }
+    }
+    _pressKey(key, pos);
+}
+
+void NoteFilterEditorWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new QMenu(this);
+    QAction* enableAll = menu->addAction(QStringLiteral("Enable All Notes"));
+    QAction* disableAll = menu->addAction(QStringLiteral("Disable All Notes"));
+    if (noteFilter) {
+        connect(enableAll, &QAction::triggered, noteFilter, &NoteFilter::acceptAllNotes);
+        connect(disableAll, &QAction::triggered, noteFilter, &NoteFilter::filterOutAllNotes);
+    }
+
+    QAction* below = nullptr;
+    QAction* above = nullptr;
+    int note = -1;
+    if (auto* key = qobject_cast<KeyWidget*>(childAt(event->pos()))) {
+        note = key->getNoteNum();
+        const QString name = QString::fromLatin1(getMIDINoteName(BYTE(note)));
+        menu->addSeparator();
+        below = menu->addAction(QStringLiteral("Disable Notes Below ") + name);
+        above = menu->addAction(QStringLiteral("Disable Notes Above ") + name);
+    }
+
+    // This editor, and the menu with it, may go while the menu runs (the
+    // transform destroyed, its dialog closed).
+    QPointer<QMenu> guard = menu;
+    QAction* chosen = menu->exec(event->globalPos());
+    if (!guard) {
+        return;
+    }
+    if (noteFilter && chosen && chosen == below) {
+        noteFilter->filterOutNotesBelow(BYTE(note));
+    } else if (noteFilter && chosen && chosen == above) {
+        noteFilter->filterOutNotesAbove(BYTE(note));
+    }
+    menu->setParent(nullptr);
+    menu->deleteLater();
+}
+
+void NoteFilterEditorWidget::_notePressedSLOT(int noteNum, int /*velocity_notUsed*/)
+{
+    if (noteFilter) {
+        noteFilter->toggleNoteAcceptance(BYTE(noteNum));
+    }
+}
+
+void NoteFilterEditorWidget::_mapValueChangedToSLOT(BYTE noteNum, BYTE /*newValue*/)
+{
+    _showKeyStateOf(noteNum);
+}
+
+void NoteFilterEditorWidget::_noteOnReceivedSLOT(int noteNum, int velocity)
+{
+    if (KeyWidget* key = getKeyWidgetForNote(noteNum)) {
+        key->showAsPressed(true, velocity);
+    }
+}
+
+void NoteFilterEditorWidget::_noteOffReceivedSLOT(int noteNum)
+{
+    if (KeyWidget* key = getKeyWidgetForNote(noteNum)) {
+        key->showAsPressed(false, -1);
+    }
+}

@@ -1,0 +1,120 @@
+#include "editors/TransformDialogManager.h"
+
+#include "editors/MIDIDataTransformEditorDialog.h"
+#include "model/MIDIDataTransform.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Whether a dialog placed at pos shows its title strip on some screen. A
+// setup made on a desk with more or larger screens than the stage laptop
+// remembers places that no screen shows.
+bool isReachablePlace(const QPoint& pos, const QSize& size)
+{
+    const QRect titleStrip(pos, QSize(size.width(), 30));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->availableGeometry().intersects(titleStrip)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TransformDialogManager* TransformDialogManager::GetInstance()
+{
+    static TransformDialogManager* instance = new TransformDialogManager;
+    return instance;
+}
+
+bool TransformDialogManager::hasEditorForTransform(MIDIDataTransform* mdt) const
+{
+    return transformDialogs.contains(mdt);
+}
+
+QDialog* TransformDialogManager::getEditorForTransform(MIDIDataTransform* mdt) const
+{
+    return transformDialogs.value(mdt, nullptr);
+}
+
+void TransformDialogManager::editMIDIDataTransform(MIDIDataTransform* mdt)
+{
+    if (!mdt) {
+        return;
+    }
+    if (QDialog* open = transformDialogs.value(mdt, nullptr)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog = new MIDIDataTransformEditorDialog(mdt, nullptr);
+    dialog->setFixedSize(dialog->sizeHint());
+    _registerDialog(mdt, dialog);
+    if (mdt->hasEditorPosition() && isReachablePlace(mdt->getEditorPosition(), dialog->size())) {
+        dialog->move(mdt->getEditorPosition());
+    }
+    dialog->show();
+    dialog->raise();
+}
+
+void TransformDialogManager::closeAllTransformEditors()
+{
+    const QList<MIDIDataTransform*> transforms = transformDialogs.keys();
+    for (MIDIDataTransform* mdt : transforms) {
+        if (QDialog* dialog = transformDialogs.value(mdt, nullptr)) {
+            dialog->close();
+        }
+    }
+}
+
+void TransformDialogManager::_registerDialog(MIDIDataTransform* mdt,
+                                             MIDIDataTransformEditorDialog* dialog)
+{
+    transformDialogs.insert(mdt, dialog);
+    transformsByObject.insert(mdt, mdt);
+    dialogConnections.insert(
+        mdt, {connect(mdt, &QObject::destroyed, this, &TransformDialogManager::_mdtDestroyedSLOT),
+              connect(dialog, &MIDIDataTransformEditorDialog::dialogClosed, this,
+                      &TransformDialogManager::_dialogClosedSLOT),
+              connect(dialog, &MIDIDataTransformEditorDialog::closeAllRequested, this,
+                      &TransformDialogManager::closeAllTransformEditors)});
+}
+
+void TransformDialogManager::_unregisterDialog(MIDIDataTransform* mdt,
+                                               MIDIDataTransformEditorDialog* dialog)
+{
+    for (const QMetaObject::Connection& connection : dialogConnections.take(mdt)) {
+        disconnect(connection);
+    }
+    transformDialogs.remove(mdt);
+    for (auto it = transformsByObject.begin(); it != transformsByObject.end();) {
+        it = it.value() == mdt ? transformsByObject.erase(it) : std::next(it);
+    }
+    dialog->hide();
+    if (dialog->parentWidget()) {
+        dialog->setParent(nullptr);
+    }
+    dialog->deleteLater();
+}
+
+void TransformDialogManager::_mdtDestroyedSLOT(QObject* mdt)
+{
+    // Only the address is used: the transform is mid-destruction.
+    MIDIDataTransform* key = transformsByObject.value(mdt, nullptr);
+    if (QDialog* dialog = key ? transformDialogs.value(key, nullptr) : nullptr) {
+        dialog->close();
+    }
+}
+
+void TransformDialogManager::_dialogClosedSLOT(MIDIDataTransform* transformObj)
+{
+    auto* dialog =
+        static_cast<MIDIDataTransformEditorDialog*>(transformDialogs.value(transformObj, nullptr));
+    if (dialog) {
+        _unregisterDialog(transformObj, dialog);
+    }
+}

@@ -1,0 +1,143 @@
+#include "../processing/TransformPassRunner.h"
+#include "EditorTestKit.h"
+
+#include "editors/MessageInspectorWidget.h"
+#include "processing/InitializerRegistry.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace {
+
+QTextEdit* logOf(QWidget* editor)
+{
+    return nthChild<QTextEdit>(editor);
+}
+
+QString noteOnLine(int channel, const QString& note, int velocity)
+{
+    midiMessage_t message{BYTE(0x90 | (channel - 1)), 0, BYTE(velocity)};
+    for (int n = 0; n < 128; ++n)
+        if (QLatin1String(getMIDINoteName(BYTE(n))) == note)
+            message[1] = BYTE(n);
+    return getMessageDescription(&message);
+}
+
+QString description(midiMessage_t message)
+{
+    return getMessageDescription(&message);
+}
+
+} // namespace
+
+class MessageInspectorWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerBuiltInTransforms();
+        registerBuiltInInitializers();
+    }
+
+    void opensOnTheLastPass()
+    {
+        TransformPassRunner chain("Inspector");
+        chain.at(0)->setModified(false);
+        QWidget parent;
+        QFont parentFont = parent.font();
+        parentFont.setPointSize(14);
+        parent.setFont(parentFont);
+        {
+            QWidget* editor = createEditorForTransform(chain.at(0), &parent);
+            QCOMPARE(editor->metaObject()->className(), "MessageInspectorWidget");
+            QVERIFY(editor->layout()->contentsMargins().isNull());
+            QVERIFY(logOf(editor)->isReadOnly());
+            QCOMPARE(logOf(editor)->font().pointSize(), 13);
+            QCOMPARE(logOf(editor)->toPlainText(), QString());
+            delete editor;
+        }
+        chain.passHex("90 3C 40");
+        chain.passHex("90 3E 41");
+        QWidget* editor = createEditorForTransform(chain.at(0), &parent);
+        QCOMPARE(logOf(editor)->toPlainText(), noteOnLine(1, "D4", 65));
+        QVERIFY(!chain.at(0)->isModified());
+    }
+
+    // Each pass's text is appended once its notice reaches the event loop;
+    // passes left with no message, and a bypassed inspector, add nothing.
+    void appendsEveryPassWithMessages_data()
+    {
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("lines");
+        const QString c4 = noteOnLine(1, "C4", 64);
+        QTest::newRow("two passes")
+            << "Inspector" << QStringList{"90 3C 40", "90 3C 40"} << QStringList{c4, c4};
+        QTest::newRow("generated message follows")
+            << "Velocity To CC > Inspector" << QStringList{"90 3C 40"}
+            << QStringList{c4, description(midiMessage_t{0xB0, 11, 64})};
+        QTest::newRow("emptied pass")
+            << "Ignore All Notes > Inspector" << QStringList{"90 3C 40"} << QStringList{};
+        QTest::newRow("bypassed") << "Inspector" << QStringList{"@bypass", "90 3C 40"}
+                                  << QStringList{};
+    }
+
+    void appendsEveryPassWithMessages()
+    {
+        QFETCH(QString, chain);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, lines);
+        TransformPassRunner runner(chain);
+        QVERIFY(runner.isValid());
+        QWidget parent;
+        const int inspectorIndex = int(chain.count(" > "));
+        QTextEdit* log = logOf(createEditorForTransform(runner.at(inspectorIndex), &parent));
+        runner.runSteps(steps.join(';'));
+        QCOMPARE(log->toPlainText(), QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(log->toPlainText(), lines.join('\n'));
+        QCOMPARE(log->document()->blockCount(), qMax(1, int(lines.size())));
+    }
+
+    // Passes on a receive thread reach the log in their order.
+    void passesFromAReceiveThread()
+    {
+        TransformPassRunner runner("Inspector");
+        QWidget parent;
+        QTextEdit* log = logOf(createEditorForTransform(runner.at(0), &parent));
+        std::thread receiver([&runner] {
+            for (int velocity = 1; velocity <= 20; ++velocity)
+                runner.pass(midiMessage_t{0x91, 0x3C, BYTE(velocity)});
+        });
+        receiver.join();
+        QTRY_COMPARE(log->document()->blockCount(), 20);
+        for (int velocity = 1; velocity <= 20; ++velocity)
+            QCOMPARE(log->document()->findBlockByNumber(velocity - 1).text(),
+                     noteOnLine(2, "C4", velocity));
+    }
+
+    // The log keeps the most recent lines, not every line since it opened.
+    void logKeepsTheLatestLines()
+    {
+        TransformPassRunner runner("Inspector");
+        QWidget parent;
+        auto* inspector = qobject_cast<MessageInspector*>(runner.at(0));
+        QTextEdit* log = logOf(createEditorForTransform(inspector, &parent));
+        const int total = MessageInspectorWidget::MaxLogLines + 10;
+        for (int i = 1; i <= total; ++i)
+            emit inspector->mostRecentMessageDescriptionsChangedTo(QString::number(i));
+        QCoreApplication::processEvents();
+        QCOMPARE(log->document()->blockCount(), MessageInspectorWidget::MaxLogLines);
+        QCOMPARE(log->document()->lastBlock().text(), QString::number(total));
+        QCOMPARE(log->document()->firstBlock().text(), QString::number(11));
+    }
+};
+
+QTEST_MAIN(MessageInspectorWidgetTest)
+#include "MessageInspectorWidgetTest.moc"

@@ -7,6 +7,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIMEUtils.h"
+#include "setupview/MIDIPatchTargetStackWidget.h"
 #include "setupview/ModifierKeys.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/ApplicationLook.h"
@@ -70,7 +71,7 @@ void MIDIOutputWidget::_buildUI()
 
     nameLabel = new MIDIObjNameLabel(output, this);
     nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    nameLabel->setToolTip(QStringLiteral("MIDI Output Name"));
+    nameLabel->setUnelidedToolTip(QStringLiteral("MIDI Output Name"));
     nameLabel->setWhatsThis(QStringLiteral("<b>MIDI output name.</b>  Double click to rename."));
     QFont nameFont = getTitleFont();
     nameFont.setBold(true);
@@ -137,7 +138,7 @@ void MIDIOutputWidget::_buildUI()
     addPatchButton->setWhatsThis(
         QStringLiteral("<b>Add patch button.</b>  Click to add a new patch."));
 
-    patchStackWidget = new PatchStackWidget(output, this);
+    patchStackWidget = new MIDIPatchTargetStackWidget(output, this);
     patchStackWidget->setObjectName(QStringLiteral("patchStackWidget"));
 
     patchRowLayout->addWidget(addPatchButton, 0, Qt::AlignTop);
@@ -175,7 +176,7 @@ void MIDIOutputWidget::_makeConnections()
             &MIDIOutputWidget::_showAllInnardsSLOT);
     connect(patchStackWidget, &ReorderWidget::draggingToPoint, this,
             &MIDIOutputWidget::_patchListDraggingToPointSLOT);
-    connect(patchStackWidget, &PatchStackWidget::heightChanged, this,
+    connect(patchStackWidget, &MIDIPatchTargetStackWidget::heightChanged, this,
             &MIDIOutputWidget::_setHeightBasedOnContents);
     connect(patchStackWidget, &ReorderWidget::widgetAdded, this,
             &MIDIOutputWidget::_patchListWidgetAddedSLOT);

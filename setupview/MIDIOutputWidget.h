@@ -1,7 +1,5 @@
 #pragma once
 
-#include "setupview/TemporaryPatchListWidget.h"
-
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
@@ -11,6 +9,7 @@ class ColorChoice;
 class ColorChoiceMenu;
 class MIDIObjNameLabel;
 class MIDIOutput;
+class MIDIPatchTargetStackWidget;
 class MIDIRoute;
 class NoWheelComboBox;
 class QHBoxLayout;
@@ -37,9 +36,6 @@ class MIDIOutputWidget : public QFrame
     Q_OBJECT
 
 public:
-    // TEMPORARY: the patch list's stand-in, until the patch list exists.
-    using PatchStackWidget = TemporaryPatchListWidget;
-
     static constexpr int ItemWidth = 486;
     static constexpr int ClosedHeight = 33;
     // Frame, margins, header row and spacing around the patch list.
@@ -50,7 +46,7 @@ public:
 
     // Null once the output has been deleted.
     MIDIOutput* getMIDIOutput() const { return output; }
-    PatchStackWidget* getPatchStackWidget() const { return patchStackWidget; }
+    MIDIPatchTargetStackWidget* getPatchStackWidget() const { return patchStackWidget; }
 
     // The menus the context-menu event runs, made with this item as parent
     // and not yet shown: the full menu, and the bare colour menu of the
@@ -133,5 +129,5 @@ private:
     NoWheelComboBox* rangeCombo = nullptr;
     ActivityIndicator* activityIndicator = nullptr;
     QPushButton* addPatchButton = nullptr;
-    PatchStackWidget* patchStackWidget = nullptr;
+    MIDIPatchTargetStackWidget* patchStackWidget = nullptr;
 };

@@ -69,7 +69,7 @@ void MIDIRouteInputWidget::_buildUI()
 
     nameLabel = new MIDIObjNameLabel(route, this);
     nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    nameLabel->setToolTip(QStringLiteral("MIDI Input Name"));
+    nameLabel->setUnelidedToolTip(QStringLiteral("MIDI Input Name"));
     nameLabel->setWhatsThis(
         QStringLiteral("<b>MIDI input name.</b>  Click to show outputs.  Double click to rename."));
     QFont nameFont = getTitleFont();

@@ -203,8 +203,7 @@ void TestInputList::itemShowsTheInput()
     QCOMPARE(specificity->toolTip(), QStringLiteral("Activation Specificity"));
 
     auto* name = child<MIDIObjNameLabel>(0, "nameLabel");
-    // The label's own tool tip (the full name while elided) replaces the
-    // item's "MIDI Input Name" as the label lays itself out.
+    QCOMPARE(name->toolTip(), QStringLiteral("MIDI Input Name"));
     QVERIFY(name->font().bold());
     QVERIFY(name->whatsThis().startsWith(QStringLiteral("<b>MIDI input name.</b>  ")));
     auto* light = child<ActivityIndicator>(0, "activityIndicator");

@@ -624,6 +624,9 @@ void TestInputList::contextMenusRunForReal()
 {
     MIDIRouteInputWidget* third = item(2);
     const int stripEdge = third->frameWidth() + 6;
+    // The real path reads the modifiers of the latest input event: none.
+    QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 
     // In the colour strip: the bare colour menu.
     QString stripMenuKind;

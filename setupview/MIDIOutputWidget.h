@@ -80,8 +80,10 @@ private slots:
     void _patchListDraggingToPointSLOT(const QPoint& position);
     void _setHeightBasedOnContents();
     void _patchListWidgetAddedSLOT(QWidget* widget);
+    // GUI thread, always queued: the output emits these on receive threads.
     void _moReceivedMIDIMessageSLOT();
     void _moActiveChangedToSLOT();
+
     void _moColorLabelChangedToSLOT();
     void _moColorLabelClearedSLOT();
     void _mrActivationMethodChangedToSLOT();

@@ -68,10 +68,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
+    // GUI thread, always queued: the input emits these on receive threads.
     void _midiRouteReceivedInputSLOT();
+    void _midiRouteActiveChangedToSLOT();
+
     void _midiRoutePortChangedToSLOT();
     void _midiRouteChannelChangedToSLOT();
-    void _midiRouteActiveChangedToSLOT();
     void _showInnardsSLOT(bool show);
     void _midiRouteColorLabelChangedToSLOT();
     void _midiRouteColorLabelClearedSLOT();

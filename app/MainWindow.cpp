@@ -233,6 +233,10 @@ void MainWindow::_buildProgressDialog()
     // up seconds after a value was set (a read that failed, a setup without
     // inputs) and stay, as nothing hides it then.
     progressDialog->setMinimumDuration(INT_MAX);
+    // The dialog's own show timer runs from construction with the default
+    // four seconds, and a new duration does not restart it until a value is
+    // set: stop it, or a start without any file shows an empty dialog.
+    progressDialog->reset();
     progressDialog->setFixedWidth(sizeHint().width() / 2);
     progressDialog->hide();
 }

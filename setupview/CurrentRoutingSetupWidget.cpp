@@ -6,6 +6,8 @@
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/MIMEUtils.h"
 #include "setupview/ArrowKeyPressSignalingScrollArea.h"
+#include "setupview/MIDIOutputWidget.h"
+#include "setupview/MIDIRouteInputWidget.h"
 #include "setupview/ModifierKeys.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ArrowPixmapProvider.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "setupview/PlaceholderListWidget.h"
+#include "setupview/MIDIOutputStackWidget.h"
+#include "setupview/MIDIRouteInputStackWidget.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -38,13 +39,9 @@ class CurrentRoutingSetupWidget : public QWidget
     Q_OBJECT
 
 public:
-    // The two lists the panes show. The item widgets of the input and output
-    // lists replace the placeholder here: MIDIRouteInputStackWidget(setup,
-    // parent) and MIDIOutputStackWidget(route, parent), with the same lookups
-    // (getWidgetForRoute, getWidgetForOutput) and the output list's
-    // patchWidgetAdded signal.
-    using InputStackWidget = PlaceholderListWidget;
-    using OutputStackWidget = PlaceholderListWidget;
+    // The two lists the panes show.
+    using InputStackWidget = MIDIRouteInputStackWidget;
+    using OutputStackWidget = MIDIOutputStackWidget;
 
     static const char* const NO_CURRENT_SETUP_STR;
     static const char* const WHAT_TO_DO_STR;

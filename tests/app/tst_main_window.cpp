@@ -38,6 +38,7 @@ private slots:
     void theToolkitBoxShowsThePostedText();
     void progressDialogShowsOnlyWhileStepsRun();
     void progressDialogNeverShowsByItself();
+    void progressDialogStaysHiddenWithoutAnyFile();
     void firstShowAppliesStoredHeightAndPosition_data();
     void firstShowAppliesStoredHeightAndPosition();
     void cancelledCloseKeepsTheWindowAndStoresNothing();
@@ -239,6 +240,18 @@ void TestMainWindow::progressDialogNeverShowsByItself()
 
     QTest::qWait(4500);
     QVERIFY(!progress->isVisible());
+}
+
+// The dialog's show timer starts when the dialog is made; a window that never
+// reads or saves a file (a new setup at start) used to show an empty progress
+// dialog four seconds after it appeared.
+void TestMainWindow::progressDialogStaysHiddenWithoutAnyFile()
+{
+    auto* progress = window->findChild<QProgressDialog*>();
+    QVERIFY(progress);
+    for (QTimer* timer : progress->findChildren<QTimer*>()) {
+        QVERIFY(!timer->isActive() || timer->remainingTime() > 60 * 60 * 1000);
+    }
 }
 
 void TestMainWindow::firstShowAppliesStoredHeightAndPosition_data()

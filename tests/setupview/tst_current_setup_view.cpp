@@ -4,6 +4,7 @@
 #include "model/MIDIRoutingSetupManager.h"
 #include "setupview/ArrowKeyPressSignalingScrollArea.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
+#include "setupview/MIDIOutputWidget.h"
 #include "setupview/ModifierKeys.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ShrinkableDropShadowLabel.h"
@@ -41,6 +42,7 @@ private slots:
     void switchWhileAnItemMenuIsOpenWaitsForTheMenu();
     void droppedSetupFileIsRequestedAfterTheDrop();
     void addedInputsScrollIntoView();
+    void addedPatchesScrollIntoView();
     void keyboardArrowTogglesUnlessShiftClicked();
 
 private:
@@ -352,6 +354,21 @@ void TestCurrentSetupView::addedInputsScrollIntoView()
         setup->createNewMIDIRoute(false);
     }
     QTRY_VERIFY(bar->value() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+}
+
+// The output list passes on the patch items added inside its outputs.
+void TestCurrentSetupView::addedPatchesScrollIntoView()
+{
+    MIDIRoutingSetup* setup = makeCurrentSetup(1);
+    MIDIOutput* output = setup->getMIDIRouteAtIndex(0)->getMIDIOutputAtIndex(0);
+    QScrollBar* bar =
+        child<ArrowKeyPressSignalingScrollArea>("outputScrollArea")->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    for (int i = 0; i < 8; ++i) {
+        output->createNewMIDIPatchTarget(false, QString());
+    }
+    QTRY_VERIFY(bar->maximum() > 0);
     QTRY_COMPARE(bar->value(), bar->maximum());
 }
 

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "midi/MIDITypes.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+
+class ActivityIndicator;
+class ColorChoice;
+class ColorChoiceMenu;
+class MIDIObjNameLabel;
+class MIDIPortChannelSelector;
+class MIDIRoute;
+class NoWheelComboBox;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class VisibilityToggler;
+
+// One input of the setup in the input list: its name and activity light,
+// its port and channel, and the activation method and specificity with which
+// it switches its outputs. A left press makes the input the active one (and
+// still reaches the list, which may drag the item); the context menu
+// duplicates, pastes an output into, colours, describes and removes it; the
+// port selector and the colour menus apply the modifier-key bulk operations.
+// The item keeps no state of its own: it shows the input's values as the
+// input signals them.
+//
+// GUI thread only. The input's activity and active-state notices may come
+// from a receive thread; they arrive queued, and the item then reads the
+// input's state rather than trusting what the notice carried.
+class MIDIRouteInputWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ItemWidth = 295;
+    static constexpr int OpenHeight = 85;
+    static constexpr int ClosedHeight = 33;
+
+    MIDIRouteInputWidget(MIDIRoute* route, QWidget* parent);
+
+    // Null once the input has been deleted.
+    MIDIRoute* getMIDIRoute() const { return route; }
+
+    // The menus the context-menu event runs, made with this item as parent
+    // and not yet shown: the full menu, and the bare colour menu of the
+    // colour strip. The caller runs and deletes them.
+    QMenu* buildContextMenu();
+    ColorChoiceMenu* buildColorMenu();
+
+    // Whether a point (item coordinates) lies in the colour-strip band.
+    bool isPositionInColorStrip(const QPoint& pos) const;
+
+public slots:
+    void showInnards(bool show);
+
+signals:
+    void showAllInnardsRequested(bool show);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private slots:
+    // GUI thread, always queued: the input emits these on receive threads.
+    void _midiRouteReceivedInputSLOT();
+    void _midiRouteActiveChangedToSLOT();
+
+    void _midiRoutePortChangedToSLOT();
+    void _midiRouteChannelChangedToSLOT();
+    void _showInnardsSLOT(bool show);
+    void _midiRouteColorLabelChangedToSLOT();
+    void _midiRouteColorLabelClearedSLOT();
+    void _portChanSelDataToSLOT(const QString& portName, BYTE channel,
+                                Qt::KeyboardModifiers modifiers);
+    void _activationMethodComboActicatedSLOT(int index);
+    void _activationSpecificityComboActicatedSLOT(int index);
+    void _showAllInnardsSLOT(bool show);
+    void _colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex, const QColor& newColor);
+    void _menuColorChoiceSelectedSLOT(ColorChoice* colorChoice);
+    void _menuColorClearedSLOT();
+    void _duplicateTriggeredSLOT();
+    void _addOutputTriggeredSLOT();
+    void _copyOutputDescriptionsToClipboardActivatedSLOT();
+    void _removeTriggeredSLOT();
+    void _removeThisMIDIRouteSLOT();
+    void _removeFromThisMIDIRouteOnSLOT();
+
+private:
+    void _buildUI();
+    void _makeConnections();
+    void _setWidgetValuesFromData();
+    void _setPaletteBasedOnActiveState(bool active);
+    void _doColorMenuAt(const QPoint& pos);
+
+    // The model outlives the item in every ordinary path (the list drops the
+    // item before the input is deleted later); the guard covers a queued
+    // notice that arrives after both deletions were posted.
+    QPointer<MIDIRoute> route;
+    QVBoxLayout* mainLayout = nullptr;
+    QHBoxLayout* titleRowLayout = nullptr;
+    QHBoxLayout* portRowLayout = nullptr;
+    QHBoxLayout* activationRowLayout = nullptr;
+    VisibilityToggler* visibilityToggler = nullptr;
+    MIDIObjNameLabel* nameLabel = nullptr;
+    ActivityIndicator* activityIndicator = nullptr;
+    QLabel* inputIconLabel = nullptr;
+    MIDIPortChannelSelector* portChannelSelector = nullptr;
+    QLabel* activationIconLabel = nullptr;
+    NoWheelComboBox* activationMethodCombo = nullptr;
+    NoWheelComboBox* activationSpecificityCombo = nullptr;
+};

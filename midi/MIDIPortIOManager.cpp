@@ -4,9 +4,6 @@
 #include "midi/MIDIPortInfo.h"
 #include "midi/RoutingLock.h"
 #include "midi/StatusManager.h"
-#include "midi/TemporaryMidiIOSuspender.h"
-
-#include <QMutexLocker>
 
 #include <rtmidi/RtMidi.h>
 
@@ -86,7 +83,7 @@ MIDIPortIOManager::MIDIPortIOManager()
       inputPorts(size_t(numInputPorts), nullptr),
       inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
       outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
-      outputSendLocks(std::make_unique<QMutex[]>(size_t(numOutputPorts)))
+      outputSendLocks(std::make_unique<std::mutex[]>(size_t(numOutputPorts)))
 {
     for (int i = 0; i < numInputPorts; ++i)
         inputPortIndexSlots[i] = i;
@@ -99,18 +96,15 @@ void MIDIPortIOManager::addRequiredInputPortNamed(const QString& portName,
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
     QStringList errors;
+    const int index = portInfo->getIndexOfInputPortNamed(portName);
     {
-        TemporaryMidiIOSuspender suspender;
-        const int index = portInfo->getIndexOfInputPortNamed(portName);
-        {
-            RoutingLock::Locker lock;
-            QList<MIDIInputMessageHandler*>& handlers = inputHandlersByPortIndex[index];
-            if (!handlers.contains(handler))
-                handlers.append(handler);
-        }
-        if (!openInputPorts.contains(portName))
-            _openInputPort(portName, errors);
+        RoutingLock::Locker lock;
+        QList<MIDIInputMessageHandler*>& handlers = inputHandlersByPortIndex[index];
+        if (!handlers.contains(handler))
+            handlers.append(handler);
     }
+    if (!openInputPorts.contains(portName))
+        _openInputPort(portName, errors);
     _postErrors(errors);
 }
 
@@ -120,7 +114,6 @@ void MIDIPortIOManager::removeRequiredInputPortNamed(const QString& portName,
     if (portName.isEmpty())
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
-    TemporaryMidiIOSuspender suspender;
     const int index = portInfo->getIndexOfInputPortNamed(portName);
     bool lastHandlerGone = false;
     {
@@ -146,14 +139,11 @@ void MIDIPortIOManager::addRequiredOutputPortNamed(const QString& portName, MIDI
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
     QStringList errors;
-    {
-        TemporaryMidiIOSuspender suspender;
-        if (!openOutputPorts.contains(portName))
-            _openOutputPort(portName, errors);
-        QList<MIDIPatchTarget*>& patches = outputRequirements[portName];
-        if (!patches.contains(patch))
-            patches.append(patch);
-    }
+    if (!openOutputPorts.contains(portName))
+        _openOutputPort(portName, errors);
+    QList<MIDIPatchTarget*>& patches = outputRequirements[portName];
+    if (!patches.contains(patch))
+        patches.append(patch);
     _postErrors(errors);
 }
 
@@ -163,7 +153,6 @@ void MIDIPortIOManager::removeRequiredOutputPortNamed(const QString& portName,
     if (portName.isEmpty())
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
-    TemporaryMidiIOSuspender suspender;
     const auto it = outputRequirements.find(portName);
     if (it == outputRequirements.end() || !it->contains(patch))
         return;
@@ -178,7 +167,6 @@ void MIDIPortIOManager::removeRequiredOutputPortNamed(const QString& portName,
 void MIDIPortIOManager::removeAllPortRequirements()
 {
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
-    TemporaryMidiIOSuspender suspender;
     {
         RoutingLock::Locker lock;
         inputHandlersByPortIndex.clear();
@@ -216,7 +204,7 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
         return;
     // RtMidi's send is not thread-safe (JACK writes size and bytes in two
     // steps), so sends to one port never overlap.
-    QMutexLocker sendLock(&outputSendLocks[outputPortIndex]);
+    std::lock_guard<std::mutex> sendLock(outputSendLocks[size_t(outputPortIndex)]);
     if (sendTap) {
         sendTap(outputPortIndex, *message, sendTapContext);
         return;
@@ -340,7 +328,7 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     if (index >= 0) {
         // A routing pass sees the port either open or not for its whole length.
         RoutingLock::Locker lock;
-        QMutexLocker sendLock(&outputSendLocks[index]);
+        std::lock_guard<std::mutex> sendLock(outputSendLocks[size_t(index)]);
         outputPorts[index] = client;
     }
     if (!failure.isEmpty())
@@ -354,7 +342,7 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
     if (index >= 0) {
         RoutingLock::Locker lock;
         // Waits for a send in progress; no send reaches the client after this.
-        QMutexLocker sendLock(&outputSendLocks[index]);
+        std::lock_guard<std::mutex> sendLock(outputSendLocks[size_t(index)]);
         outputPorts[index] = nullptr;
     }
     _closeOutputClient(client);

@@ -5,12 +5,12 @@
 
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class MIDIInputMessageHandler;
@@ -24,6 +24,12 @@ class RtMidiOut;
 // its last: inputs register a handler for their input port, patches register
 // themselves for their output port. Port names and indexes are the
 // directory's.
+//
+// Table changes do not suspend I/O: the handler tables and the output slots
+// change under the routing lock (and the slot's send lock), which every
+// delivery holds, so a delivery sees a table either before or after a change
+// and MIDI on other ports, note-offs included, keeps flowing while a port
+// opens or closes. suspendIO stays for callers that want everything silent.
 //
 // Threads:
 //  - add/remove/removeAll/isXPortOpen: GUI thread, never while holding the
@@ -106,7 +112,7 @@ private:
     // Written on the GUI thread under the routing lock and the slot's send
     // lock; read by senders under the send lock.
     std::unique_ptr<RtMidiOut*[]> outputPorts;
-    std::unique_ptr<QMutex[]> outputSendLocks;
+    std::unique_ptr<std::mutex[]> outputSendLocks;
     // GUI thread only. A null client marks a port whose client could not be
     // made; it counts as open (and failed) like a client whose open failed.
     QMap<QString, RtMidiIn*> openInputPorts;

@@ -1,7 +1,7 @@
 #ifndef PLEXWYN_MIDI_ROUTINGLOCK_H
 #define PLEXWYN_MIDI_ROUTINGLOCK_H
 
-#include <QRecursiveMutex>
+#include <mutex>
 
 // The one process-wide recursive mutex that serialises the routing engine
 // against itself (one receive thread per open input port) and against edits
@@ -13,15 +13,21 @@
 // signal whose directly connected slots may block on this lock's holder while
 // holding it.
 //
-// Lock through Locker (or lock()/unlock()) rather than through mutex()
-// directly, so that isHeldByCurrentThread() stays exact.
+// A std::recursive_mutex (a pthread mutex underneath), so ThreadSanitizer
+// sees every acquisition and release: a pass or an edit that forgets the lock
+// is reported as a race, and lock-order inversions as such.
+//
+// Lock through Locker (or lock()/unlock()/tryLock()) rather than through
+// mutex() directly, so that isHeldByCurrentThread() stays exact.
 class RoutingLock
 {
 public:
-    static QRecursiveMutex& mutex();
+    static std::recursive_mutex& mutex();
 
     static void lock();
     static void unlock();
+    // True, with the lock taken, when no other thread holds it.
+    static bool tryLock();
 
     // True when the calling thread holds the lock (through lock()/Locker).
     static bool isHeldByCurrentThread();

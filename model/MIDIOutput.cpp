@@ -291,6 +291,15 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
     }
 }
 
+void MIDIOutput::_leaveHeldNotes()
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    for (MIDIPatchTarget* patch : std::as_const(patches))
+        patch->_leaveRouting();
+    notesSounding.clear();
+    notesSoundingVelocities.fill(0);
+}
+
 // Patch list ------------------------------------------------------------------
 
 void MIDIOutput::addMIDIPatchTarget(MIDIPatchTarget* patch)

@@ -237,6 +237,11 @@ bool MIDIRoute::setMIDIInputPortName(QString portName)
     const QString newPortName = present ? portName : _chooseSubstituteInputPortFor(portName);
     if (newPortName != oldPortName && receiving) {
         portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
+        {
+            // The releases of the keys held now would come from the old port.
+            RoutingLock::Locker lock;
+            _leaveHeldNotes();
+        }
         portManager->addRequiredInputPortNamed(newPortName, inputHandler);
     }
     inputPortName = newPortName; // the engine never reads the name
@@ -286,6 +291,15 @@ void MIDIRoute::_stopReceiving()
     // The port manager changes its table under the routing lock, so once this
     // returns no pass is inside this input any more.
     portManager->removeRequiredInputPortNamed(inputPortName, inputHandler);
+    RoutingLock::Locker lock;
+    _leaveHeldNotes();
+}
+
+void MIDIRoute::_leaveHeldNotes()
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    for (MIDIOutput* output : std::as_const(outputs))
+        output->_leaveHeldNotes();
 }
 
 // Value setters -------------------------------------------------------------
@@ -297,6 +311,8 @@ void MIDIRoute::setMIDIChannel(BYTE newChannel)
         if (newChannel == channel)
             return;
         channel = newChannel;
+        // The releases of the keys held now may no longer pass the filter.
+        _leaveHeldNotes();
     }
     emit midiChannelChangedTo(newChannel);
     setModified(true);
@@ -432,6 +448,8 @@ void MIDIRoute::removeMIDIOutput(MIDIOutput* output, bool deleteIt)
         RoutingLock::Locker lock;
         wasActive = output->active;
         outputs.removeOne(output);
+        // No release reaches it any more.
+        output->_leaveHeldNotes();
         // Until the output at index 0 takes over, messages for the active
         // output are dropped rather than sent to one that is gone.
         if (activeOutput == output)

@@ -82,8 +82,7 @@ MIDIPortIOManager::MIDIPortIOManager()
       numInputPorts(portInfo->getNumInputPorts()), numOutputPorts(portInfo->getNumOutputPorts()),
       inputPorts(size_t(numInputPorts), nullptr),
       inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
-      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
-      outputSendLocks(std::make_unique<std::mutex[]>(size_t(numOutputPorts)))
+      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts)))
 {
     for (int i = 0; i < numInputPorts; ++i)
         inputPortIndexSlots[i] = i;
@@ -203,8 +202,9 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
     if (outputPortIndex < 0 || outputPortIndex >= numOutputPorts || message->empty())
         return;
     // RtMidi's send is not thread-safe (JACK writes size and bytes in two
-    // steps), so sends to one port never overlap.
-    std::lock_guard<std::mutex> sendLock(outputSendLocks[size_t(outputPortIndex)]);
+    // steps): the routing lock serialises sends. Every engine path holds it
+    // already, so taking it again costs a thread-local increment there.
+    RoutingLock::Locker sendLock;
     if (sendTap) {
         sendTap(outputPortIndex, *message, sendTapContext);
         return;
@@ -328,7 +328,6 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     if (index >= 0) {
         // A routing pass sees the port either open or not for its whole length.
         RoutingLock::Locker lock;
-        std::lock_guard<std::mutex> sendLock(outputSendLocks[size_t(index)]);
         outputPorts[index] = client;
     }
     if (!failure.isEmpty())
@@ -340,9 +339,8 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
     const int index = portInfo->getIndexOfOutputPortNamed(name);
     RtMidiOut* client = openOutputPorts.take(name);
     if (index >= 0) {
-        RoutingLock::Locker lock;
         // Waits for a send in progress; no send reaches the client after this.
-        std::lock_guard<std::mutex> sendLock(outputSendLocks[size_t(index)]);
+        RoutingLock::Locker lock;
         outputPorts[index] = nullptr;
     }
     _closeOutputClient(client);

@@ -1,32 +1,32 @@
 #include "midi/RoutingLock.h"
 
+#include <mutex>
+
 namespace {
-// How deep the calling thread holds the lock. Plain thread-local data: no
-// allocation and no atomics on the receive path.
+// Constant-initialised: no guard on the receive path.
+std::mutex _routingMutex;
+// How deep the calling thread holds the lock. The recursion lives here, so a
+// nested lock (every send inside a pass, every edit inside an injection)
+// costs one thread-local increment and only the outermost one touches the
+// mutex. Plain thread-local data: no allocation and no atomics.
 thread_local int _routingLockDepth = 0;
 } // namespace
 
-std::recursive_mutex& RoutingLock::mutex()
-{
-    static std::recursive_mutex routingMutex;
-    return routingMutex;
-}
-
 void RoutingLock::lock()
 {
-    mutex().lock();
-    ++_routingLockDepth;
+    if (_routingLockDepth++ == 0)
+        _routingMutex.lock();
 }
 
 void RoutingLock::unlock()
 {
-    --_routingLockDepth;
-    mutex().unlock();
+    if (--_routingLockDepth == 0)
+        _routingMutex.unlock();
 }
 
 bool RoutingLock::tryLock()
 {
-    if (!mutex().try_lock())
+    if (_routingLockDepth == 0 && !_routingMutex.try_lock())
         return false;
     ++_routingLockDepth;
     return true;

@@ -270,7 +270,8 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
     for (qsizetype i = 0; i < patches.size(); ++i)
         patches.at(i)->handleMIDIMessage(timeStamp, message);
     _trackNotes(message);
-    emit receivedMIDIMessage();
+    if (isListenedTo<&MIDIOutput::receivedMIDIMessage>())
+        emit receivedMIDIMessage();
 }
 
 void MIDIOutput::_trackNotes(midiMessage_t* message)

@@ -634,13 +634,16 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         if (release && sentNotes.finishRelease(stillSounding))
             _sendNoteOff(stillSounding.port, stillSounding.channel, stillSounding.note);
     }
-    emit receivedMIDIMessage();
+    if (isListenedTo<&MIDIPatchTarget::receivedMIDIMessage>())
+        emit receivedMIDIMessage();
 }
 
 void MIDIPatchTarget::_sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key)
 {
     portManager->deliverMessageToOutputPort(outputPortIndex, message);
-    sentNotes.messageSent(outputPortIndex, *message, key);
+    // Only notes (0x8n, 0x9n) change what sounds.
+    if (!message->empty() && ((*message)[0] & 0xE0) == 0x80)
+        sentNotes.messageSent(outputPortIndex, *message, key);
 }
 
 void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)

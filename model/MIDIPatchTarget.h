@@ -29,8 +29,8 @@ class MIDIPortIOManager;
 //    receive thread (port messages) or on the GUI thread (injection).
 //  - Delayed messages, initializer edits and the note-offs on muting are sent
 //    from the GUI thread, which takes the routing lock for them.
-//  - Lock order: routing lock -> delayQueueMutex -> messageMutex -> the port
-//    manager's send lock.
+//  - Lock order: routing lock -> delayQueueMutex -> messageMutex. Sends run
+//    under the routing lock.
 //
 // A patch never leaves sounding a note that it started: it keeps what it sent
 // (PatchSoundingNotes), a key's release ends what the key started whatever

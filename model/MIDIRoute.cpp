@@ -745,21 +745,27 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
         }
     }
 
-    // 6. Report what passed the filter, consumed or not.
-    emit receivedMIDIInput();
+    // 6. Report what passed the filter, consumed or not. Only signals that
+    // something listens to are raised: an emission costs more than a pass.
+    if (isListenedTo<&MIDIRoute::receivedMIDIInput>())
+        emit receivedMIDIInput();
     if (noteOn) {
-        emit receivedNoteOn(getNote(message), getVelocity(message));
+        if (isListenedTo<&MIDIRoute::receivedNoteOn>())
+            emit receivedNoteOn(getNote(message), getVelocity(message));
     } else if (noteOff) {
-        emit receivedNoteOff(getNote(message));
+        if (isListenedTo<&MIDIRoute::receivedNoteOff>())
+            emit receivedNoteOff(getNote(message));
     } else if (type == 0xB0) {
         BYTE number = 0;
         BYTE value = 0;
         getControlNumberAndValue(message, number, value);
         lastCCValues[number & 0x7F] = value;
-        emit receivedControlMessage(number, value);
+        if (isListenedTo<&MIDIRoute::receivedControlMessage>())
+            emit receivedControlMessage(number, value);
     } else if (type == 0xE0) {
         lastPitchBendValue = pitchBendValue_t(getPitchBendValue(message) & 0x3FFF);
-        emit receivedPitchBendMessage(lastPitchBendValue);
+        if (isListenedTo<&MIDIRoute::receivedPitchBendMessage>())
+            emit receivedPitchBendMessage(lastPitchBendValue);
     }
 }
 

@@ -30,9 +30,11 @@ int main(int argc, char** argv)
     const bool unlocked = argc > 1 && std::strcmp(argv[1], "unlocked") == 0;
     ModelTestRig::setUp();
 
+    // An input without outputs: the pass reads the channel and the activation
+    // fields and stores the controller values, and takes no other lock, so
+    // leaving the routing lock out races but cannot deadlock.
     MIDIRoutingSetup setup("S", nullptr);
     auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", &setup);
-    route->createNewMIDIOutput(false);
     setup.addMIDIRoute(route);
     MIDIRouteInputMessageHandler bareHandler(route);
 
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     });
     for (int i = 0; i < 2000; ++i) {
         route->setMIDIChannel(i % 2 ? AnyMIDIChannel : BYTE(0));
+        route->setOutputActivationMethod(i % 3);
         (void)route->getLastCCValue(7);
     }
     stop = true;

@@ -4,9 +4,6 @@
 #include "midi/MIDIPortInfo.h"
 #include "midi/RoutingLock.h"
 #include "midi/StatusManager.h"
-#include "midi/TemporaryMidiIOSuspender.h"
-
-#include <QMutexLocker>
 
 #include <rtmidi/RtMidi.h>
 
@@ -85,8 +82,7 @@ MIDIPortIOManager::MIDIPortIOManager()
       numInputPorts(portInfo->getNumInputPorts()), numOutputPorts(portInfo->getNumOutputPorts()),
       inputPorts(size_t(numInputPorts), nullptr),
       inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
-      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
-      outputSendLocks(std::make_unique<QMutex[]>(size_t(numOutputPorts)))
+      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts)))
 {
     for (int i = 0; i < numInputPorts; ++i)
         inputPortIndexSlots[i] = i;
@@ -99,18 +95,15 @@ void MIDIPortIOManager::addRequiredInputPortNamed(const QString& portName,
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
     QStringList errors;
+    const int index = portInfo->getIndexOfInputPortNamed(portName);
     {
-        TemporaryMidiIOSuspender suspender;
-        const int index = portInfo->getIndexOfInputPortNamed(portName);
-        {
-            RoutingLock::Locker lock;
-            QList<MIDIInputMessageHandler*>& handlers = inputHandlersByPortIndex[index];
-            if (!handlers.contains(handler))
-                handlers.append(handler);
-        }
-        if (!openInputPorts.contains(portName))
-            _openInputPort(portName, errors);
+        RoutingLock::Locker lock;
+        QList<MIDIInputMessageHandler*>& handlers = inputHandlersByPortIndex[index];
+        if (!handlers.contains(handler))
+            handlers.append(handler);
     }
+    if (!openInputPorts.contains(portName))
+        _openInputPort(portName, errors);
     _postErrors(errors);
 }
 
@@ -120,7 +113,6 @@ void MIDIPortIOManager::removeRequiredInputPortNamed(const QString& portName,
     if (portName.isEmpty())
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
-    TemporaryMidiIOSuspender suspender;
     const int index = portInfo->getIndexOfInputPortNamed(portName);
     bool lastHandlerGone = false;
     {
@@ -146,14 +138,11 @@ void MIDIPortIOManager::addRequiredOutputPortNamed(const QString& portName, MIDI
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
     QStringList errors;
-    {
-        TemporaryMidiIOSuspender suspender;
-        if (!openOutputPorts.contains(portName))
-            _openOutputPort(portName, errors);
-        QList<MIDIPatchTarget*>& patches = outputRequirements[portName];
-        if (!patches.contains(patch))
-            patches.append(patch);
-    }
+    if (!openOutputPorts.contains(portName))
+        _openOutputPort(portName, errors);
+    QList<MIDIPatchTarget*>& patches = outputRequirements[portName];
+    if (!patches.contains(patch))
+        patches.append(patch);
     _postErrors(errors);
 }
 
@@ -163,7 +152,6 @@ void MIDIPortIOManager::removeRequiredOutputPortNamed(const QString& portName,
     if (portName.isEmpty())
         return;
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
-    TemporaryMidiIOSuspender suspender;
     const auto it = outputRequirements.find(portName);
     if (it == outputRequirements.end() || !it->contains(patch))
         return;
@@ -178,7 +166,6 @@ void MIDIPortIOManager::removeRequiredOutputPortNamed(const QString& portName,
 void MIDIPortIOManager::removeAllPortRequirements()
 {
     Q_ASSERT(!RoutingLock::isHeldByCurrentThread());
-    TemporaryMidiIOSuspender suspender;
     {
         RoutingLock::Locker lock;
         inputHandlersByPortIndex.clear();
@@ -215,8 +202,9 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
     if (outputPortIndex < 0 || outputPortIndex >= numOutputPorts || message->empty())
         return;
     // RtMidi's send is not thread-safe (JACK writes size and bytes in two
-    // steps), so sends to one port never overlap.
-    QMutexLocker sendLock(&outputSendLocks[outputPortIndex]);
+    // steps): the routing lock serialises sends. Every engine path holds it
+    // already, so taking it again costs a thread-local increment there.
+    RoutingLock::Locker sendLock;
     if (sendTap) {
         sendTap(outputPortIndex, *message, sendTapContext);
         return;
@@ -340,7 +328,6 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     if (index >= 0) {
         // A routing pass sees the port either open or not for its whole length.
         RoutingLock::Locker lock;
-        QMutexLocker sendLock(&outputSendLocks[index]);
         outputPorts[index] = client;
     }
     if (!failure.isEmpty())
@@ -352,9 +339,8 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
     const int index = portInfo->getIndexOfOutputPortNamed(name);
     RtMidiOut* client = openOutputPorts.take(name);
     if (index >= 0) {
-        RoutingLock::Locker lock;
         // Waits for a send in progress; no send reaches the client after this.
-        QMutexLocker sendLock(&outputSendLocks[index]);
+        RoutingLock::Locker lock;
         outputPorts[index] = nullptr;
     }
     _closeOutputClient(client);

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +24,12 @@ class RtMidiOut;
 // themselves for their output port. Port names and indexes are the
 // directory's.
 //
+// Table changes do not suspend I/O: the handler tables and the output slots
+// change under the routing lock, which every
+// delivery holds, so a delivery sees a table either before or after a change
+// and MIDI on other ports, note-offs included, keeps flowing while a port
+// opens or closes. suspendIO stays for callers that want everything silent.
+//
 // Threads:
 //  - add/remove/removeAll/isXPortOpen: GUI thread, never while holding the
 //    routing lock (closing an input waits for its receive thread, which may be
@@ -32,8 +37,8 @@ class RtMidiOut;
 //    StatusManager after I/O has been resumed.
 //  - Input delivery: one receive thread per open input port. The routing lock
 //    is held while one message goes to all handlers of its port.
-//  - deliverMessageToOutputPort: any thread; sends to one port are serialised
-//    by that port's send lock, the innermost lock of the program.
+//  - deliverMessageToOutputPort: any thread; sends are serialised by the
+//    routing lock (taken here when the caller does not hold it).
 //  - suspendIO/isIOSuspended: any thread (atomic).
 class MIDIPortIOManager : public QObject
 {
@@ -71,7 +76,7 @@ public:
     // Tests and tools that route MIDI without a MIDI system. With a tap set,
     // no RtMidi client is ever made (ports count as open, without errors) and
     // every send that passes the checks of deliverMessageToOutputPort goes to
-    // the tap instead, under the port's send lock, on the sending thread. Set
+    // the tap instead, under the routing lock, on the sending thread. Set
     // it once, before the first port is required.
     using SendTap = void (*)(int outputPortIndex, const midiMessage_t& message, void* context);
     void setSendTap(SendTap tap, void* context);
@@ -103,10 +108,9 @@ private:
     // Slot i holds i; its address is the user data of input port i's callback,
     // so it never moves.
     std::unique_ptr<int[]> inputPortIndexSlots;
-    // Written on the GUI thread under the routing lock and the slot's send
-    // lock; read by senders under the send lock.
+    // Written on the GUI thread under the routing lock; read by senders
+    // under it.
     std::unique_ptr<RtMidiOut*[]> outputPorts;
-    std::unique_ptr<QMutex[]> outputSendLocks;
     // GUI thread only. A null client marks a port whose client could not be
     // made; it counts as open (and failed) like a client whose open failed.
     QMap<QString, RtMidiIn*> openInputPorts;

@@ -265,7 +265,13 @@ void setPitchBendMessage(midiMessage_t* message)
 
 void copyMIDIMessage(midiMessage_t* source, midiMessage_t* destination)
 {
-    *destination = *source;
+    // Byte by byte: the messages are 1 to 3 bytes long, and a library copy
+    // of that costs more than the bytes (the receive path copies every
+    // message). Within the reserved room nothing is allocated.
+    const size_t size = source->size();
+    destination->resize(size);
+    for (size_t i = 0; i < size; ++i)
+        (*destination)[i] = (*source)[i];
 }
 
 const char* getMIDINoteName(BYTE note)

@@ -1,40 +1,35 @@
 #include "midi/RoutingLock.h"
 
-// ThreadSanitizer cannot see inside Qt's mutex (Qt is not instrumented), so
-// in sanitizer builds the lock tells it about the ordering it provides.
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#define PLEXWYN_TSAN_ACQUIRE(addr) __tsan_acquire(addr)
-#define PLEXWYN_TSAN_RELEASE(addr) __tsan_release(addr)
-#else
-#define PLEXWYN_TSAN_ACQUIRE(addr)
-#define PLEXWYN_TSAN_RELEASE(addr)
-#endif
+#include <mutex>
 
 namespace {
-// How deep the calling thread holds the lock. Plain thread-local data: no
-// allocation and no atomics on the receive path.
+// Constant-initialised: no guard on the receive path.
+std::mutex _routingMutex;
+// How deep the calling thread holds the lock. The recursion lives here, so a
+// nested lock (every send inside a pass, every edit inside an injection)
+// costs one thread-local increment and only the outermost one touches the
+// mutex. Plain thread-local data: no allocation and no atomics.
 thread_local int _routingLockDepth = 0;
 } // namespace
 
-QRecursiveMutex& RoutingLock::mutex()
-{
-    static QRecursiveMutex routingMutex;
-    return routingMutex;
-}
-
 void RoutingLock::lock()
 {
-    mutex().lock();
-    PLEXWYN_TSAN_ACQUIRE(&mutex());
-    ++_routingLockDepth;
+    if (_routingLockDepth++ == 0)
+        _routingMutex.lock();
 }
 
 void RoutingLock::unlock()
 {
-    --_routingLockDepth;
-    PLEXWYN_TSAN_RELEASE(&mutex());
-    mutex().unlock();
+    if (--_routingLockDepth == 0)
+        _routingMutex.unlock();
+}
+
+bool RoutingLock::tryLock()
+{
+    if (_routingLockDepth == 0 && !_routingMutex.try_lock())
+        return false;
+    ++_routingLockDepth;
+    return true;
 }
 
 bool RoutingLock::isHeldByCurrentThread()

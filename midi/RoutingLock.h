@@ -1,27 +1,26 @@
 #ifndef PLEXWYN_MIDI_ROUTINGLOCK_H
 #define PLEXWYN_MIDI_ROUTINGLOCK_H
 
-#include <QRecursiveMutex>
-
 // The one process-wide recursive mutex that serialises the routing engine
 // against itself (one receive thread per open input port) and against edits
 // on the GUI thread. See docs/architecture.md for who holds it and when.
 //
-// Lock order: routing lock -> a patch's delayQueueMutex -> its messageMutex
-// -> the port manager's per-port send lock. Never create, open, close or
-// delete an RtMidi client, post to StatusManager, open a modal box, or emit a
-// signal whose directly connected slots may block on this lock's holder while
-// holding it.
+// Lock order: routing lock -> a patch's delayQueueMutex -> its messageMutex.
+// It also serialises sends, since RtMidi's are not thread-safe. Never create,
+// open, close or delete an RtMidi client, post to StatusManager, open a modal
+// box, or emit a signal whose directly connected slots may block on this
+// lock's holder while holding it.
 //
-// Lock through Locker (or lock()/unlock()) rather than through mutex()
-// directly, so that isHeldByCurrentThread() stays exact.
+// Recursive per thread; underneath a std::mutex (a pthread mutex), so
+// ThreadSanitizer sees every acquisition and release: a pass or an edit that
+// forgets the lock is reported as a race, and lock-order inversions as such.
 class RoutingLock
 {
 public:
-    static QRecursiveMutex& mutex();
-
     static void lock();
     static void unlock();
+    // True, with the lock taken, when no other thread holds it.
+    static bool tryLock();
 
     // True when the calling thread holds the lock (through lock()/Locker).
     static bool isHeldByCurrentThread();

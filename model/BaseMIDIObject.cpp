@@ -69,3 +69,23 @@ QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& t
     }
     return QDomElement();
 }
+
+void BaseMIDIObject::connectNotify(const QMetaMethod& signal)
+{
+    const int index = signal.methodIndex();
+    if (index >= 0 && index < int(receiverCounts.size()))
+        receiverCounts[size_t(index)].fetch_add(1, std::memory_order_relaxed);
+}
+
+void BaseMIDIObject::disconnectNotify(const QMetaMethod& signal)
+{
+    // An invalid method stands for every signal at once: the counts stay.
+    const int index = signal.methodIndex();
+    if (!signal.isValid() || index < 0 || index >= int(receiverCounts.size()))
+        return;
+    std::atomic<quint16>& count = receiverCounts[size_t(index)];
+    quint16 now = count.load(std::memory_order_relaxed);
+    while (now > 0 &&
+           !count.compare_exchange_weak(now, quint16(now - 1), std::memory_order_relaxed)) {
+    }
+}

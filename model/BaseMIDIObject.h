@@ -2,8 +2,12 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QMetaMethod>
 #include <QObject>
 #include <QString>
+
+#include <array>
+#include <atomic>
 
 // Base of every object a setup is made of. Gives each a name, a modified flag
 // and an expanded-view flag, and the three virtual operations through which
@@ -42,7 +46,26 @@ public slots:
     virtual void setModified(bool modified);
     void showInnards(bool show);
 
+protected:
+    // Whether the signal has a receiver now. The engine raises its activity
+    // and received signals on every pass, where an emission nobody hears
+    // would cost more than the rest of the pass: it asks first. Any thread.
+    // A receiver that goes away without disconnecting still counts, which
+    // only costs an emission.
+    template <auto Signal> bool isListenedTo() const
+    {
+        static const int index = QMetaMethod::fromSignal(Signal).methodIndex();
+        return index < 0 || index >= int(receiverCounts.size()) ||
+               receiverCounts[size_t(index)].load(std::memory_order_relaxed) > 0;
+    }
+
+    // The thread making or breaking the connection.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
+    // Receivers per signal, by method index.
+    std::array<std::atomic<quint16>, 96> receiverCounts{};
     QString name;
     bool modified = false;
     bool showingInnards = true;

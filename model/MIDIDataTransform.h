@@ -140,6 +140,19 @@ signals:
     void lastValueReceived(unsigned char lastVal);
 
 protected:
+    // Pass only: raise handledAMessage and lastValueReceived when something
+    // listens to them (an emission nobody hears costs more than the pass).
+    void _reportHandled()
+    {
+        if (isListenedTo<&MIDIDataTransform::handledAMessage>())
+            emit handledAMessage();
+    }
+    void _reportLastValue(unsigned char lastVal)
+    {
+        if (isListenedTo<&MIDIDataTransform::lastValueReceived>())
+            emit lastValueReceived(lastVal);
+    }
+
     // The description followed by " (bypassed)" while bypassed.
     QString _withBypassSuffix(const QString& description) const;
 

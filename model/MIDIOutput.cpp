@@ -287,7 +287,8 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
     for (qsizetype i = 0; i < patches.size(); ++i)
         patches.at(i)->handleMIDIMessage(timeStamp, message);
     _trackNotes(message);
-    emit receivedMIDIMessage();
+    if (isListenedTo<&MIDIOutput::receivedMIDIMessage>())
+        emit receivedMIDIMessage();
 }
 
 void MIDIOutput::_trackNotes(midiMessage_t* message)
@@ -306,6 +307,15 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
             notesSoundingVelocities[note] = 0;
         }
     }
+}
+
+void MIDIOutput::_leaveHeldNotes()
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    for (MIDIPatchTarget* patch : std::as_const(patches))
+        patch->_leaveRouting();
+    notesSounding.clear();
+    notesSoundingVelocities.fill(0);
 }
 
 // Patch list ------------------------------------------------------------------

@@ -119,8 +119,9 @@ private:
 
     // Routing lock held. The flag alone; true when it changed.
     bool _storeActive(bool nowActive);
-    // Routing lock held: the live list, for the patches' note-offs.
-    const std::vector<BYTE>& _notesSoundingLocked() const { return notesSounding; }
+    // Routing lock held: the input no longer hears the keys held here, so
+    // the patches turn off what they started and the tables are emptied.
+    void _leaveHeldNotes();
     void _trackNotes(midiMessage_t* message);
 
     bool active = false;

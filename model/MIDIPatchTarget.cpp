@@ -98,6 +98,7 @@ void MIDIPatchTarget::_init(BYTE initialChannel)
     portDirectory = MIDIPortInfo::GetInstance();
     workMessage.reserve(3);
     sendBuffer.reserve(3);
+    noteOffMessage.reserve(3);
     messageList.reserve(ReservedMessageListSize);
     usingPort = true; // registered as soon as it has a port
 }
@@ -268,15 +269,21 @@ bool MIDIPatchTarget::setMIDIOutputPortName(QString portName)
     const QString oldPortName = outputPortName;
     const QString newPortName =
         present ? portName : _findSuitableReplacementOutputPortNameFor(portName);
-    if (newPortName != oldPortName && usingPort) {
-        portManager->removeRequiredOutputPortNamed(oldPortName, this);
+    const bool portChanges = newPortName != oldPortName;
+    // The new port opens before the old one may close, so the notes still
+    // sounding on the old one can be turned off there in the same step that
+    // sends everything after it to the new one.
+    if (portChanges && usingPort)
         portManager->addRequiredOutputPortNamed(newPortName, this);
-    }
     {
         RoutingLock::Locker lock;
+        if (portChanges)
+            _turnOffHeldNotes(HeldNotes::PortChange);
         outputPortName = newPortName;
         outputPortIndex = portDirectory->getIndexOfOutputPortNamed(newPortName);
     }
+    if (portChanges && usingPort)
+        portManager->removeRequiredOutputPortNamed(oldPortName, this);
     emit midiPortNameChangedTo(newPortName);
     setModified(true);
     return present;
@@ -321,6 +328,11 @@ void MIDIPatchTarget::_stopUsingPort()
     if (!usingPort)
         return;
     usingPort = false;
+    {
+        // Out of its output (or going): nothing will end what it started.
+        RoutingLock::Locker lock;
+        _leaveRouting();
+    }
     portManager->removeRequiredOutputPortNamed(outputPortName, this);
 }
 
@@ -573,9 +585,15 @@ void MIDIPatchTarget::handleMIDIMessage(double timeStamp, midiMessage_t* message
     // A receive thread, or the GUI thread for injected messages; routing
     // lock held.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    if (muted)
-        return;
-    if (messageDelay >= 1)
+    if (muted) {
+        // Muting turned off what the patch had sent; the release of such a
+        // key still goes through, as the player's own end of that note.
+        if (!isNoteOffMessage(message) || !sentNotes.hasKey(PatchSoundingNotes::keyOf(*message)))
+            return;
+    }
+    // Behind the messages still waiting, whatever the delay is now: a Note
+    // Off never overtakes its Note On.
+    if (messageDelay >= 1 || liveQueuedMessages > 0)
         _handleMIDIMessageLater(timeStamp, message);
     else
         _handleMIDIMessageNow(timeStamp, message);
@@ -587,6 +605,10 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
     // nothing for messages of up to 3 bytes.
     {
         QMutexLocker messageLock(&messageMutex);
+        const PatchSoundingNotes::Key key = PatchSoundingNotes::keyOf(*message);
+        const bool release = key != PatchSoundingNotes::NoKey && isNoteOffMessage(message);
+        if (release)
+            sentNotes.beginRelease(key);
         copyMIDIMessage(message, &workMessage);
         // System messages have no channel: rewriting their low four bits
         // would turn a Start into a SysEx start.
@@ -595,7 +617,7 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         const bool hasPort = !outputPortName.isEmpty();
         if (transforms.isEmpty()) {
             if (hasPort)
-                portManager->deliverMessageToOutputPort(outputPortIndex, &workMessage);
+                _sendAndTrack(&workMessage, key);
         } else {
             messageList.push_back(&workMessage);
             for (qsizetype i = 0; i < transforms.size(); ++i) {
@@ -606,12 +628,33 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
             // Last first: what a transform adds leaves before what caused it.
             if (hasPort) {
                 for (size_t j = messageList.size(); j-- > 0;)
-                    portManager->deliverMessageToOutputPort(outputPortIndex, messageList[j]);
+                    _sendAndTrack(messageList[j], key);
             }
             messageList.clear();
         }
+        // A key's release ends what its Note On started, also when the chain,
+        // the channel or a transform's setting changed while it was held.
+        PatchSoundingNotes::Note stillSounding;
+        if (release && sentNotes.finishRelease(stillSounding))
+            _sendNoteOff(stillSounding.port, stillSounding.channel, stillSounding.note);
     }
-    emit receivedMIDIMessage();
+    if (isListenedTo<&MIDIPatchTarget::receivedMIDIMessage>())
+        emit receivedMIDIMessage();
+}
+
+void MIDIPatchTarget::_sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key)
+{
+    portManager->deliverMessageToOutputPort(outputPortIndex, message);
+    // Only notes (0x8n, 0x9n) change what sounds.
+    if (!message->empty() && ((*message)[0] & 0xE0) == 0x80)
+        sentNotes.messageSent(outputPortIndex, *message, key);
+}
+
+void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)
+{
+    setNoteOffMessage(&noteOffMessage, note, 127);
+    setMIDIChannelIndex(&noteOffMessage, noteChannel);
+    portManager->deliverMessageToOutputPort(port, &noteOffMessage);
 }
 
 void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message)
@@ -620,12 +663,14 @@ void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message)
     // crosses to the GUI thread queued, or runs the slot at once there.
     QMutexLocker queueLock(&delayQueueMutex);
     delayQueue.push_back(*message);
+    ++liveQueuedMessages;
     emit _doDelayedMessageHandling();
 }
 
 void MIDIPatchTarget::_doDelayedMessageTimerSLOT()
 {
-    // GUI thread. The delay is read now, when the timer starts.
+    // GUI thread. The delay is read now, when the timer starts; a random
+    // delay lowered below 1 ms meanwhile fires at once.
     int delay = messageDelay;
     if (messageDelayType == RandomDelay)
         delay = delay >= 1 ? (std::rand() % delay) + 1 : 0;
@@ -636,13 +681,17 @@ void MIDIPatchTarget::_doDelayedMessageTimerSLOT()
 bool MIDIPatchTarget::_processMessageFromDelayedQueueSLOT()
 {
     // GUI thread. Each timer sends the oldest waiting message, so messages
-    // leave in arrival order whatever their timers.
+    // leave in arrival order whatever their timers. Emptied entries pass
+    // their turn to the next message.
     RoutingLock::Locker lock;
     QMutexLocker queueLock(&delayQueueMutex);
+    while (!delayQueue.empty() && delayQueue.front().empty())
+        delayQueue.pop_front();
     if (delayQueue.empty())
         return false;
     midiMessage_t message = std::move(delayQueue.front());
     delayQueue.pop_front();
+    --liveQueuedMessages;
     _handleMIDIMessageNow(0, &message);
     return true;
 }
@@ -658,6 +707,8 @@ void MIDIPatchTarget::_sendBufferOnPatchChannel()
     if (_isChannelMessage(sendBuffer))
         setMIDIChannelIndex(&sendBuffer, _channelForOwnMessages());
     portManager->deliverMessageToOutputPort(outputPortIndex, &sendBuffer);
+    // An initializer's Note On sounds like any other until ended.
+    sentNotes.messageSent(outputPortIndex, sendBuffer, PatchSoundingNotes::NoKey);
 }
 
 void MIDIPatchTarget::performNeededActivationSteps()
@@ -695,14 +746,42 @@ void MIDIPatchTarget::_mpiMessageDeliveryReqSLOT(midiMessage_t* message)
 void MIDIPatchTarget::_turnOffAnySoundingNotes()
 {
     // GUI thread, routing lock held (from setMuted).
+    _turnOffHeldNotes(HeldNotes::Mute);
+}
+
+void MIDIPatchTarget::_leaveRouting()
+{
+    _turnOffHeldNotes(HeldNotes::Forget);
+}
+
+void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
+{
+    // GUI thread, routing lock held.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    MIDIOutput* output = getParentMIDIOutput();
-    if (!output)
-        return;
-    const std::vector<BYTE>& notes = output->_notesSoundingLocked();
-    const size_t count = notes.size();
-    for (size_t i = 0; i < count; ++i) {
-        setNoteOffMessage(&sendBuffer, notes[i], 127);
-        _sendBufferOnPatchChannel();
+    if (why != HeldNotes::PortChange) {
+        // A Note On still waiting would start a note that nothing ends.
+        QMutexLocker queueLock(&delayQueueMutex);
+        for (midiMessage_t& waiting : delayQueue) {
+            if (isNoteOnMessage(&waiting)) {
+                waiting.clear();
+                --liveQueuedMessages;
+            }
+        }
     }
+    QMutexLocker messageLock(&messageMutex);
+    sentNotes.turnOffAll(
+        why == HeldNotes::Forget ? PatchSoundingNotes::AfterTurningOff::Forget
+                                 : PatchSoundingNotes::AfterTurningOff::KeepReleases,
+        [this](int port, BYTE noteChannel, BYTE note) { _sendNoteOff(port, noteChannel, note); });
+}
+
+std::vector<PatchSoundingNotes::Note> MIDIPatchTarget::getSentNotesSounding() const
+{
+    RoutingLock::Locker lock;
+    std::vector<PatchSoundingNotes::Note> sounding;
+    for (const PatchSoundingNotes::Note& entry : sentNotes.entries()) {
+        if (!entry.ended)
+            sounding.push_back(entry);
+    }
+    return sounding;
 }

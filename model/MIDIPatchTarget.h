@@ -2,6 +2,7 @@
 
 #include "midi/MIDITypes.h"
 #include "model/BaseMIDIObject.h"
+#include "model/PatchSoundingNotes.h"
 
 #include <QList>
 #include <QMutex>
@@ -28,8 +29,14 @@ class MIDIPortIOManager;
 //    receive thread (port messages) or on the GUI thread (injection).
 //  - Delayed messages, initializer edits and the note-offs on muting are sent
 //    from the GUI thread, which takes the routing lock for them.
-//  - Lock order: routing lock -> delayQueueMutex -> messageMutex -> the port
-//    manager's send lock.
+//  - Lock order: routing lock -> delayQueueMutex -> messageMutex. Sends run
+//    under the routing lock.
+//
+// A patch never leaves sounding a note that it started: it keeps what it sent
+// (PatchSoundingNotes), a key's release ends what the key started whatever
+// changed meanwhile, and muting, a port change and leaving the routing turn
+// off exactly what sounds. Its messages leave in the order they came, also
+// when the delay is lowered while some wait.
 class MIDIPatchTarget : public BaseMIDIObject
 {
     Q_OBJECT
@@ -130,6 +137,10 @@ public:
     // Routing lock held; whichever thread activates the output.
     void performNeededActivationSteps();
 
+    // The notes this patch has sent and not yet ended (a copy taken under the
+    // routing lock). GUI thread.
+    std::vector<PatchSoundingNotes::Note> getSentNotesSounding() const;
+
 signals:
     void mutedChangedTo(bool muted);
     void colorLabelCleared();
@@ -161,12 +172,31 @@ private slots:
 
 private:
     friend class MIDIOutput;
+    friend class MIDIRoute;
 
     void _init(BYTE initialChannel);
     void _connectDelayedMessageHandling();
     void _handleMIDIMessageNow(double timeStamp, midiMessage_t* message);
     void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message);
+    // Routing lock held (from setMuted): drops the queued Note Ons and turns
+    // off the notes sounding, keeping their keys' releases.
     void _turnOffAnySoundingNotes();
+    enum class HeldNotes
+    {
+        Mute,       // queued Note Ons dropped; the keys' releases still pass
+        PortChange, // only the sounding notes, before the port changes
+        Forget      // queued Note Ons dropped; no release will come here
+    };
+    // Routing lock held. Turns off every note the patch sent and has not
+    // ended, on the port and channel where it sounds.
+    void _turnOffHeldNotes(HeldNotes why);
+    // Routing lock held: the output's input stopped hearing the keys that
+    // would end this patch's notes (removal, another port or channel).
+    void _leaveRouting();
+    // Routing lock held. Sends one message of the immediate path to the
+    // patch's port and records it.
+    void _sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key);
+    void _sendNoteOff(int port, BYTE channel, BYTE note);
     // Routing lock held. Gives sendBuffer the patch's channel (channel index
     // 0 for a patch on any channel) and sends it.
     void _sendBufferOnPatchChannel();
@@ -194,7 +224,15 @@ private:
     QList<MIDIPatchInitializer*> initializers;
     std::vector<midiMessage_t*> messageList;
     QMutex delayQueueMutex;
+    // Entries emptied by a mute or by leaving the routing stay in place, so
+    // every timer still finds its message or passes on to the next one.
     std::deque<midiMessage_t> delayQueue;
+    // The queue's messages that are not emptied: while there are any, new
+    // messages queue behind them whatever the delay, so none overtakes.
+    int liveQueuedMessages = 0;
+    // Routing lock held for every use.
+    PatchSoundingNotes sentNotes;
+    midiMessage_t noteOffMessage;
     // For the sends outside the immediate path (initializers, note-offs), so
     // they never share workMessage with it.
     midiMessage_t sendBuffer;

@@ -239,6 +239,11 @@ bool MIDIRoute::setMIDIInputPortName(QString portName)
     const QString newPortName = present ? portName : _chooseSubstituteInputPortFor(portName);
     if (newPortName != oldPortName && receiving) {
         portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
+        {
+            // The releases of the keys held now would come from the old port.
+            RoutingLock::Locker lock;
+            _leaveHeldNotes();
+        }
         portManager->addRequiredInputPortNamed(newPortName, inputHandler);
     }
     inputPortName = newPortName; // the engine never reads the name
@@ -289,6 +294,15 @@ void MIDIRoute::_stopReceiving()
     // The port manager changes its table under the routing lock, so once this
     // returns no pass is inside this input any more.
     portManager->removeRequiredInputPortNamed(inputPortName, inputHandler);
+    RoutingLock::Locker lock;
+    _leaveHeldNotes();
+}
+
+void MIDIRoute::_leaveHeldNotes()
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    for (MIDIOutput* output : std::as_const(outputs))
+        output->_leaveHeldNotes();
 }
 
 // Value setters -------------------------------------------------------------
@@ -300,6 +314,8 @@ void MIDIRoute::setMIDIChannel(BYTE newChannel)
         if (newChannel == channel)
             return;
         channel = newChannel;
+        // The releases of the keys held now may no longer pass the filter.
+        _leaveHeldNotes();
     }
     emit midiChannelChangedTo(newChannel);
     setModified(true);
@@ -435,6 +451,8 @@ void MIDIRoute::removeMIDIOutput(MIDIOutput* output, bool deleteIt)
         RoutingLock::Locker lock;
         wasActive = output->active;
         outputs.removeOne(output);
+        // No release reaches it any more.
+        output->_leaveHeldNotes();
         // Until the output at index 0 takes over, messages for the active
         // output are dropped rather than sent to one that is gone.
         if (activeOutput == output)
@@ -730,21 +748,27 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
         }
     }
 
-    // 6. Report what passed the filter, consumed or not.
-    emit receivedMIDIInput();
+    // 6. Report what passed the filter, consumed or not. Only signals that
+    // something listens to are raised: an emission costs more than a pass.
+    if (isListenedTo<&MIDIRoute::receivedMIDIInput>())
+        emit receivedMIDIInput();
     if (noteOn) {
-        emit receivedNoteOn(getNote(message), getVelocity(message));
+        if (isListenedTo<&MIDIRoute::receivedNoteOn>())
+            emit receivedNoteOn(getNote(message), getVelocity(message));
     } else if (noteOff) {
-        emit receivedNoteOff(getNote(message));
+        if (isListenedTo<&MIDIRoute::receivedNoteOff>())
+            emit receivedNoteOff(getNote(message));
     } else if (type == 0xB0) {
         BYTE number = 0;
         BYTE value = 0;
         getControlNumberAndValue(message, number, value);
         lastCCValues[number & 0x7F] = value;
-        emit receivedControlMessage(number, value);
+        if (isListenedTo<&MIDIRoute::receivedControlMessage>())
+            emit receivedControlMessage(number, value);
     } else if (type == 0xE0) {
         lastPitchBendValue = pitchBendValue_t(getPitchBendValue(message) & 0x3FFF);
-        emit receivedPitchBendMessage(lastPitchBendValue);
+        if (isListenedTo<&MIDIRoute::receivedPitchBendMessage>())
+            emit receivedPitchBendMessage(lastPitchBendValue);
     }
 }
 

@@ -177,6 +177,10 @@ private:
     // Routing lock held: stores the flag, true when it changed.
     bool _storeActive(bool nowActive);
 
+    // Routing lock held: every output turns off what its patches started,
+    // since this input no longer hears the keys that would end it.
+    void _leaveHeldNotes();
+
     // GUI thread, routing lock not held.
     QString _chooseSubstituteInputPortFor(const QString& missingPortName);
     void _startReceiving();

@@ -119,7 +119,7 @@ bool NoteTransposer::_transpose(midiMessage_t* message)
     BYTE& sent = sentNotes.at(channel, note);
     int target = int(note & 0x7F) + numSemitonesOfTranspose.load(std::memory_order_relaxed);
     const bool inRange = target >= 0 && target <= 127;
-    emit handledAMessage();
+    _reportHandled();
 
     if (isNoteOnMessage(message)) {
         // Shifted past either end: no neighbouring note stands in for it.
@@ -191,7 +191,7 @@ void ConvergeOnNote::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
         setNote(message, sent != SentNoteTable::NoNote ? sent : getByte1());
         sent = SentNoteTable::NoNote;
     }
-    emit handledAMessage();
+    _reportHandled();
 }
 
 void ConvergeOnNote::_bypassStateChanged()
@@ -212,8 +212,8 @@ void VelocityMapping::transformThisIfYouCan(midiMessage_t* message, midiMessageL
         return;
     const BYTE velocity = getVelocity(message);
     setVelocity(message, valueMap[velocity & 0x7F]);
-    emit handledAMessage();
-    emit lastValueReceived(velocity);
+    _reportHandled();
+    _reportLastValue(velocity);
 }
 
 // ---- Velocity To CC ----------------------------------------------------------------
@@ -238,7 +238,7 @@ void VelocityToCC::transformThisIfYouCan(midiMessage_t* message, midiMessageList
         return;
     _setControlChange(cc, getMIDIChannelIndex(message), getByte1(), getVelocity(message));
     messageList->push_back(cc);
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Velocity From CC ----------------------------------------------------------------
@@ -260,10 +260,10 @@ void VelocityFromCC::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
     if (isControlChangeNumber(message, getByte1())) {
         // Stored straight into the field: a pass neither emits nor marks.
         byte2.store(getControlValue(message) & 0x7F, std::memory_order_relaxed);
-        emit handledAMessage();
+        _reportHandled();
     } else if (isNoteOnMessage(message)) {
         setVelocity(message, getByte2());
-        emit handledAMessage();
+        _reportHandled();
     }
 }
 
@@ -297,7 +297,7 @@ void MakeMonophonic::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
         messageList->push_back(noteOff);
     }
     soundingNote = note;
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Note Filter ----------------------------------------------------------------------
@@ -354,19 +354,21 @@ void NoteFilter::transformWhatYouCan(midiMessageList_t* messageList)
         const BYTE channel = getMIDIChannelIndex(m);
         const BYTE note = getNote(m);
         if (isNoteOnMessage(m)) {
-            emit noteOnReceived(note, getVelocity(m));
+            if (isListenedTo<&NoteFilter::noteOnReceived>())
+                emit noteOnReceived(note, getVelocity(m));
             if (!filtered[note & 0x7F])
                 return false;
             removedNoteOns.noteOnRemoved(channel, note);
             return true;
         }
-        emit noteOffReceived(note);
+        if (isListenedTo<&NoteFilter::noteOffReceived>())
+            emit noteOffReceived(note);
         // Only the Note Off of a removed Note On: a note let through before
         // it was filtered out must still be able to end.
         return removedNoteOns.takeNoteOff(channel, note);
     });
     if (removed)
-        emit handledAMessage();
+        _reportHandled();
 }
 
 bool NoteFilter::isNoteBeingFilteredOut(BYTE note) const
@@ -475,7 +477,7 @@ void VelocityFilter::transformWhatYouCan(midiMessageList_t* messageList)
         return remove;
     });
     if (removed)
-        emit handledAMessage();
+        _reportHandled();
 }
 
 void VelocityFilter::_bypassStateChanged()
@@ -536,7 +538,7 @@ void VelocityVariation::transformThisIfYouCan(midiMessage_t* message, midiMessag
         break;
     }
     setVelocity(message, _clampToVelocityRange(velocity));
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Ignore All Notes ----------------------------------------------------------------------
@@ -559,7 +561,7 @@ void NoteBlocker::transformWhatYouCan(midiMessageList_t* messageList)
         return true;
     });
     if (removed)
-        emit handledAMessage();
+        _reportHandled();
 }
 
 void NoteBlocker::_bypassStateChanged()
@@ -587,7 +589,7 @@ void CCNumberChanger::transformThisIfYouCan(midiMessage_t* message, midiMessageL
     if (!isControlChangeNumber(message, getByte1()))
         return;
     changeControlNumberTo(message, getByte2());
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- CC Map ---------------------------------------------------------------------------------
@@ -609,8 +611,8 @@ void CCMapping::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t*
         return;
     const BYTE value = getControlValue(message);
     setControlNumberAndValue(message, getControlChangeNumber(message), valueMap[value & 0x7F]);
-    emit handledAMessage();
-    emit lastValueReceived(value);
+    _reportHandled();
+    _reportLastValue(value);
 }
 
 // ---- CC Copy ---------------------------------------------------------------------------------
@@ -639,7 +641,7 @@ void CCCopy::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* me
     copyMIDIMessage(message, copy);
     changeControlNumberTo(copy, getByte2());
     messageList->push_back(copy);
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Ignore CC --------------------------------------------------------------------------------
@@ -659,7 +661,7 @@ void IgnoreCC::transformWhatYouCan(midiMessageList_t* messageList)
     const BYTE number = getByte1();
     if (_removeMessagesWhere(
             messageList, [number](midiMessage_t* m) { return isControlChangeNumber(m, number); }))
-        emit handledAMessage();
+        _reportHandled();
 }
 
 // ---- Ignore All Controllers
@@ -674,7 +676,7 @@ void CCBlocker::transformWhatYouCan(midiMessageList_t* messageList)
 {
     if (_removeMessagesWhere(messageList,
                              [](midiMessage_t* m) { return isControlChangeMessage(m); }))
-        emit handledAMessage();
+        _reportHandled();
 }
 
 // ---- Invert Pitch Change
@@ -691,7 +693,7 @@ void PitchChangeInverter::transformThisIfYouCan(midiMessage_t* message, midiMess
         return;
     const int value = getPitchBendValue(message) & 0x3FFF;
     setPitchBendValue(message, pitchBendValue_t(16383 - value));
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Pitch Change To CC
@@ -718,7 +720,7 @@ void PitchChangeToCC::transformThisIfYouCan(midiMessage_t* message, midiMessageL
     _setControlChange(cc, getMIDIChannelIndex(message), getByte1(),
                       scaleDownPitchBendValue(getPitchBendValue(message)));
     messageList->push_back(cc);
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Ignore Pitch Change
@@ -732,7 +734,7 @@ IgnorePitchChange::IgnorePitchChange(QObject* parent)
 void IgnorePitchChange::transformWhatYouCan(midiMessageList_t* messageList)
 {
     if (_removeMessagesWhere(messageList, [](midiMessage_t* m) { return isPitchBendMessage(m); }))
-        emit handledAMessage();
+        _reportHandled();
 }
 
 // ---- Channel Aftertouch To CC
@@ -761,7 +763,7 @@ void ChannelAftertouchToCC::transformThisIfYouCan(midiMessage_t* message,
     _setControlChange(cc, getMIDIChannelIndex(message), getByte1(),
                       getChannelAftertouchPressureValue(message));
     messageList->push_back(cc);
-    emit handledAMessage();
+    _reportHandled();
 }
 
 // ---- Ignore Channel Aftertouch
@@ -776,7 +778,7 @@ void IgnoreChannelAftertouch::transformWhatYouCan(midiMessageList_t* messageList
 {
     if (_removeMessagesWhere(messageList,
                              [](midiMessage_t* m) { return isChannelAftertouchMessage(m); }))
-        emit handledAMessage();
+        _reportHandled();
 }
 
 // ---- Inspector
@@ -795,7 +797,7 @@ void MessageInspector::transformWhatYouCan(midiMessageList_t* messageList)
         if (!mostRecentMessageDescriptions.isEmpty())
             mostRecentMessageDescriptions += u'\n';
         mostRecentMessageDescriptions += getMessageDescription(message);
-        emit handledAMessage();
+        _reportHandled();
     }
     emit mostRecentMessageDescriptionsChangedTo(mostRecentMessageDescriptions);
 }

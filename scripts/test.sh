@@ -12,6 +12,15 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_WERROR=ON >/d
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
+# The routing engine under ThreadSanitizer: a second build of only what its
+# stress test needs. A data race, a deadlock or a note left sounding fails
+# the run, and so does a sanitizer that no longer sees the routing lock.
+TSAN_BUILD=${PLEXWYN_TSAN_BUILD_DIR:-build-tsan}
+cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_WERROR=ON \
+    -DPLEXWYN_TSAN=ON >/dev/null
+cmake --build "$TSAN_BUILD" -j "$JOBS" --target EngineStressTest RoutingLockTsanCheck
+ctest --test-dir "$TSAN_BUILD" --output-on-failure -L tsan
+
 # --- Fuzzing -----------------------------------------------------------------
 # The setup loader and the clipboard readers under libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer, for a bounded time, in a

@@ -40,9 +40,9 @@ void TestRoutingLock::excludesOtherThreads()
         RoutingLock::Locker lock;
         other = QThread::create([&] {
             otherSawItHeld = RoutingLock::isHeldByCurrentThread();
-            if (RoutingLock::mutex().tryLock()) {
+            if (RoutingLock::tryLock()) {
                 otherGotIt = true;
-                RoutingLock::mutex().unlock();
+                RoutingLock::unlock();
             }
         });
         other->start();

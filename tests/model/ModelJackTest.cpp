@@ -78,6 +78,11 @@ private slots:
 
         setup->removeMIDIRoute(route, true);
         QVERIFY(!ports->isInputPortOpen(keyboard->portName()));
+        // The note still held from the on-screen keyboard is turned off: no
+        // release can reach it any more.
+        QVERIFY(synthB->waitForMessages(3));
+        QCOMPARE(synthB->messages().back(), (midiMessage_t{0x85, 62, 127}));
+        QVERIFY(jack.waitForCycles());
         synthB->clear();
         keyboard->send({0x92, 63, 100});
         QVERIFY(jack.waitForCycles(6));

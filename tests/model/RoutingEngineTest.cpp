@@ -310,8 +310,9 @@ private slots:
         ModelTestRig::get().clearSent();
 
         patch->setMuted(true);
-        // One Note Off per entry, on channel 1 for a patch on any channel.
-        QCOMPARE(sentTo("Synth B"), (QStringList{"80 3C 7F", "80 3C 7F", "80 40 7F"}));
+        // One Note Off per note sent, on the channel it left on (the
+        // incoming one for a patch on any channel).
+        QCOMPARE(sentTo("Synth B"), (QStringList{"85 3C 7F", "85 3C 7F", "85 40 7F"}));
         QVERIFY(sentTo("Synth A").isEmpty());
 
         ModelTestRig::get().clearSent();

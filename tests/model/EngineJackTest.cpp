@@ -1,0 +1,411 @@
+// The routing engine end to end on real ports: a private JACK server, two
+// stand-in keyboards and two stand-in synths. Setups are built in code,
+// bytes are played into the keyboards' ports and read back at the synths'.
+
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchInitializer.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformImplementations.h"
+#include "processing/TransformRegistry.h"
+#include "support/JackTestServer.h"
+#include "support/NotesLeftSounding.h"
+#include "support/TestKeyboardPort.h"
+#include "support/TestSynthPort.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Messages = std::vector<midiMessage_t>;
+using ValuePairs = QList<QPair<int, int>>;
+
+} // namespace
+
+class EngineJackTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void theChannelFilter();
+    void switchingOutputs_data();
+    void switchingOutputs();
+    void noteOffsReachTheOutputsStillSounding();
+    void initializersOnActivation();
+    void delaysKeepTheOrder_data();
+    void delaysKeepTheOrder();
+    void transformsSendLastFirst();
+    void noNoteStaysOnThroughMutesAndDelays();
+    void noteOffsKeepFlowingWhilePortsOpenAndClose();
+
+private:
+    // One input on the keyboard's port with one output per value pair; the
+    // patch of output i sends to synth A on channel index i.
+    MIDIRoute* makeInput(int channel, const ValuePairs& outputs, int method = 0,
+                         int specificity = 0, const QString& port = QString());
+    // Sends the messages, waits for `expected` messages at the synth and a
+    // few cycles more, so that anything extra would have arrived too.
+    bool play(const Messages& messages, TestSynthPort& synth, int expected);
+    bool settle() { return jack.waitForCycles(4); }
+
+    JackTestServer jack;
+    std::unique_ptr<TestKeyboardPort> keys;
+    std::unique_ptr<TestKeyboardPort> pads;
+    std::unique_ptr<TestSynthPort> synthA;
+    std::unique_ptr<TestSynthPort> synthB;
+    std::unique_ptr<MIDIRoutingSetup> setup;
+};
+
+void EngineJackTest::initTestCase()
+{
+    QVERIFY2(jack.start(), qPrintable(jack.errorText()));
+    keys = std::make_unique<TestKeyboardPort>("keys");
+    pads = std::make_unique<TestKeyboardPort>("pads");
+    synthA = std::make_unique<TestSynthPort>("synthA");
+    synthB = std::make_unique<TestSynthPort>("synthB");
+    registerBuiltInTransforms();
+    registerBuiltInInitializers();
+    QVERIFY(MIDIPortInfo::GetInstance()->hasInputPortNamed(keys->portName()));
+    QVERIFY(MIDIPortInfo::GetInstance()->hasOutputPortNamed(synthB->portName()));
+}
+
+void EngineJackTest::cleanupTestCase()
+{
+    setup.reset();
+    MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
+    keys.reset();
+    pads.reset();
+    synthA.reset();
+    synthB.reset();
+    jack.stop();
+}
+
+void EngineJackTest::init()
+{
+    setup = std::make_unique<MIDIRoutingSetup>("S", nullptr);
+}
+
+void EngineJackTest::cleanup()
+{
+    setup.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(settle());
+    synthA->clear();
+    synthB->clear();
+}
+
+MIDIRoute* EngineJackTest::makeInput(int channel, const ValuePairs& outputs, int method,
+                                     int specificity, const QString& port)
+{
+    auto* route =
+        new MIDIRoute(port.isEmpty() ? keys->portName() : port, BYTE(channel), "In", setup.get());
+    route->setOutputActivationMethod(method);
+    route->setOutputActivationSpecificity(specificity);
+    int n = 0;
+    for (const auto& [value, range] : outputs) {
+        auto* output = new MIDIOutput(QString("O%1").arg(n), route);
+        output->setMainActivationValue(BYTE(value));
+        output->setActivationRangeValue(BYTE(range));
+        output->addMIDIPatchTarget(new MIDIPatchTarget(synthA->portName(), BYTE(n), "P", nullptr));
+        route->addMIDIOutput(output);
+        ++n;
+    }
+    setup->addMIDIRoute(route);
+    return route;
+}
+
+bool EngineJackTest::play(const Messages& messages, TestSynthPort& synth, int expected)
+{
+    for (const midiMessage_t& message : messages)
+        keys->send(message);
+    return synth.waitForMessages(expected) && settle();
+}
+
+void EngineJackTest::theChannelFilter()
+{
+    // Channel index 2 on the keyboard, any channel on the pads.
+    makeInput(2, {{0, 0}})
+        ->getMIDIOutputAtIndex(0)
+        ->getMIDIPatchTargetAtIndex(0)
+        ->setMIDIChannel(AnyMIDIChannel);
+    MIDIRoute* any = makeInput(AnyMIDIChannel, {{0, 0}}, 0, 0, pads->portName());
+    MIDIPatchTarget* anyPatch = any->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    anyPatch->setMIDIOutputPortName(synthB->portName());
+    anyPatch->setMIDIChannel(AnyMIDIChannel);
+    synthA->clear();
+    synthB->clear();
+
+    // Start (0xFA) has no channel: only the input on any channel takes it.
+    const Messages played{{0x90, 60, 100}, {0x92, 61, 100}, {0xB5, 1, 2}, {0xB2, 1, 3}, {0xFA}};
+    QVERIFY(play(played, *synthA, 2));
+    QCOMPARE(synthA->messages(), (Messages{{0x92, 61, 100}, {0xB2, 1, 3}}));
+    for (const midiMessage_t& message : played)
+        pads->send(message);
+    QVERIFY(synthB->waitForMessages(int(played.size())));
+    QVERIFY(settle());
+    QCOMPARE(synthB->messages(), played);
+}
+
+void EngineJackTest::switchingOutputs_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<int>("specificity");
+    QTest::addColumn<ValuePairs>("outputs");
+    QTest::addColumn<Messages>("played");
+    QTest::addColumn<Messages>("arrived");
+
+    // Outputs' patches send on channel index = output position, so the
+    // status byte tells which output a note went through.
+    QTest::newRow("keyswitch, value")
+        << 0 << 0 << ValuePairs{{36, 36}, {38, 38}}
+        << Messages{{0x90, 38, 100}, {0x90, 60, 90}, {0x90, 36, 100}, {0x90, 36, 80}}
+        << Messages{{0x91, 60, 90}, {0x90, 36, 80}};
+    QTest::newRow("keyswitch, range")
+        << 0 << 1 << ValuePairs{{24, 35}, {36, 47}}
+        << Messages{{0x90, 40, 100}, {0x90, 60, 90}, {0x90, 30, 100}, {0x90, 61, 90}}
+        << Messages{{0x91, 60, 90}, {0x90, 61, 90}};
+    QTest::newRow("keyswitch, velocity 0 switches too")
+        << 0 << 0 << ValuePairs{{36, 36}, {38, 38}} << Messages{{0x90, 38, 0}, {0x90, 60, 90}}
+        << Messages{{0x91, 60, 90}};
+    QTest::newRow("program change, value")
+        << 1 << 0 << ValuePairs{{0, 0}, {5, 5}} << Messages{{0xC0, 5}, {0xC0, 7}, {0x90, 60, 90}}
+        << Messages{{0xC1, 7}, {0x91, 60, 90}};
+    QTest::newRow("program change, range")
+        << 1 << 1 << ValuePairs{{0, 9}, {10, 19}}
+        << Messages{{0xC0, 12}, {0xC0, 25}, {0xC0, 3}, {0x90, 60, 90}}
+        << Messages{{0xC1, 25}, {0x90, 60, 90}};
+    QTest::newRow("CC64, value") << 66 << 0 << ValuePairs{{0, 0}, {127, 127}}
+                                 << Messages{{0xB0, 64, 127}, {0xB0, 1, 50}, {0xB0, 64, 100}}
+                                 << Messages{{0xB1, 1, 50}, {0xB1, 64, 100}};
+    QTest::newRow("CC1, range") << 3 << 1 << ValuePairs{{0, 63}, {64, 127}}
+                                << Messages{{0xB0, 1, 90},
+                                            {0xB0, 7, 90},
+                                            {0xB0, 1, 10},
+                                            {0x90, 60, 90}}
+                                << Messages{{0xB1, 7, 90}, {0x90, 60, 90}};
+}
+
+void EngineJackTest::switchingOutputs()
+{
+    QFETCH(int, method);
+    QFETCH(int, specificity);
+    QFETCH(ValuePairs, outputs);
+    QFETCH(Messages, played);
+    QFETCH(Messages, arrived);
+    makeInput(AnyMIDIChannel, outputs, method, specificity);
+    synthA->clear();
+    QVERIFY(play(played, *synthA, int(arrived.size())));
+    // The switching messages were consumed; the rest went to the output
+    // active when each arrived.
+    QCOMPARE(synthA->messages(), arrived);
+}
+
+void EngineJackTest::noteOffsReachTheOutputsStillSounding()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
+    synthA->clear();
+    QVERIFY(play({{0x90, 60, 100}, {0x90, 38, 100}, {0x80, 60, 0}, {0x90, 61, 100}, {0x80, 61, 0}},
+                 *synthA, 5));
+    // The Note Off of 60 ends it on the first output (and reaches the active
+    // one); 61 began and ended on the second only.
+    QCOMPARE(
+        synthA->messages(),
+        (Messages{{0x90, 60, 100}, {0x80, 60, 0}, {0x81, 60, 0}, {0x91, 61, 100}, {0x81, 61, 0}}));
+    QVERIFY(!route->getMIDIOutputAtIndex(0)->hasNotesSounding());
+    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+}
+
+void EngineJackTest::initializersOnActivation()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(1)->getMIDIPatchTargetAtIndex(0);
+    patch->setMIDIChannel(4);
+    patch->createNewMIDIPatchInitializer("Program Change")->setByte1(9);
+    patch->createNewMIDIPatchInitializer("Volume")->setByte2(100);
+    auto* anyChannel = new MIDIPatchTarget(synthB->portName(), AnyMIDIChannel, "any", nullptr);
+    anyChannel->createNewMIDIPatchInitializer("CC")->setByte1(74);
+    route->getMIDIOutputAtIndex(1)->addMIDIPatchTarget(anyChannel);
+    auto* muted = new MIDIPatchTarget(synthB->portName(), 9, "muted", nullptr);
+    muted->createNewMIDIPatchInitializer("Program Change")->setByte1(1);
+    muted->setMuted(true);
+    route->getMIDIOutputAtIndex(1)->addMIDIPatchTarget(muted);
+    QVERIFY(settle());
+    synthA->clear();
+    synthB->clear();
+
+    // The keyswitch sends the initializers at once and is not played.
+    QVERIFY(play({{0x90, 38, 100}, {0x90, 60, 90}}, *synthA, 3));
+    QCOMPARE(synthA->messages(), (Messages{{0xC4, 9}, {0xB4, 7, 100}, {0x94, 60, 90}}));
+    QVERIFY(synthB->waitForMessages(2));
+    QCOMPARE(synthB->messages(), (Messages{{0xB0, 74, 127}, {0x90, 60, 90}}));
+    // Switching back sends nothing, not even Note Offs.
+    synthA->clear();
+    synthB->clear();
+    keys->send({0x90, 36, 100});
+    QVERIFY(settle());
+    QCOMPARE(synthA->messageCount() + synthB->messageCount(), 0);
+    QVERIFY(play({{0x80, 60, 0}}, *synthA, 1));
+}
+
+void EngineJackTest::delaysKeepTheOrder_data()
+{
+    QTest::addColumn<int>("delayType");
+    QTest::addColumn<bool>("loweredToZero");
+    QTest::newRow("constant") << int(MIDIPatchTarget::ConstantDelay) << false;
+    QTest::newRow("random") << int(MIDIPatchTarget::RandomDelay) << false;
+    QTest::newRow("lowered to 0 while waiting") << int(MIDIPatchTarget::ConstantDelay) << true;
+}
+
+void EngineJackTest::delaysKeepTheOrder()
+{
+    QFETCH(int, delayType);
+    QFETCH(bool, loweredToZero);
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    patch->setMessageDelayType(delayType);
+    patch->setMessageDelayInMillisecs(150);
+    synthA->clear();
+
+    Messages played;
+    for (int i = 0; i < 12; ++i) {
+        played.push_back({0x90, BYTE(60 + i), 100});
+        played.push_back({0x80, BYTE(60 + i), 0});
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t i = 0; i < played.size(); ++i) {
+        keys->send(played[i]);
+        if (loweredToZero && i == 5) {
+            // Let the first ones reach the queue, then take the delay away
+            // while they wait: what follows must not overtake them.
+            QVERIFY(jack.waitForCycles(2));
+            QCOMPARE(synthA->messageCount(), 0);
+            patch->setMessageDelayInMillisecs(0);
+        }
+    }
+    QVERIFY(synthA->waitForMessages(int(played.size())));
+    QVERIFY(settle());
+    QCOMPARE(synthA->messages(), played);
+    if (delayType == MIDIPatchTarget::ConstantDelay && !loweredToZero)
+        QVERIFY(clock.elapsed() >= 150); // the last ones waited their delay
+    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+}
+
+void EngineJackTest::transformsSendLastFirst()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    patch->setMIDIChannel(3);
+    patch->createNewMIDIDataTransform("Transpose")->setInt1(2);
+    patch->createNewMIDIDataTransform("Velocity To CC")->setByte1(20);
+    auto* copy = patch->createNewMIDIDataTransform("CC Copy");
+    copy->setByte1(20);
+    copy->setByte2(21);
+    synthA->clear();
+
+    // What a transform adds leaves before what caused it, later additions
+    // before earlier ones.
+    QVERIFY(play({{0x90, 60, 99}, {0x80, 60, 0}}, *synthA, 4));
+    QCOMPARE(synthA->messages(),
+             (Messages{{0xB3, 21, 99}, {0xB3, 20, 99}, {0x93, 62, 99}, {0x83, 62, 0}}));
+}
+
+void EngineJackTest::noNoteStaysOnThroughMutesAndDelays()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{24, 24}});
+    MIDIOutput* output = route->getMIDIOutputAtIndex(0);
+    MIDIPatchTarget* moving = output->getMIDIPatchTargetAtIndex(0);
+    moving->setMIDIChannel(AnyMIDIChannel);
+    moving->createNewMIDIDataTransform("Transpose")->setInt1(7);
+    auto* delayed = new MIDIPatchTarget(synthB->portName(), 1, "delayed", nullptr);
+    delayed->setMessageDelayInMillisecs(200);
+    output->addMIDIPatchTarget(delayed);
+    synthA->clear();
+    synthB->clear();
+
+    // Held through a mute: turned off as it left (moved, on its own
+    // channel), and its release still passes the muted patch.
+    QVERIFY(play({{0x95, 60, 100}}, *synthA, 1));
+    moving->setMuted(true);
+    QVERIFY(synthA->waitForMessages(2));
+    QCOMPARE(synthA->messages().back(), (midiMessage_t{0x85, 67, 127}));
+    QVERIFY(play({{0x95, 62, 100}, {0x85, 60, 0}}, *synthA, 3));
+    QCOMPARE(synthA->messages().back(), (midiMessage_t{0x85, 67, 0}));
+
+    // Muted while its Note On waits in the queue: that note never starts;
+    // the one it had started is turned off.
+    QVERIFY(synthB->waitForMessages(3));
+    QCOMPARE(synthB->messages(), (Messages{{0x91, 60, 100}, {0x91, 62, 100}, {0x81, 60, 0}}));
+    synthB->clear();
+    keys->send({0x95, 64, 100});
+    QVERIFY(settle());
+    delayed->setMuted(true);
+    QVERIFY(synthB->waitForMessages(1));
+    QTest::qWait(300);
+    QVERIFY(settle());
+    QCOMPARE(synthB->messages(), (Messages{{0x81, 62, 127}}));
+
+    delayed->setMuted(false);
+    moving->setMuted(false);
+    keys->send({0x85, 62, 0});
+    keys->send({0x85, 64, 0});
+    QTest::qWait(300);
+    QVERIFY(settle());
+    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+    QCOMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+}
+
+// Fault guarded: every port registration suspended all MIDI I/O while a
+// client opened or closed, so Note Offs arriving meanwhile were lost.
+void EngineJackTest::noteOffsKeepFlowingWhilePortsOpenAndClose()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+    MIDIOutput* output = route->getMIDIOutputAtIndex(0);
+    synthA->clear();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread player([&] {
+        for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
+            keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    // Meanwhile a second patch keeps opening and closing synth B's client,
+    // and a second input the pads' client.
+    for (int round = 0; round < 8; ++round) {
+        auto* extra = new MIDIPatchTarget(synthB->portName(), 9, "extra", nullptr);
+        output->addMIDIPatchTarget(extra);
+        auto* other = new MIDIRoute(pads->portName(), 0, "Other", setup.get());
+        setup->addMIDIRoute(other);
+        QVERIFY(jack.waitForCycles(1));
+        output->removeMIDIPatchTarget(extra, true);
+        setup->removeMIDIRoute(other, true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    stop = true;
+    player.join();
+    QVERIFY(synthA->waitForMessages(sent.load()));
+    QVERIFY(settle());
+    QCOMPARE(synthA->messageCount(), sent.load());
+    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+}
+
+QTEST_MAIN(EngineJackTest)
+#include "EngineJackTest.moc"

@@ -1,0 +1,442 @@
+// The whole engine under load, for ThreadSanitizer (configure with
+// -DPLEXWYN_TSAN=ON) and as a plain soak test. Two stand-in keyboards flood
+// notes, controllers and pitch bends into their ports on JACK's threads while
+// the GUI thread keeps editing the setup: outputs, patches, transforms and
+// initializers are added, removed and moved; ports, channels, delays and
+// mutes change; parameters and value maps are edited; inputs are switched
+// and notes are played from the on-screen keyboard. For a bounded time
+// (PLEXWYN_STRESS_SECONDS, 6 by default).
+//
+// Passes when nothing crashed, nothing deadlocked (a watchdog gives up after
+// 60 s without progress), ThreadSanitizer reported no race (it fails the
+// process), and no note is left sounding at any synth once every key has
+// been released.
+
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchInitializer.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformImplementations.h"
+#include "processing/TransformRegistry.h"
+#include "support/JackTestServer.h"
+#include "support/NotesLeftSounding.h"
+#include "support/TestKeyboardPort.h"
+#include "support/TestSynthPort.h"
+
+#include <QDeadlineTimer>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace {
+
+// Keyswitch values live below every played note, so a release sent as a
+// Note On with velocity 0 never switches outputs.
+constexpr int FirstKeyswitch = 20;
+constexpr int KeyswitchCount = 4;
+constexpr int LowestNote = 40;
+constexpr int HighestNote = 90;
+// The on-screen keyboard plays above the keyboards.
+constexpr int LowestInjectedNote = 100;
+
+const QStringList TransformKinds{
+    "Transpose",           "Velocity Map",    "CC Map",         "Note Filter",
+    "Converge On Note",    "Make Monophonic", "Velocity To CC", "Velocity From CC",
+    "Velocity Filter",     "CC Copy",         "Change CC#",     "Pitch Change To CC",
+    "Invert Pitch Change", "Ignore All Notes"};
+const QStringList InitializerKinds{"Program Change", "Volume", "CC", "Pitch Bend"};
+
+int stressSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("PLEXWYN_STRESS_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : 6;
+}
+
+// A player on one keyboard: presses and releases notes on three channels,
+// moves controllers and the pitch bend, and now and then taps a keyswitch.
+// Paced to stay well inside RtMidi's send buffer.
+class Player
+{
+public:
+    Player(TestKeyboardPort* keyboard, unsigned seed) : keyboard(keyboard), random(seed) {}
+
+    void run(const std::atomic<bool>& stop)
+    {
+        while (!stop.load()) {
+            for (int n = 0; n < 4; ++n)
+                _playOne();
+            sent += 4;
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        // Every key goes up at the end, half as Note Offs, half as Note Ons
+        // with velocity 0.
+        for (const auto& [channel, note] : held)
+            _release(channel, note);
+        held.clear();
+    }
+
+    std::atomic<int> sent{0};
+
+private:
+    void _playOne()
+    {
+        const BYTE channel = BYTE(_below(3));
+        const int choice = _below(100);
+        if (choice < 45) {
+            const BYTE note = BYTE(LowestNote + _below(HighestNote - LowestNote + 1));
+            if (held.count({channel, note})) {
+                _release(channel, note);
+                held.erase({channel, note});
+            } else {
+                keyboard->send({BYTE(0x90 | channel), note, BYTE(1 + _below(127))});
+                held.insert({channel, note});
+            }
+        } else if (choice < 75) {
+            static const BYTE controllers[] = {1, 7, 11, 64};
+            keyboard->send({BYTE(0xB0 | channel), controllers[_below(4)], BYTE(_below(128))});
+        } else if (choice < 90) {
+            keyboard->send({BYTE(0xE0 | channel), BYTE(_below(128)), BYTE(_below(128))});
+        } else if (choice < 95) {
+            keyboard->send({BYTE(0xD0 | channel), BYTE(_below(128))});
+        } else {
+            // A keyswitch: pressed and let go at once, released as 0x80.
+            const BYTE key = BYTE(FirstKeyswitch + _below(KeyswitchCount));
+            keyboard->send({BYTE(0x90 | channel), key, 100});
+            keyboard->send({BYTE(0x80 | channel), key, 0});
+        }
+    }
+
+    void _release(BYTE channel, BYTE note)
+    {
+        if (_below(2))
+            keyboard->send({BYTE(0x80 | channel), note, 64});
+        else
+            keyboard->send({BYTE(0x90 | channel), note, 0});
+    }
+
+    int _below(int bound) { return int(random() % unsigned(bound)); }
+
+    TestKeyboardPort* keyboard;
+    std::minstd_rand random;
+    std::set<std::pair<BYTE, BYTE>> held;
+};
+
+} // namespace
+
+class EngineStressTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void floodWhileEverythingIsEdited();
+
+private:
+    void buildSetup();
+    void editOnce();
+    MIDIRoute* anyInput();
+    MIDIOutput* anyOutput(MIDIRoute* route);
+    MIDIPatchTarget* anyPatch();
+    QString anySynthPort(bool orNone);
+    int below(int bound) { return int(random.bounded(quint32(bound))); }
+
+    JackTestServer jack;
+    std::unique_ptr<TestKeyboardPort> keysA;
+    std::unique_ptr<TestKeyboardPort> keysB;
+    std::vector<std::unique_ptr<TestSynthPort>> synths;
+    std::unique_ptr<MIDIRoutingSetup> setup;
+    QRandomGenerator random{20240601};
+    std::set<std::pair<MIDIRoute*, BYTE>> injectedHeld;
+    int edits = 0;
+};
+
+void EngineStressTest::initTestCase()
+{
+    QVERIFY2(jack.start(), qPrintable(jack.errorText()));
+    keysA = std::make_unique<TestKeyboardPort>("keysA");
+    keysB = std::make_unique<TestKeyboardPort>("keysB");
+    for (const char* name : {"synthA", "synthB", "synthC"})
+        synths.push_back(std::make_unique<TestSynthPort>(name));
+    registerBuiltInTransforms();
+    registerBuiltInInitializers();
+    QCOMPARE(MIDIPortInfo::GetInstance()->getNumOutputPorts(), 3);
+}
+
+void EngineStressTest::cleanupTestCase()
+{
+    setup.reset();
+    MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
+    keysA.reset();
+    keysB.reset();
+    synths.clear();
+    jack.stop();
+}
+
+QString EngineStressTest::anySynthPort(bool orNone)
+{
+    const int pick = below(orNone ? 4 : 3);
+    return pick == 3 ? QString() : synths[size_t(pick)]->portName();
+}
+
+MIDIRoute* EngineStressTest::anyInput()
+{
+    return setup->getMIDIRouteAtIndex(below(setup->getNumMIDIRoutes()));
+}
+
+MIDIOutput* EngineStressTest::anyOutput(MIDIRoute* route)
+{
+    return route->getMIDIOutputAtIndex(below(route->getNumMIDIOutputs()));
+}
+
+MIDIPatchTarget* EngineStressTest::anyPatch()
+{
+    MIDIOutput* output = anyOutput(anyInput());
+    return output->getMIDIPatchTargetAtIndex(below(output->getNumMIDIPatchTargets()));
+}
+
+void EngineStressTest::buildSetup()
+{
+    setup = std::make_unique<MIDIRoutingSetup>("Stress", nullptr);
+    // Two inputs on keysA (any channel, and channel 2) and one on keysB.
+    const std::pair<QString, BYTE> inputs[] = {{keysA->portName(), AnyMIDIChannel},
+                                               {keysA->portName(), 1},
+                                               {keysB->portName(), AnyMIDIChannel}};
+    for (const auto& [port, channel] : inputs) {
+        auto* route = new MIDIRoute(port, channel, "In", setup.get());
+        for (int i = 0; i < 3; ++i) {
+            auto* output = new MIDIOutput(QString("O%1").arg(i), route);
+            output->setMainActivationValue(BYTE(FirstKeyswitch + i));
+            auto* patch = new MIDIPatchTarget(synths[size_t(i)]->portName(), BYTE(i), "P", nullptr);
+            patch->createNewMIDIDataTransform("Transpose")->setInt1(i);
+            patch->createNewMIDIPatchInitializer("Program Change")->setByte1(BYTE(i));
+            output->addMIDIPatchTarget(patch);
+            route->addMIDIOutput(output);
+        }
+        setup->addMIDIRoute(route);
+    }
+}
+
+void EngineStressTest::editOnce()
+{
+    MIDIRoute* route = anyInput();
+    MIDIOutput* output = anyOutput(route);
+    MIDIPatchTarget* patch = anyPatch();
+    switch (below(24)) {
+    case 0: {
+        MIDIOutput* added = route->createNewMIDIOutput(false);
+        added->setMainActivationValue(BYTE(FirstKeyswitch + below(KeyswitchCount)));
+        break;
+    }
+    case 1:
+        if (route->getNumMIDIOutputs() > 2)
+            route->removeMIDIOutput(output, true);
+        break;
+    case 2:
+        route->moveMIDIOutputToIndex(output, below(route->getNumMIDIOutputs()));
+        break;
+    case 3:
+        output->setActive(true);
+        break;
+    case 4:
+        if (output->getNumMIDIPatchTargets() < 4)
+            output->createNewMIDIPatchTarget(false, anySynthPort(false));
+        break;
+    case 5:
+        if (output->getNumMIDIPatchTargets() > 0)
+            output->removeMIDIPatchTarget(output->getMIDIPatchTargetAtIndex(0), true);
+        break;
+    case 6:
+        if (output->getNumMIDIPatchTargets() > 1)
+            output->moveMIDIPatchTargetToIndex(output->getMIDIPatchTargetAtIndex(0),
+                                               output->getNumMIDIPatchTargets() - 1);
+        break;
+    case 7:
+        if (patch->getNumMIDIDataTransforms() < 5)
+            patch->createNewMIDIDataTransform(TransformKinds.at(below(TransformKinds.size())));
+        break;
+    case 8:
+        if (patch->hasAnyMIDIDataTransforms())
+            patch->removeMIDIDataTransform(
+                patch->getMIDIDataTransformAtIndex(below(patch->getNumMIDIDataTransforms())), true);
+        break;
+    case 9:
+        if (patch->getNumMIDIDataTransforms() > 1)
+            patch->moveMIDIDataTransformToIndex(patch->getMIDIDataTransformAtIndex(0),
+                                                patch->getNumMIDIDataTransforms() - 1);
+        break;
+    case 10:
+    case 11:
+        if (patch->hasAnyMIDIDataTransforms()) {
+            MIDIDataTransform* mdt =
+                patch->getMIDIDataTransformAtIndex(below(patch->getNumMIDIDataTransforms()));
+            switch (below(6)) {
+            case 0:
+                mdt->toggleBypass();
+                break;
+            case 1:
+                mdt->setInt1(below(25) - 12);
+                break;
+            case 2:
+                mdt->setByte1(BYTE(below(128)));
+                break;
+            case 3:
+                mdt->setMapValueAt(BYTE(below(128)), BYTE(below(128)));
+                break;
+            case 4:
+                mdt->invertMapping();
+                break;
+            default:
+                if (auto* filter = qobject_cast<NoteFilter*>(mdt))
+                    filter->toggleNoteAcceptance(BYTE(LowestNote + below(50)));
+                else
+                    mdt->setByte2(BYTE(below(128)));
+                break;
+            }
+        }
+        break;
+    case 12:
+        if (below(4) == 0) // opening a port takes a while
+            patch->setMIDIOutputPortName(anySynthPort(true));
+        break;
+    case 13:
+        patch->setMIDIChannel(below(5) == 0 ? AnyMIDIChannel : BYTE(below(16)));
+        break;
+    case 14:
+        patch->setMessageDelayInMillisecs(below(3) == 0 ? 0 : 1 + below(30));
+        break;
+    case 15:
+        patch->chooseNextMessageDelayType();
+        break;
+    case 16:
+    case 17:
+        patch->muteToggle();
+        break;
+    case 18:
+        if (patch->getNumMIDIPatchInitializers() < 3)
+            patch->createNewMIDIPatchInitializer(
+                InitializerKinds.at(below(InitializerKinds.size())));
+        else
+            patch->removeMIDIPatchInitializer(patch->getMIDIPatchInitializerAtIndex(0), true);
+        break;
+    case 19:
+        if (patch->hasAnyMIDIPatchInitializers())
+            patch->getMIDIPatchInitializerAtIndex(0)->setByte1(BYTE(below(128)));
+        break;
+    case 20:
+        setup->setActiveRoute(route);
+        break;
+    case 21:
+        route->setMIDIChannel(below(3) == 0 ? AnyMIDIChannel : BYTE(below(3)));
+        break;
+    case 22:
+        if (below(4) == 0)
+            route->setMIDIInputPortName(route->getMIDIInputPortName() == keysA->portName()
+                                            ? keysB->portName()
+                                            : keysA->portName());
+        break;
+    default: {
+        // The on-screen keyboard and sliders, into the active input.
+        MIDIRoute* active = setup->getActiveRoute();
+        if (!active)
+            break;
+        const BYTE note = BYTE(LowestInjectedNote + below(10));
+        if (injectedHeld.count({active, note})) {
+            active->injectNoteOffMessage(note);
+            injectedHeld.erase({active, note});
+        } else {
+            active->injectNoteOnMessage(note, BYTE(1 + below(127)));
+            injectedHeld.insert({active, note});
+        }
+        active->injectControllerMessage(1, BYTE(below(128)));
+        active->injectPitchBendMessage(pitchBendValue_t(below(16384)));
+        break;
+    }
+    }
+    ++edits;
+}
+
+void EngineStressTest::floodWhileEverythingIsEdited()
+{
+    buildSetup();
+    std::atomic<bool> stopPlaying{false};
+    std::atomic<bool> stopWatching{false};
+    std::atomic<int> progress{0};
+    std::thread watchdog([&] {
+        int seen = -1;
+        auto lastChange = std::chrono::steady_clock::now();
+        while (!stopWatching.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (progress.load() != seen) {
+                seen = progress.load();
+                lastChange = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(60)) {
+                qFatal("the GUI thread made no progress for 60 s: deadlock");
+            }
+        }
+    });
+    Player playerA(keysA.get(), 1);
+    Player playerB(keysB.get(), 2);
+    std::thread floodA([&] { playerA.run(stopPlaying); });
+    std::thread floodB([&] { playerB.run(stopPlaying); });
+
+    const QDeadlineTimer deadline{std::chrono::seconds(stressSeconds())};
+    while (!deadline.hasExpired()) {
+        editOnce();
+        ++progress;
+        // The event loop runs the delay timers and deferred deletions.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (below(4) == 0)
+            QTest::qWait(1);
+    }
+
+    // Every key goes up: the keyboards', then the on-screen keyboard's (an
+    // input whose port changed since then no longer hears its release).
+    stopPlaying = true;
+    floodA.join();
+    floodB.join();
+    for (const auto& [route, note] : injectedHeld) {
+        if (setup->hasMIDIRoute(route))
+            route->injectNoteOffMessage(note);
+    }
+    injectedHeld.clear();
+    ++progress;
+    // The longest delay, then everything JACK still carries.
+    QTest::qWait(200);
+    QVERIFY(jack.waitForCycles(6));
+    stopWatching = true;
+    watchdog.join();
+
+    qInfo("%d edits while the keyboards sent %d and %d messages", edits, playerA.sent.load(),
+          playerB.sent.load());
+    QVERIFY(edits > 100);
+    for (const auto& synth : synths) {
+        QVERIFY(synth->messageCount() > 0);
+        QCOMPARE(notesLeftSounding(synth->messages()), QStringList{});
+    }
+    for (int r = 0; r < setup->getNumMIDIRoutes(); ++r) {
+        MIDIRoute* route = setup->getMIDIRouteAtIndex(r);
+        for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
+            MIDIOutput* output = route->getMIDIOutputAtIndex(o);
+            QVERIFY(!output->hasNotesSounding());
+            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p)
+                QVERIFY(output->getMIDIPatchTargetAtIndex(p)->getSentNotesSounding().empty());
+        }
+    }
+}
+
+QTEST_MAIN(EngineStressTest)
+#include "EngineStressTest.moc"

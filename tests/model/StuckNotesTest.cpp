@@ -1,0 +1,330 @@
+// A patch never leaves sounding a note that it started. Whatever the user
+// changes while keys are held (the chain, a transform's bypass, the patch's
+// mute, port, channel or delay, the lists, the input's port or channel), the
+// release of each key, or the change itself, ends every note on the port and
+// channel where it sounds.
+
+#include "ModelTestRig.h"
+
+#include "midi/MIDIUtils.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "support/NotesLeftSounding.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+QString hex(const midiMessage_t& bytes)
+{
+    QStringList parts;
+    for (BYTE b : bytes)
+        parts << QString("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(' ');
+}
+
+QStringList sentTo(const QString& port)
+{
+    QStringList texts;
+    for (const midiMessage_t& bytes : ModelTestRig::get().sentTo(port))
+        texts << hex(bytes);
+    return texts;
+}
+
+midiMessage_t bytesFrom(const QString& text)
+{
+    midiMessage_t bytes;
+    for (const QString& part : text.split(' ', Qt::SkipEmptyParts))
+        bytes.push_back(BYTE(part.toUInt(nullptr, 16)));
+    return bytes;
+}
+
+// As the port's receive thread would: from a thread of its own.
+void play(const QStringList& messages, const QString& port = "Keys In")
+{
+    std::thread player([&] {
+        for (const QString& message : messages)
+            ModelTestRig::receive(port, bytesFrom(message));
+    });
+    player.join();
+}
+
+QStringList leftSounding()
+{
+    QStringList sounding;
+    for (const QString& port : {QString("Synth A"), QString("Synth B")}) {
+        for (const QString& note : notesLeftSounding(ModelTestRig::get().sentTo(port)))
+            sounding << port + ": " + note;
+    }
+    return sounding;
+}
+
+// A keyswitch input on "Keys In", any channel, with outputs A (value 24,
+// active) and B (value 26). A holds two patches: "transposing" on Synth A,
+// channel 3, an octave up; "converging" on Synth B, any channel, every note
+// onto note 48. B holds one plain patch on Synth B, channel 9.
+struct Rig
+{
+    std::unique_ptr<MIDIRoutingSetup> setup = std::make_unique<MIDIRoutingSetup>("S", nullptr);
+    MIDIRoute* route = nullptr;
+    MIDIOutput* a = nullptr;
+    MIDIOutput* b = nullptr;
+    MIDIPatchTarget* transposing = nullptr;
+    MIDIPatchTarget* converging = nullptr;
+    MIDIDataTransform* transpose = nullptr;
+    MIDIDataTransform* converge = nullptr;
+
+    explicit Rig(int delay = 0)
+    {
+        route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", setup.get());
+        a = new MIDIOutput("A", route);
+        a->setMainActivationValue(24);
+        transposing = new MIDIPatchTarget("Synth A", 2, "transposing", nullptr);
+        transpose = transposing->createNewMIDIDataTransform("Transpose");
+        transpose->setInt2(1);
+        converging = new MIDIPatchTarget("Synth B", AnyMIDIChannel, "converging", nullptr);
+        converge = converging->createNewMIDIDataTransform("Converge On Note");
+        converge->setByte1(48);
+        for (MIDIPatchTarget* patch : {transposing, converging}) {
+            patch->setMessageDelayInMillisecs(delay);
+            a->addMIDIPatchTarget(patch);
+        }
+        b = new MIDIOutput("B", route);
+        b->setMainActivationValue(26);
+        b->addMIDIPatchTarget(new MIDIPatchTarget("Synth B", 8, "plain", nullptr));
+        route->addMIDIOutput(a);
+        route->addMIDIOutput(b);
+        setup->addMIDIRoute(route);
+        ModelTestRig::get().clearSent();
+    }
+};
+
+} // namespace
+
+class StuckNotesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModelTestRig::setUp(); }
+    void init() { ModelTestRig::get().clearSent(); }
+
+    void whateverChangesWhileKeysAreHeld_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("delay");
+        const QStringList changes{"nothing",
+                                  "transpose bypassed",
+                                  "converge bypassed",
+                                  "transpose removed",
+                                  "transform added",
+                                  "transpose amount changed",
+                                  "patch channel changed",
+                                  "patch port changed",
+                                  "patch muted",
+                                  "patch muted and unmuted",
+                                  "patch removed",
+                                  "patch moved to the other output",
+                                  "output switched",
+                                  "output removed",
+                                  "input channel changed",
+                                  "input port changed",
+                                  "input removed",
+                                  "setup deleted",
+                                  "delay raised",
+                                  "delay lowered to 0"};
+        for (const QString& change : changes) {
+            QTest::newRow(qPrintable(change)) << change << 0;
+            QTest::newRow(qPrintable(change + ", delayed")) << change << 40;
+        }
+    }
+
+    void whateverChangesWhileKeysAreHeld()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, delay);
+        Rig rig(delay);
+        play({"95 3C 64", "95 40 50"});
+        if (delay == 0)
+            QVERIFY(!leftSounding().isEmpty());
+
+        if (change == "transpose bypassed") {
+            rig.transpose->setBypassed(true);
+        } else if (change == "converge bypassed") {
+            rig.converge->setBypassed(true);
+        } else if (change == "transpose removed") {
+            rig.transposing->removeMIDIDataTransform(rig.transpose, true);
+        } else if (change == "transform added") {
+            rig.converging->createNewMIDIDataTransform("Transpose")->setInt1(5);
+        } else if (change == "transpose amount changed") {
+            rig.transpose->setInt1(-3);
+        } else if (change == "patch channel changed") {
+            rig.transposing->setMIDIChannel(11);
+            rig.converging->setMIDIChannel(4);
+        } else if (change == "patch port changed") {
+            rig.transposing->setMIDIOutputPortName("Synth B");
+            rig.converging->setMIDIOutputPortName("");
+        } else if (change == "patch muted") {
+            rig.a->setMuteStateOfAllPatchesTo(true);
+        } else if (change == "patch muted and unmuted") {
+            rig.a->setMuteStateOfAllPatchesTo(true);
+            rig.a->setMuteStateOfAllPatchesTo(false);
+        } else if (change == "patch removed") {
+            rig.a->removeMIDIPatchTarget(rig.transposing, true);
+        } else if (change == "patch moved to the other output") {
+            rig.a->removeMIDIPatchTarget(rig.converging, false);
+            rig.b->addMIDIPatchTarget(rig.converging);
+        } else if (change == "output switched") {
+            play({"90 1A 64"});
+        } else if (change == "output removed") {
+            rig.route->removeMIDIOutput(rig.a, true);
+        } else if (change == "input channel changed") {
+            rig.route->setMIDIChannel(5);
+            rig.route->setMIDIChannel(AnyMIDIChannel);
+        } else if (change == "input port changed") {
+            rig.route->setMIDIInputPortName("Pads In");
+        } else if (change == "input removed") {
+            rig.setup->removeMIDIRoute(rig.route, true);
+        } else if (change == "setup deleted") {
+            rig.setup.reset();
+        } else if (change == "delay raised") {
+            rig.transposing->setMessageDelayInMillisecs(delay + 30);
+        } else if (change == "delay lowered to 0") {
+            rig.transposing->setMessageDelayInMillisecs(0);
+            rig.converging->setMessageDelayInMillisecs(0);
+        }
+
+        play({"85 3C 40", "95 40 00"});
+        QTRY_VERIFY_WITH_TIMEOUT(leftSounding().isEmpty(), 2000);
+        // Nothing waits that could start a note later.
+        QTest::qWait(delay + 40);
+        QCOMPARE(leftSounding(), QStringList{});
+        if (rig.setup && rig.setup->hasMIDIRoute(rig.route)) {
+            for (MIDIOutput* output : {rig.a, rig.b}) {
+                if (!rig.route->hasMIDIOutput(output))
+                    continue;
+                for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
+                    QVERIFY(output->getMIDIPatchTargetAtIndex(i)->getSentNotesSounding().empty());
+            }
+        }
+    }
+
+    // Fault guarded: muting sent Note Offs on the patch's channel (channel 1
+    // for a patch on any channel) with the untransposed numbers, then dropped
+    // the player's own Note Offs, so the notes that had really left stayed on.
+    void mutingTurnsOffExactlyWhatThePatchSent()
+    {
+        Rig rig;
+        play({"95 3C 64", "95 3C 50", "95 40 64"});
+        QCOMPARE(sentTo("Synth A"), (QStringList{"92 48 64", "92 48 50", "92 4C 64"}));
+        QCOMPARE(sentTo("Synth B"), (QStringList{"95 30 64", "95 30 50", "95 30 64"}));
+        ModelTestRig::get().clearSent();
+
+        rig.transposing->setMuted(true);
+        rig.converging->setMuted(true);
+        QCOMPARE(sentTo("Synth A"), (QStringList{"82 48 7F", "82 48 7F", "82 4C 7F"}));
+        QCOMPARE(sentTo("Synth B"), (QStringList{"85 30 7F", "85 30 7F", "85 30 7F"}));
+        ModelTestRig::get().clearSent();
+
+        // Muted: a new note is dropped, and so is the release of a key that
+        // was never held; the release of a held key still goes through.
+        play({"95 41 64", "85 41 00", "85 40 00"});
+        QCOMPARE(sentTo("Synth A"), QStringList{"82 4C 00"});
+        QCOMPARE(sentTo("Synth B"), QStringList{"85 30 00"});
+        ModelTestRig::get().clearSent();
+        rig.transposing->setMuted(false); // unmuting sends nothing
+        QVERIFY(ModelTestRig::get().sent().empty());
+        play({"85 3C 00", "85 3C 00"});
+        QCOMPARE(sentTo("Synth A"), (QStringList{"82 48 00", "82 48 00"}));
+        QVERIFY(rig.transposing->getSentNotesSounding().empty());
+    }
+
+    // Fault guarded: a Note On that waited in the delay queue when the patch
+    // was muted was sent when its timer fired, starting a note that nothing
+    // would end.
+    void aNoteOnWaitingWhenThePatchIsMutedStartsNothing()
+    {
+        Rig rig(60);
+        play({"95 3C 64", "B5 01 20"});
+        rig.transposing->setMuted(true);
+        play({"85 3C 00"}); // muted, and no note of its key sounds: dropped
+        QTest::qWait(120);
+        // The controller had arrived before the mute and still leaves.
+        QCOMPARE(sentTo("Synth A"), QStringList{"B2 01 20"});
+        QCOMPARE(leftSounding(), QStringList{});
+    }
+
+    // Fault guarded: lowering the delay to 0 while messages waited let a new
+    // Note Off leave at once, before the queued Note On it ends, so the note
+    // started after its end and stayed on.
+    void loweringTheDelayNeverLetsANoteOffOvertakeItsNoteOn()
+    {
+        Rig rig(80);
+        play({"95 3C 64"});
+        rig.transposing->setMessageDelayInMillisecs(0);
+        play({"B5 07 64", "85 3C 00"});
+        QTRY_COMPARE(sentTo("Synth A").size(), 3);
+        QCOMPARE(sentTo("Synth A"), (QStringList{"92 48 64", "B2 07 64", "82 48 00"}));
+        // Once the queue is empty the patch sends at once again.
+        ModelTestRig::get().clearSent();
+        QTest::qWait(100);
+        play({"95 3E 64"});
+        QCOMPARE(sentTo("Synth A"), QStringList{"92 4A 64"});
+        play({"85 3E 00"});
+    }
+
+    // Fault guarded (transforms): bypassing a Transpose or a Converge On Note
+    // while a key was held let the release leave unmoved, and the moved note
+    // sounded on.
+    void aReleaseEndsTheNoteWhereItSoundsAfterTheChainChanged()
+    {
+        Rig rig;
+        play({"95 3C 64"});
+        rig.transpose->setBypassed(true);
+        rig.converge->setBypassed(true);
+        ModelTestRig::get().clearSent();
+        play({"85 3C 00"});
+        // The release leaves as the chain now has it, then the note it really
+        // ends follows.
+        QCOMPARE(sentTo("Synth A"), (QStringList{"82 3C 00", "82 48 7F"}));
+        QCOMPARE(sentTo("Synth B"), (QStringList{"85 3C 00", "85 30 7F"}));
+    }
+
+    // The notes on the old port are turned off there before it is given up.
+    void aPortChangeTurnsOffTheNotesOnTheOldPort()
+    {
+        Rig rig;
+        play({"95 3C 64"});
+        ModelTestRig::get().clearSent();
+        rig.transposing->setMIDIOutputPortName("Synth B");
+        QCOMPARE(sentTo("Synth A"), QStringList{"82 48 7F"});
+        play({"95 3E 64", "85 3E 00"});
+        QCOMPARE(sentTo("Synth A"), QStringList{"82 48 7F"});
+        QCOMPARE(sentTo("Synth B").mid(0, 1), QStringList{"92 4A 64"});
+        play({"85 3C 00"});
+        QCOMPARE(leftSounding(), QStringList{});
+    }
+
+    // An initializer's Note On sounds until an initializer's Note Off (or a
+    // mute) ends it.
+    void anInitializersNoteIsTurnedOffOnMute()
+    {
+        Rig rig;
+        rig.b->getMIDIPatchTargetAtIndex(0)->createNewMIDIPatchInitializer("Note On")->setByte1(30);
+        play({"90 1A 64"}); // activates B: its initializer's note starts
+        QCOMPARE(sentTo("Synth B"), QStringList{"98 1E 7F"});
+        ModelTestRig::get().clearSent();
+        rig.b->getMIDIPatchTargetAtIndex(0)->setMuted(true);
+        QCOMPARE(sentTo("Synth B"), QStringList{"88 1E 7F"});
+    }
+};
+
+QTEST_MAIN(StuckNotesTest)
+#include "StuckNotesTest.moc"

@@ -1,0 +1,19 @@
+#ifndef PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H
+#define PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H
+
+// What an instrument that counts its voices still sounds after a stream of
+// messages: each Note On starts one voice of its channel and number, each
+// Note Off (or Note On with velocity 0) ends one if any sounds. The stuck-note
+// check of the engine's tests.
+
+#include "midi/MIDITypes.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// One text per channel and note still sounding, as "ch 3 note 61 x2", in
+// channel and note order; empty when everything ended.
+QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages);
+
+#endif // PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H

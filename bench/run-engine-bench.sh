@@ -18,7 +18,9 @@ if [ ! -x "$BENCH" ]; then
     cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target engine_bench
 fi
 
-SERVER="plexwyn-bench-$$"
+# One fixed name: JACK frees the registry slot of a killed server only when a
+# server of the same name starts again.
+SERVER="plexwyn-bench"
 WORK=$(mktemp -d)
 JACKD=""
 cleanup() {

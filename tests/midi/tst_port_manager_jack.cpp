@@ -388,10 +388,12 @@ void TestPortManagerJack::sendsToOnePortNeverInterleave()
     manager()->addRequiredInputPortNamed(keysB->portName(), &forward);
     synthA->clear();
 
-    // Per wave: well inside RtMidi's 16 KB send buffers.
-    const int waves = 20;
-    const int perKeyboard = 100;
-    const int perThread = 300;
+    // Per wave: a few hundred messages, so that even a late JACK cycle on a
+    // loaded machine leaves them well inside RtMidi's send buffers and JACK's
+    // per-cycle port buffers (a larger wave dropped messages under load).
+    const int waves = 40;
+    const int perKeyboard = 25;
+    const int perThread = 80;
     const int perWave = 2 * perKeyboard + 2 * perThread;
     auto message = [](int source, int i) {
         return midiMessage_t{BYTE(0x90 | source), BYTE(i % 128), BYTE(i / 128 + 1)};

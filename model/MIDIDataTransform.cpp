@@ -1,21 +1,12 @@
 #include "model/MIDIDataTransform.h"
 
 #include "midi/RoutingLock.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
 #include "model/MIMEUtils.h"
 #include "model/SetupXml.h"
 
 #include <cmath>
-
-// The patch and output classes are built beside this one; until they are part
-// of the build no parent can be one of them.
-#if __has_include("model/MIDIPatchTarget.h")
-#include "model/MIDIPatchTarget.h"
-#define PLEXWYN_HAS_PATCH_TARGET 1
-#endif
-#if __has_include("model/MIDIOutput.h")
-#include "model/MIDIOutput.h"
-#define PLEXWYN_HAS_OUTPUT 1
-#endif
 
 namespace {
 
@@ -111,19 +102,13 @@ QString MIDIDataTransform::getMapValuesAsString() const
 
 MIDIPatchTarget* MIDIDataTransform::getParentMIDIPatchTarget() const
 {
-#ifdef PLEXWYN_HAS_PATCH_TARGET
     return qobject_cast<MIDIPatchTarget*>(parent());
-#else
-    return nullptr;
-#endif
 }
 
 MIDIOutput* MIDIDataTransform::getParentMIDIOutput() const
 {
-#if defined(PLEXWYN_HAS_PATCH_TARGET) && defined(PLEXWYN_HAS_OUTPUT)
     if (MIDIPatchTarget* patch = getParentMIDIPatchTarget())
         return qobject_cast<MIDIOutput*>(patch->parent());
-#endif
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
 #include "model/ModelMetaTypes.h"
+#include "model/PortSubstitution.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 #include "processing/InitializerRegistry.h"
@@ -291,28 +292,7 @@ bool MIDIPatchTarget::setMIDIOutputPortName(QString portName)
 
 QString MIDIPatchTarget::_findSuitableReplacementOutputPortNameFor(const QString& missingPortName)
 {
-    const QString alias = portDirectory->getAliasOfUnavailableOutputPortNamed(missingPortName);
-    if (!alias.isEmpty()) {
-        const QString aliased = portDirectory->getOutputPortAliasedTo(alias);
-        if (!aliased.isEmpty() && aliased != missingPortName) {
-            ReadMessageCollector::postWarning(
-                QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" "
-                               "(which is also aliased to \"%3\") instead.")
-                    .arg(missingPortName, aliased, alias));
-            return aliased;
-        }
-    }
-    // Never a port the user keeps out of use (often a through port that
-    // would feed back into an input), unless every port is kept out.
-    QString substitute = portDirectory->getDefaultOutputPortName();
-    if (substitute.isEmpty())
-        substitute = portDirectory->getNameOfFirstOutputPort();
-    if (!substitute.isEmpty()) {
-        ReadMessageCollector::postError(
-            QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" instead.")
-                .arg(missingPortName, substitute));
-    }
-    return substitute;
+    return findSubstituteForMissingPort(MIDIOutputPortType, missingPortName);
 }
 
 void MIDIPatchTarget::_startUsingPort()

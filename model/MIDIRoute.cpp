@@ -11,6 +11,7 @@
 #include "model/MIDIRouteInputMessageHandler.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
+#include "model/PortSubstitution.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
@@ -236,7 +237,8 @@ bool MIDIRoute::setMIDIInputPortName(QString portName)
     if (portName == inputPortName && present)
         return true;
     const QString oldPortName = inputPortName;
-    const QString newPortName = present ? portName : _chooseSubstituteInputPortFor(portName);
+    const QString newPortName =
+        present ? portName : findSubstituteForMissingPort(MIDIInputPortType, portName);
     if (newPortName != oldPortName && receiving) {
         portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
         {
@@ -250,32 +252,6 @@ bool MIDIRoute::setMIDIInputPortName(QString portName)
     emit midiPortNameChangedTo(inputPortName);
     setModified(true);
     return present;
-}
-
-QString MIDIRoute::_chooseSubstituteInputPortFor(const QString& missingPortName)
-{
-    const QString alias = portDirectory->getAliasOfUnavailableInputPortNamed(missingPortName);
-    if (!alias.isEmpty()) {
-        const QString aliased = portDirectory->getInputPortAliasedTo(alias);
-        if (!aliased.isEmpty() && aliased != missingPortName) {
-            ReadMessageCollector::postWarning(
-                QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" "
-                               "(which is also aliased to \"%3\") instead.")
-                    .arg(missingPortName, aliased, alias));
-            return aliased;
-        }
-    }
-    // Never a port the user keeps out of use (often a through port that
-    // would feed the output back in), unless every port is kept out.
-    QString substitute = portDirectory->getDefaultInputPortName();
-    if (substitute.isEmpty())
-        substitute = portDirectory->getNameOfFirstInputPort();
-    if (!substitute.isEmpty()) {
-        ReadMessageCollector::postError(
-            QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" instead.")
-                .arg(missingPortName, substitute));
-    }
-    return substitute;
 }
 
 void MIDIRoute::_startReceiving()

@@ -324,22 +324,12 @@ void MIDIRoute::setOutputActivationSpecificity(int specificity)
 
 void MIDIRoute::setColorLabel(int newColorLabelIndex)
 {
-    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
-        return;
-    colorLabelIndex = newColorLabelIndex;
-    emit colorLabelChangedTo(newColorLabelIndex);
-    if (newColorLabelIndex < 0)
-        emit colorLabelCleared();
-    setModified(true);
+    _setColorLabel(this, colorLabelIndex, newColorLabelIndex);
 }
 
 void MIDIRoute::clearColorLabel()
 {
-    if (!hasColorLabel())
-        return;
-    colorLabelIndex = -1;
-    emit colorLabelCleared();
-    setModified(true);
+    _clearColorLabel(this, colorLabelIndex);
 }
 
 bool MIDIRoute::_storeActive(bool nowActive)
@@ -448,26 +438,14 @@ void MIDIRoute::removeMIDIOutput(MIDIOutput* output, bool deleteIt)
 
 void MIDIRoute::removeMIDIOutputsFrom(MIDIOutput* output, bool deleteIt)
 {
-    const int index = int(outputs.indexOf(output));
-    if (index < 0)
-        return;
-    if (index == 0) {
-        removeMIDIOutput(output, deleteIt);
-        return;
-    }
-    while (outputs.size() > index)
-        removeMIDIOutput(outputs.at(index), deleteIt);
+    _removeOnwards(outputs, output, true,
+                   [this, deleteIt](MIDIOutput* o) { removeMIDIOutput(o, deleteIt); });
 }
 
 void MIDIRoute::moveMIDIOutputToIndex(MIDIOutput* output, int newIndex)
 {
-    const int index = int(outputs.indexOf(output));
-    if (index < 0 || newIndex < 0 || newIndex >= outputs.size() || index == newIndex)
+    if (!_moveWithinList(outputs, output, newIndex))
         return;
-    {
-        RoutingLock::Locker lock;
-        outputs.move(index, newIndex);
-    }
     emit midiOutputMovedTo(output, newIndex);
     setModified(true);
 }
@@ -559,17 +537,13 @@ void MIDIRoute::showInnardsOfActiveOutput(bool show)
 
 void MIDIRoute::clearColorLabelsForOutputs(MIDIOutput* from)
 {
-    const int start = std::max<qsizetype>(0, outputs.indexOf(from));
-    const QList<MIDIOutput*> run = outputs.mid(start);
-    for (MIDIOutput* output : run)
+    for (MIDIOutput* output : _listFrom(outputs, from))
         output->clearColorLabel();
 }
 
 void MIDIRoute::setColorLabelsForOutputs(int newColorLabelIndex, MIDIOutput* from)
 {
-    const int start = std::max<qsizetype>(0, outputs.indexOf(from));
-    const QList<MIDIOutput*> run = outputs.mid(start);
-    for (MIDIOutput* output : run)
+    for (MIDIOutput* output : _listFrom(outputs, from))
         output->setColorLabel(newColorLabelIndex);
 }
 

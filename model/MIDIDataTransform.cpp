@@ -163,11 +163,10 @@ void MIDIDataTransform::setBypassed(bool bypass)
     emit bypassChangedTo(bypass);
 }
 
-void MIDIDataTransform::_setByte(std::atomic<BYTE>& field, BYTE newVal,
-                                 void (MIDIDataTransform::*changedSignal)(BYTE))
+template <typename T>
+void MIDIDataTransform::_setParameter(std::atomic<T>& field, T newVal,
+                                      void (MIDIDataTransform::*changedSignal)(T))
 {
-    if (newVal > 127)
-        return;
     {
         RoutingLock::Locker locker;
         if (field.load(std::memory_order_relaxed) == newVal)
@@ -178,17 +177,11 @@ void MIDIDataTransform::_setByte(std::atomic<BYTE>& field, BYTE newVal,
     emit(this->*changedSignal)(newVal);
 }
 
-void MIDIDataTransform::_setInt(std::atomic<int>& field, int newVal,
-                                void (MIDIDataTransform::*changedSignal)(int))
+void MIDIDataTransform::_setByte(std::atomic<BYTE>& field, BYTE newVal,
+                                 void (MIDIDataTransform::*changedSignal)(BYTE))
 {
-    {
-        RoutingLock::Locker locker;
-        if (field.load(std::memory_order_relaxed) == newVal)
-            return;
-        field.store(newVal, std::memory_order_relaxed);
-    }
-    setModified(true);
-    emit(this->*changedSignal)(newVal);
+    if (newVal <= 127)
+        _setParameter(field, newVal, changedSignal);
 }
 
 void MIDIDataTransform::setByte1(BYTE newVal)
@@ -208,12 +201,12 @@ void MIDIDataTransform::setByte3(BYTE newVal)
 
 void MIDIDataTransform::setInt1(int newVal)
 {
-    _setInt(int1, newVal, &MIDIDataTransform::int1ValueChangedTo);
+    _setParameter(int1, newVal, &MIDIDataTransform::int1ValueChangedTo);
 }
 
 void MIDIDataTransform::setInt2(int newVal)
 {
-    _setInt(int2, newVal, &MIDIDataTransform::int2ValueChangedTo);
+    _setParameter(int2, newVal, &MIDIDataTransform::int2ValueChangedTo);
 }
 
 void MIDIDataTransform::_storeMapValues(const std::array<int, 128>& values)

@@ -8,7 +8,12 @@
 class MIDIInputMessageHandler
 {
 public:
+    // userData is the handler's owner, for the handler to deliver to; the
+    // port manager never looks at it.
+    explicit MIDIInputMessageHandler(void* userData = nullptr);
     virtual ~MIDIInputMessageHandler();
+
+    void* getUserData() const { return userData; }
 
     // Called on the receive thread of the port, with the routing lock held,
     // for every message of that port, in registration order among the port's
@@ -16,6 +21,9 @@ public:
     // caller and lives only for the call; handlers see the same object one
     // after another.
     virtual void handleMIDIInputMessage(double timeStamp, midiMessage_t* message) = 0;
+
+private:
+    void* userData;
 };
 
 #endif // PLEXWYN_MIDI_MIDIINPUTMESSAGEHANDLER_H

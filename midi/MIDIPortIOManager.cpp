@@ -7,6 +7,9 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <memory>
+#include <type_traits>
+
 namespace {
 
 const char* const PortNotAvailableText = "The port is not available.";
@@ -42,28 +45,44 @@ void _postErrors(const QStringList& errors)
         postErrorMessage(error);
 }
 
-// GUI thread, routing lock not held: closing an input waits for its receive
-// thread, which may be waiting for the routing lock.
-void _closeInputClient(RtMidiIn* client)
+// Makes a client with makeClient and opens the named port on it, under the
+// index it has now. Returns the client (null when none could be made), with
+// failure empty on success and the reason otherwise. GUI thread, routing lock
+// not held.
+template <typename Client, typename MakeClient>
+Client* _openClient(MakeClient makeClient, int startUpIndex, const QString& name,
+                    const char* portName, QString& failure)
 {
-    if (!client)
-        return;
-    try {
-        // Port first: under ALSA that joins the receive thread, so the
-        // callback is no longer read when it is cancelled.
-        client->closePort();
-        client->cancelCallback();
-    } catch (const RtMidiError&) {
+    if (startUpIndex < 0) {
+        failure = QLatin1String(PortNotAvailableText);
+        return nullptr;
     }
-    delete client;
+    Client* client = nullptr;
+    try {
+        client = makeClient();
+        const int currentIndex = _currentIndexOfPort(*client, startUpIndex, name);
+        if (currentIndex < 0)
+            failure = QLatin1String(PortNotAvailableText);
+        else
+            client->openPort(unsigned(currentIndex), portName);
+    } catch (const RtMidiError& error) {
+        failure = QString::fromStdString(error.getMessage());
+    }
+    return client;
 }
 
-void _closeOutputClient(RtMidiOut* client)
+// GUI thread, routing lock not held: closing an input waits for its receive
+// thread, which may be waiting for the routing lock.
+template <typename Client> void _closeClient(Client* client)
 {
     if (!client)
         return;
     try {
+        // Port first: under ALSA that joins an input's receive thread, so the
+        // callback is no longer read when it is cancelled.
         client->closePort();
+        if constexpr (std::is_same_v<Client, RtMidiIn>)
+            client->cancelCallback();
     } catch (const RtMidiError&) {
     }
     delete client;
@@ -265,25 +284,19 @@ void MIDIPortIOManager::_openInputPort(const QString& name, QStringList& errors)
     const int index = portInfo->getIndexOfInputPortNamed(name);
     RtMidiIn* client = nullptr;
     QString failure;
-    if (sendTap) {
-        // No MIDI system behind the ports: input arrives through
-        // simulateInputMessage only.
-    } else if (index < 0) {
-        failure = QLatin1String(PortNotAvailableText);
-    } else {
-        try {
-            client = new RtMidiIn(portInfo->getMIDIApi(), "RtMidi Input Client", 100);
-            // Before the open, so nothing that arrives right away is queued
-            // where no one reads it.
-            client->setCallback(&_midiInMessageCallbackFcn, &inputPortIndexSlots[index]);
-            const int currentIndex = _currentIndexOfPort(*client, index, name);
-            if (currentIndex < 0)
-                failure = QLatin1String(PortNotAvailableText);
-            else
-                client->openPort(unsigned(currentIndex), "RtMidi Input");
-        } catch (const RtMidiError& error) {
-            failure = QString::fromStdString(error.getMessage());
-        }
+    // With a send tap there is no MIDI system behind the ports: input arrives
+    // through simulateInputMessage only.
+    if (!sendTap) {
+        client = _openClient<RtMidiIn>(
+            [this, index] {
+                auto made =
+                    std::make_unique<RtMidiIn>(portInfo->getMIDIApi(), "RtMidi Input Client", 100);
+                // Before the open, so nothing that arrives right away is
+                // queued where no one reads it.
+                made->setCallback(&_midiInMessageCallbackFcn, &inputPortIndexSlots[index]);
+                return made.release();
+            },
+            index, name, "RtMidi Input", failure);
     }
     // A failed client stays recorded, so the port is not retried while it has
     // registrations.
@@ -300,7 +313,7 @@ void MIDIPortIOManager::_closeInputPort(const QString& name)
     RtMidiIn* client = openInputPorts.take(name);
     if (index >= 0)
         inputPorts[size_t(index)] = nullptr;
-    _closeInputClient(client);
+    _closeClient(client);
 }
 
 void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors)
@@ -308,21 +321,11 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     const int index = portInfo->getIndexOfOutputPortNamed(name);
     RtMidiOut* client = nullptr;
     QString failure;
-    if (sendTap) {
-        // Sends go to the tap.
-    } else if (index < 0) {
-        failure = QLatin1String(PortNotAvailableText);
-    } else {
-        try {
-            client = new RtMidiOut(portInfo->getMIDIApi(), "RtMidi Output Client");
-            const int currentIndex = _currentIndexOfPort(*client, index, name);
-            if (currentIndex < 0)
-                failure = QLatin1String(PortNotAvailableText);
-            else
-                client->openPort(unsigned(currentIndex), "RtMidi Output");
-        } catch (const RtMidiError& error) {
-            failure = QString::fromStdString(error.getMessage());
-        }
+    // With a send tap, sends go to the tap.
+    if (!sendTap) {
+        client = _openClient<RtMidiOut>(
+            [this] { return new RtMidiOut(portInfo->getMIDIApi(), "RtMidi Output Client"); }, index,
+            name, "RtMidi Output", failure);
     }
     openOutputPorts.insert(name, client);
     if (index >= 0) {
@@ -343,7 +346,7 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
         RoutingLock::Locker lock;
         outputPorts[index] = nullptr;
     }
-    _closeOutputClient(client);
+    _closeClient(client);
 }
 
 void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "midi/RoutingLock.h"
+
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QMetaMethod>
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -57,6 +61,77 @@ protected:
         static const int index = QMetaMethod::fromSignal(Signal).methodIndex();
         return index < 0 || index >= int(receiverCounts.size()) ||
                receiverCounts[size_t(index)].load(std::memory_order_relaxed) > 0;
+    }
+
+    // What the containers share: the setup's inputs, an input's outputs, an
+    // output's patches, a patch's initializers and transforms. GUI thread.
+
+    // The stretch of the list from `from` to its end; the whole list when
+    // `from` is null or not in it. A copy, so the list may change while the
+    // caller walks the stretch.
+    template <typename T> static QList<T*> _listFrom(const QList<T*>& list, T* from)
+    {
+        return list.mid(std::max<qsizetype>(0, list.indexOf(from)));
+    }
+
+    // Moves the item to newIndex under the routing lock. False, with nothing
+    // done, when the item is not in the list, newIndex is not 0..count-1 or
+    // the item is there already.
+    template <typename T> static bool _moveWithinList(QList<T*>& list, T* item, int newIndex)
+    {
+        const qsizetype index = list.indexOf(item);
+        if (index < 0 || newIndex < 0 || newIndex >= list.size() || index == newIndex)
+            return false;
+        RoutingLock::Locker lock;
+        list.move(index, newIndex);
+        return true;
+    }
+
+    // Removes the item and every later one, through removeOne at the item's
+    // index while the list is longer than that index. With firstAlone, the
+    // first item is removed alone: "from here on" on a container's first
+    // child means that child, not the whole list. Stops should removeOne
+    // refuse, rather than try again for ever.
+    template <typename T, typename RemoveOne>
+    static void _removeOnwards(const QList<T*>& list, T* item, bool firstAlone, RemoveOne removeOne)
+    {
+        const qsizetype index = list.indexOf(item);
+        if (index < 0)
+            return;
+        if (index == 0 && firstAlone) {
+            removeOne(item);
+            return;
+        }
+        while (list.size() > index) {
+            const qsizetype before = list.size();
+            removeOne(list.at(index));
+            if (list.size() >= before)
+                return;
+        }
+    }
+
+    // The colour label rule of inputs, outputs and patches, each of which
+    // declares colorLabelChangedTo(int) and colorLabelCleared() and keeps its
+    // own index (-1: none). Setting acts unless that label is set already, so
+    // -1 on an object without a label still announces both signals.
+    template <typename Labelled>
+    static void _setColorLabel(Labelled* object, int& labelIndex, int newIndex)
+    {
+        if (labelIndex >= 0 && newIndex == labelIndex)
+            return;
+        labelIndex = newIndex;
+        emit object->colorLabelChangedTo(newIndex);
+        if (newIndex < 0)
+            emit object->colorLabelCleared();
+        object->setModified(true);
+    }
+    template <typename Labelled> static void _clearColorLabel(Labelled* object, int& labelIndex)
+    {
+        if (labelIndex < 0)
+            return;
+        labelIndex = -1;
+        emit object->colorLabelCleared();
+        object->setModified(true);
     }
 
     // The thread making or breaking the connection.

@@ -1,21 +1,12 @@
 #include "model/MIDIDataTransform.h"
 
 #include "midi/RoutingLock.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
 #include "model/MIMEUtils.h"
 #include "model/SetupXml.h"
 
 #include <cmath>
-
-// The patch and output classes are built beside this one; until they are part
-// of the build no parent can be one of them.
-#if __has_include("model/MIDIPatchTarget.h")
-#include "model/MIDIPatchTarget.h"
-#define PLEXWYN_HAS_PATCH_TARGET 1
-#endif
-#if __has_include("model/MIDIOutput.h")
-#include "model/MIDIOutput.h"
-#define PLEXWYN_HAS_OUTPUT 1
-#endif
 
 namespace {
 
@@ -111,19 +102,13 @@ QString MIDIDataTransform::getMapValuesAsString() const
 
 MIDIPatchTarget* MIDIDataTransform::getParentMIDIPatchTarget() const
 {
-#ifdef PLEXWYN_HAS_PATCH_TARGET
     return qobject_cast<MIDIPatchTarget*>(parent());
-#else
-    return nullptr;
-#endif
 }
 
 MIDIOutput* MIDIDataTransform::getParentMIDIOutput() const
 {
-#if defined(PLEXWYN_HAS_PATCH_TARGET) && defined(PLEXWYN_HAS_OUTPUT)
     if (MIDIPatchTarget* patch = getParentMIDIPatchTarget())
         return qobject_cast<MIDIOutput*>(patch->parent());
-#endif
     return nullptr;
 }
 
@@ -178,11 +163,10 @@ void MIDIDataTransform::setBypassed(bool bypass)
     emit bypassChangedTo(bypass);
 }
 
-void MIDIDataTransform::_setByte(std::atomic<BYTE>& field, BYTE newVal,
-                                 void (MIDIDataTransform::*changedSignal)(BYTE))
+template <typename T>
+void MIDIDataTransform::_setParameter(std::atomic<T>& field, T newVal,
+                                      void (MIDIDataTransform::*changedSignal)(T))
 {
-    if (newVal > 127)
-        return;
     {
         RoutingLock::Locker locker;
         if (field.load(std::memory_order_relaxed) == newVal)
@@ -193,17 +177,11 @@ void MIDIDataTransform::_setByte(std::atomic<BYTE>& field, BYTE newVal,
     emit(this->*changedSignal)(newVal);
 }
 
-void MIDIDataTransform::_setInt(std::atomic<int>& field, int newVal,
-                                void (MIDIDataTransform::*changedSignal)(int))
+void MIDIDataTransform::_setByte(std::atomic<BYTE>& field, BYTE newVal,
+                                 void (MIDIDataTransform::*changedSignal)(BYTE))
 {
-    {
-        RoutingLock::Locker locker;
-        if (field.load(std::memory_order_relaxed) == newVal)
-            return;
-        field.store(newVal, std::memory_order_relaxed);
-    }
-    setModified(true);
-    emit(this->*changedSignal)(newVal);
+    if (newVal <= 127)
+        _setParameter(field, newVal, changedSignal);
 }
 
 void MIDIDataTransform::setByte1(BYTE newVal)
@@ -223,12 +201,12 @@ void MIDIDataTransform::setByte3(BYTE newVal)
 
 void MIDIDataTransform::setInt1(int newVal)
 {
-    _setInt(int1, newVal, &MIDIDataTransform::int1ValueChangedTo);
+    _setParameter(int1, newVal, &MIDIDataTransform::int1ValueChangedTo);
 }
 
 void MIDIDataTransform::setInt2(int newVal)
 {
-    _setInt(int2, newVal, &MIDIDataTransform::int2ValueChangedTo);
+    _setParameter(int2, newVal, &MIDIDataTransform::int2ValueChangedTo);
 }
 
 void MIDIDataTransform::_storeMapValues(const std::array<int, 128>& values)

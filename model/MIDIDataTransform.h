@@ -181,10 +181,13 @@ protected:
     std::array<BYTE, 128> valueMap{};
 
 private:
+    // On a change: store under the routing lock, then mark modified and emit.
+    template <typename T>
+    void _setParameter(std::atomic<T>& field, T newVal,
+                       void (MIDIDataTransform::*changedSignal)(T));
+    // The same for values 0..127; others are ignored.
     void _setByte(std::atomic<BYTE>& field, BYTE newVal,
                   void (MIDIDataTransform::*changedSignal)(BYTE));
-    void _setInt(std::atomic<int>& field, int newVal,
-                 void (MIDIDataTransform::*changedSignal)(int));
     // Stores every entry whose value is 0..127 (others are kept), then marks
     // modified and emits for each stored index in order.
     void _storeMapValues(const std::array<int, 128>& values);

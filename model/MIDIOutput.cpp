@@ -220,22 +220,12 @@ void MIDIOutput::setActivationRangeValue(BYTE value)
 
 void MIDIOutput::setColorLabel(int newColorLabelIndex)
 {
-    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
-        return;
-    colorLabelIndex = newColorLabelIndex;
-    emit colorLabelChangedTo(newColorLabelIndex);
-    if (newColorLabelIndex < 0)
-        emit colorLabelCleared();
-    setModified(true);
+    _setColorLabel(this, colorLabelIndex, newColorLabelIndex);
 }
 
 void MIDIOutput::clearColorLabel()
 {
-    if (!hasColorLabel())
-        return;
-    colorLabelIndex = -1;
-    emit colorLabelCleared();
-    setModified(true);
+    _clearColorLabel(this, colorLabelIndex);
 }
 
 bool MIDIOutput::_storeActive(bool nowActive)
@@ -361,27 +351,17 @@ void MIDIOutput::removeMIDIPatchTarget(MIDIPatchTarget* patch, bool deleteIt)
 
 void MIDIOutput::removeMIDIPatchTargetsFrom(MIDIPatchTarget* patch, bool deleteIt)
 {
-    const int index = int(patches.indexOf(patch));
-    if (index < 0)
-        return;
-    if (index == 0) {
-        removeMIDIPatchTarget(patch, deleteIt);
-        return;
-    }
-    // While the list is longer than the index: the patch and every later one.
-    while (patches.size() > index)
-        removeMIDIPatchTarget(patches.at(index), deleteIt);
+    _removeOnwards(patches, patch, true,
+                   [this, deleteIt](MIDIPatchTarget* p) { removeMIDIPatchTarget(p, deleteIt); });
 }
 
 void MIDIOutput::moveMIDIPatchTargetToIndex(MIDIPatchTarget* patch, int newIndex)
 {
-    const int index = int(patches.indexOf(patch));
-    if (index < 0 || newIndex < 0 || newIndex >= patches.size() || index == newIndex)
-        return;
     {
         RoutingLock::Locker lock;
         PatchListBusyScope busy(patchListBusy);
-        patches.move(index, newIndex);
+        if (!_moveWithinList(patches, patch, newIndex))
+            return;
     }
     emit midiPatchTargetMovedTo(patch, newIndex);
     setModified(true);
@@ -488,15 +468,13 @@ void MIDIOutput::muteAllPatchesExcept(MIDIPatchTarget* patch)
 
 void MIDIOutput::clearColorLabelsForPatches(MIDIPatchTarget* from)
 {
-    const QList<MIDIPatchTarget*> run = patches.mid(std::max<qsizetype>(0, patches.indexOf(from)));
-    for (MIDIPatchTarget* patch : run)
+    for (MIDIPatchTarget* patch : _listFrom(patches, from))
         patch->clearColorLabel();
 }
 
 void MIDIOutput::setColorLabelsForPatches(int newColorLabelIndex, MIDIPatchTarget* from)
 {
-    const QList<MIDIPatchTarget*> run = patches.mid(std::max<qsizetype>(0, patches.indexOf(from)));
-    for (MIDIPatchTarget* patch : run)
+    for (MIDIPatchTarget* patch : _listFrom(patches, from))
         patch->setColorLabel(newColorLabelIndex);
 }
 

@@ -2,14 +2,8 @@
 
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
-#include "model/SetupXml.h"
-
-// The patch class is built beside this one; until it is part of the build no
-// parent can be a patch.
-#if __has_include("model/MIDIPatchTarget.h")
 #include "model/MIDIPatchTarget.h"
-#define PLEXWYN_HAS_PATCH_TARGET 1
-#endif
+#include "model/SetupXml.h"
 
 MIDIPatchInitializer::MIDIPatchInitializer(QString typeName, QObject* parent)
     : BaseMIDIObject(std::move(typeName), parent)
@@ -62,11 +56,7 @@ void MIDIPatchInitializer::getInitializationMessageInto(midiMessage_t* destinati
 
 MIDIPatchTarget* MIDIPatchInitializer::getParentMIDIPatchTarget() const
 {
-#ifdef PLEXWYN_HAS_PATCH_TARGET
     return qobject_cast<MIDIPatchTarget*>(parent());
-#else
-    return nullptr;
-#endif
 }
 
 void MIDIPatchInitializer::_setByte(BYTE& field, BYTE newVal,

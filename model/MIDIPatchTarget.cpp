@@ -9,6 +9,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
 #include "model/ModelMetaTypes.h"
+#include "model/PortSubstitution.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 #include "processing/InitializerRegistry.h"
@@ -33,6 +34,8 @@ const QString InitializersTag = QStringLiteral("MIDIPatchInitializers");
 const QString InitializerTag = QStringLiteral("MIDIPatchInitializer");
 const QString TransformsTag = QStringLiteral("MIDIDataTransforms");
 const QString TransformTag = QStringLiteral("MIDIDataTransform");
+const QString InvalidInitializerText = QStringLiteral("Invalid initializer: ");
+const QString InvalidTransformText = QStringLiteral("Invalid transform: ");
 
 // Room for the patch's copy and what a chain of transforms adds to it, so
 // the pass list does not grow on the receive path.
@@ -184,45 +187,34 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
             _legacyValue(elem, QStringLiteral("needsInitVolume"), QStringLiteral("initVolume")))
         addMIDIPatchInitializer(createVolumeInitializer(*volume, this));
 
-    _readInitializersFromElement(elem);
-    _readTransformsFromElement(elem);
+    _readChildrenFromElement(elem, InitializersTag, InitializerTag,
+                             &createMIDIPatchInitializerOfType, InvalidInitializerText,
+                             &MIDIPatchTarget::addMIDIPatchInitializer);
+    _readChildrenFromElement(elem, TransformsTag, TransformTag, &createMIDIDataTransformOfType,
+                             InvalidTransformText, &MIDIPatchTarget::addMIDIDataTransform);
 }
 
-void MIDIPatchTarget::_readInitializersFromElement(const QDomElement& elem)
+template <typename Item>
+void MIDIPatchTarget::_readChildrenFromElement(const QDomElement& elem, const QString& containerTag,
+                                               const QString& childTag,
+                                               Item* (*create)(const QString&, QObject*),
+                                               const QString& invalidText,
+                                               void (MIDIPatchTarget::*add)(Item*))
 {
-    const QDomElement container = getFirstElementWithTagName(elem, InitializersTag);
+    const QDomElement container = getFirstElementWithTagName(elem, containerTag);
     if (container.isNull())
         return;
-    const QDomNodeList elems = container.elementsByTagName(InitializerTag);
+    const QDomNodeList elems = container.elementsByTagName(childTag);
     for (int i = 0; i < elems.size(); ++i) {
-        const QDomElement mpiElem = elems.at(i).toElement();
-        const QString typeName = readStringAttribute(mpiElem, NameAttr);
-        MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
-        if (!mpi) {
-            ReadMessageCollector::postError(QStringLiteral("Invalid initializer: ") + typeName);
+        const QDomElement childElem = elems.at(i).toElement();
+        const QString typeName = readStringAttribute(childElem, NameAttr);
+        Item* child = create(typeName, this);
+        if (!child) {
+            ReadMessageCollector::postError(invalidText + typeName);
             continue;
         }
-        mpi->initFromDomElement(mpiElem);
-        addMIDIPatchInitializer(mpi);
-    }
-}
-
-void MIDIPatchTarget::_readTransformsFromElement(const QDomElement& elem)
-{
-    const QDomElement container = getFirstElementWithTagName(elem, TransformsTag);
-    if (container.isNull())
-        return;
-    const QDomNodeList elems = container.elementsByTagName(TransformTag);
-    for (int i = 0; i < elems.size(); ++i) {
-        const QDomElement mdtElem = elems.at(i).toElement();
-        const QString typeName = readStringAttribute(mdtElem, NameAttr);
-        MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
-        if (!mdt) {
-            ReadMessageCollector::postError(QStringLiteral("Invalid transform: ") + typeName);
-            continue;
-        }
-        mdt->initFromDomElement(mdtElem);
-        addMIDIDataTransform(mdt);
+        child->initFromDomElement(childElem);
+        (this->*add)(child);
     }
 }
 
@@ -291,28 +283,7 @@ bool MIDIPatchTarget::setMIDIOutputPortName(QString portName)
 
 QString MIDIPatchTarget::_findSuitableReplacementOutputPortNameFor(const QString& missingPortName)
 {
-    const QString alias = portDirectory->getAliasOfUnavailableOutputPortNamed(missingPortName);
-    if (!alias.isEmpty()) {
-        const QString aliased = portDirectory->getOutputPortAliasedTo(alias);
-        if (!aliased.isEmpty() && aliased != missingPortName) {
-            ReadMessageCollector::postWarning(
-                QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" "
-                               "(which is also aliased to \"%3\") instead.")
-                    .arg(missingPortName, aliased, alias));
-            return aliased;
-        }
-    }
-    // Never a port the user keeps out of use (often a through port that
-    // would feed back into an input), unless every port is kept out.
-    QString substitute = portDirectory->getDefaultOutputPortName();
-    if (substitute.isEmpty())
-        substitute = portDirectory->getNameOfFirstOutputPort();
-    if (!substitute.isEmpty()) {
-        ReadMessageCollector::postError(
-            QStringLiteral("MIDI output port \"%1\" not found.\n\nUsing \"%2\" instead.")
-                .arg(missingPortName, substitute));
-    }
-    return substitute;
+    return findSubstituteForMissingPort(MIDIOutputPortType, missingPortName);
 }
 
 void MIDIPatchTarget::_startUsingPort()
@@ -380,22 +351,12 @@ void MIDIPatchTarget::chooseNextMessageDelayType()
 
 void MIDIPatchTarget::setColorLabel(int newColorLabelIndex)
 {
-    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
-        return;
-    colorLabelIndex = newColorLabelIndex;
-    emit colorLabelChangedTo(newColorLabelIndex);
-    if (newColorLabelIndex < 0)
-        emit colorLabelCleared();
-    setModified(true);
+    _setColorLabel(this, colorLabelIndex, newColorLabelIndex);
 }
 
 void MIDIPatchTarget::clearColorLabel()
 {
-    if (!hasColorLabel())
-        return;
-    colorLabelIndex = -1;
-    emit colorLabelCleared();
-    setModified(true);
+    _clearColorLabel(this, colorLabelIndex);
 }
 
 // Initializer list --------------------------------------------------------------
@@ -441,22 +402,15 @@ void MIDIPatchTarget::removeAllMIDIPatchInitializers(bool deleteThem)
 
 void MIDIPatchTarget::removeMIDIPatchInitializersFrom(MIDIPatchInitializer* mpi, bool deleteThem)
 {
-    const int index = int(initializers.indexOf(mpi));
-    if (index < 0)
-        return;
-    while (initializers.size() > index)
-        removeMIDIPatchInitializer(initializers.at(index), deleteThem);
+    _removeOnwards(initializers, mpi, false, [this, deleteThem](MIDIPatchInitializer* each) {
+        removeMIDIPatchInitializer(each, deleteThem);
+    });
 }
 
 void MIDIPatchTarget::moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi, int newIndex)
 {
-    const int index = int(initializers.indexOf(mpi));
-    if (index < 0 || newIndex < 0 || newIndex >= initializers.size() || index == newIndex)
+    if (!_moveWithinList(initializers, mpi, newIndex))
         return;
-    {
-        RoutingLock::Locker lock;
-        initializers.move(index, newIndex);
-    }
     emit midiPatchInitializerMovedTo(mpi, newIndex);
     setModified(true);
 }
@@ -465,7 +419,7 @@ MIDIPatchInitializer* MIDIPatchTarget::createNewMIDIPatchInitializer(const QStri
 {
     MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
     if (!mpi) {
-        postErrorMessage(QStringLiteral("Invalid initializer: ") + typeName);
+        postErrorMessage(InvalidInitializerText + typeName);
         return nullptr;
     }
     addMIDIPatchInitializer(mpi);
@@ -514,22 +468,15 @@ void MIDIPatchTarget::removeAllMIDIDataTransforms(bool deleteThem)
 
 void MIDIPatchTarget::removeMIDIDataTransformsFrom(MIDIDataTransform* mdt, bool deleteThem)
 {
-    const int index = int(transforms.indexOf(mdt));
-    if (index < 0)
-        return;
-    while (transforms.size() > index)
-        removeMIDIDataTransform(transforms.at(index), deleteThem);
+    _removeOnwards(transforms, mdt, false, [this, deleteThem](MIDIDataTransform* each) {
+        removeMIDIDataTransform(each, deleteThem);
+    });
 }
 
 void MIDIPatchTarget::moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int newIndex)
 {
-    const int index = int(transforms.indexOf(mdt));
-    if (index < 0 || newIndex < 0 || newIndex >= transforms.size() || index == newIndex)
+    if (!_moveWithinList(transforms, mdt, newIndex))
         return;
-    {
-        RoutingLock::Locker lock;
-        transforms.move(index, newIndex);
-    }
     emit midiDataTransformMovedTo(mdt, newIndex);
     setModified(true);
 }
@@ -538,7 +485,7 @@ MIDIDataTransform* MIDIPatchTarget::createNewMIDIDataTransform(const QString& ty
 {
     MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
     if (!mdt) {
-        postErrorMessage(QStringLiteral("Invalid transform: ") + typeName);
+        postErrorMessage(InvalidTransformText + typeName);
         return nullptr;
     }
     addMIDIDataTransform(mdt);
@@ -547,9 +494,7 @@ MIDIDataTransform* MIDIPatchTarget::createNewMIDIDataTransform(const QString& ty
 
 void MIDIPatchTarget::setBypassStateForTransforms(bool bypass, MIDIDataTransform* from)
 {
-    const QList<MIDIDataTransform*> run =
-        transforms.mid(std::max<qsizetype>(0, transforms.indexOf(from)));
-    for (MIDIDataTransform* mdt : run)
+    for (MIDIDataTransform* mdt : _listFrom(transforms, from))
         mdt->setBypassed(bypass);
 }
 

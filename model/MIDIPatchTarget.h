@@ -206,8 +206,15 @@ private:
     QString _findSuitableReplacementOutputPortNameFor(const QString& missingPortName);
     void _startUsingPort();
     void _stopUsingPort();
-    void _readInitializersFromElement(const QDomElement& elem);
-    void _readTransformsFromElement(const QDomElement& elem);
+    // Each child element below the first container element names a kind,
+    // which create makes (with this patch as parent); the object reads its
+    // element and is added. An unknown kind is skipped with invalidText and
+    // its name posted.
+    template <typename Item>
+    void _readChildrenFromElement(const QDomElement& elem, const QString& containerTag,
+                                  const QString& childTag,
+                                  Item* (*create)(const QString&, QObject*),
+                                  const QString& invalidText, void (MIDIPatchTarget::*add)(Item*));
 
     bool muted = false;
     QString outputPortName;

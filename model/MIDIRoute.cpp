@@ -11,6 +11,7 @@
 #include "model/MIDIRouteInputMessageHandler.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
+#include "model/PortSubstitution.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
@@ -236,7 +237,8 @@ bool MIDIRoute::setMIDIInputPortName(QString portName)
     if (portName == inputPortName && present)
         return true;
     const QString oldPortName = inputPortName;
-    const QString newPortName = present ? portName : _chooseSubstituteInputPortFor(portName);
+    const QString newPortName =
+        present ? portName : findSubstituteForMissingPort(MIDIInputPortType, portName);
     if (newPortName != oldPortName && receiving) {
         portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
         {
@@ -250,32 +252,6 @@ bool MIDIRoute::setMIDIInputPortName(QString portName)
     emit midiPortNameChangedTo(inputPortName);
     setModified(true);
     return present;
-}
-
-QString MIDIRoute::_chooseSubstituteInputPortFor(const QString& missingPortName)
-{
-    const QString alias = portDirectory->getAliasOfUnavailableInputPortNamed(missingPortName);
-    if (!alias.isEmpty()) {
-        const QString aliased = portDirectory->getInputPortAliasedTo(alias);
-        if (!aliased.isEmpty() && aliased != missingPortName) {
-            ReadMessageCollector::postWarning(
-                QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" "
-                               "(which is also aliased to \"%3\") instead.")
-                    .arg(missingPortName, aliased, alias));
-            return aliased;
-        }
-    }
-    // Never a port the user keeps out of use (often a through port that
-    // would feed the output back in), unless every port is kept out.
-    QString substitute = portDirectory->getDefaultInputPortName();
-    if (substitute.isEmpty())
-        substitute = portDirectory->getNameOfFirstInputPort();
-    if (!substitute.isEmpty()) {
-        ReadMessageCollector::postError(
-            QStringLiteral("MIDI input port \"%1\" not found.\n\nUsing \"%2\" instead.")
-                .arg(missingPortName, substitute));
-    }
-    return substitute;
 }
 
 void MIDIRoute::_startReceiving()
@@ -348,22 +324,12 @@ void MIDIRoute::setOutputActivationSpecificity(int specificity)
 
 void MIDIRoute::setColorLabel(int newColorLabelIndex)
 {
-    if (hasColorLabel() && newColorLabelIndex == colorLabelIndex)
-        return;
-    colorLabelIndex = newColorLabelIndex;
-    emit colorLabelChangedTo(newColorLabelIndex);
-    if (newColorLabelIndex < 0)
-        emit colorLabelCleared();
-    setModified(true);
+    _setColorLabel(this, colorLabelIndex, newColorLabelIndex);
 }
 
 void MIDIRoute::clearColorLabel()
 {
-    if (!hasColorLabel())
-        return;
-    colorLabelIndex = -1;
-    emit colorLabelCleared();
-    setModified(true);
+    _clearColorLabel(this, colorLabelIndex);
 }
 
 bool MIDIRoute::_storeActive(bool nowActive)
@@ -472,26 +438,14 @@ void MIDIRoute::removeMIDIOutput(MIDIOutput* output, bool deleteIt)
 
 void MIDIRoute::removeMIDIOutputsFrom(MIDIOutput* output, bool deleteIt)
 {
-    const int index = int(outputs.indexOf(output));
-    if (index < 0)
-        return;
-    if (index == 0) {
-        removeMIDIOutput(output, deleteIt);
-        return;
-    }
-    while (outputs.size() > index)
-        removeMIDIOutput(outputs.at(index), deleteIt);
+    _removeOnwards(outputs, output, true,
+                   [this, deleteIt](MIDIOutput* o) { removeMIDIOutput(o, deleteIt); });
 }
 
 void MIDIRoute::moveMIDIOutputToIndex(MIDIOutput* output, int newIndex)
 {
-    const int index = int(outputs.indexOf(output));
-    if (index < 0 || newIndex < 0 || newIndex >= outputs.size() || index == newIndex)
+    if (!_moveWithinList(outputs, output, newIndex))
         return;
-    {
-        RoutingLock::Locker lock;
-        outputs.move(index, newIndex);
-    }
     emit midiOutputMovedTo(output, newIndex);
     setModified(true);
 }
@@ -583,17 +537,13 @@ void MIDIRoute::showInnardsOfActiveOutput(bool show)
 
 void MIDIRoute::clearColorLabelsForOutputs(MIDIOutput* from)
 {
-    const int start = std::max<qsizetype>(0, outputs.indexOf(from));
-    const QList<MIDIOutput*> run = outputs.mid(start);
-    for (MIDIOutput* output : run)
+    for (MIDIOutput* output : _listFrom(outputs, from))
         output->clearColorLabel();
 }
 
 void MIDIRoute::setColorLabelsForOutputs(int newColorLabelIndex, MIDIOutput* from)
 {
-    const int start = std::max<qsizetype>(0, outputs.indexOf(from));
-    const QList<MIDIOutput*> run = outputs.mid(start);
-    for (MIDIOutput* output : run)
+    for (MIDIOutput* output : _listFrom(outputs, from))
         output->setColorLabel(newColorLabelIndex);
 }
 

@@ -182,7 +182,6 @@ private:
     void _leaveHeldNotes();
 
     // GUI thread, routing lock not held.
-    QString _chooseSubstituteInputPortFor(const QString& missingPortName);
     void _startReceiving();
     void _stopReceiving();
 

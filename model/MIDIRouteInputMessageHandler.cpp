@@ -2,9 +2,12 @@
 
 #include "model/MIDIRoute.h"
 
-MIDIRouteInputMessageHandler::MIDIRouteInputMessageHandler(void* userData) : userData(userData) {}
+MIDIRouteInputMessageHandler::MIDIRouteInputMessageHandler(void* userData)
+    : MIDIInputMessageHandler(userData)
+{
+}
 
 void MIDIRouteInputMessageHandler::handleMIDIInputMessage(double timeStamp, midiMessage_t* message)
 {
-    static_cast<MIDIRoute*>(userData)->_handleMIDIInputMessage(timeStamp, message);
+    static_cast<MIDIRoute*>(getUserData())->_handleMIDIInputMessage(timeStamp, message);
 }

@@ -12,11 +12,6 @@ public:
     // userData is the input (a MIDIRoute) this handler delivers to.
     explicit MIDIRouteInputMessageHandler(void* userData);
 
-    void* getUserData() const { return userData; }
-
     // Receive thread of the input's port, routing lock held (see the base).
     void handleMIDIInputMessage(double timeStamp, midiMessage_t* message) override;
-
-private:
-    void* userData;
 };

@@ -151,26 +151,14 @@ void MIDIRoutingSetup::removeMIDIRoute(MIDIRoute* route, bool deleteIt)
 
 void MIDIRoutingSetup::removeMIDIRoutesFrom(MIDIRoute* route, bool deleteIt)
 {
-    const int index = int(midiRoutes.indexOf(route));
-    if (index < 0)
-        return;
-    if (index == 0) {
-        removeMIDIRoute(route, deleteIt);
-        return;
-    }
-    while (midiRoutes.size() > index)
-        removeMIDIRoute(midiRoutes.at(index), deleteIt);
+    _removeOnwards(midiRoutes, route, true,
+                   [this, deleteIt](MIDIRoute* r) { removeMIDIRoute(r, deleteIt); });
 }
 
 void MIDIRoutingSetup::moveMIDIRouteToIndex(MIDIRoute* route, int index)
 {
-    const int from = int(midiRoutes.indexOf(route));
-    if (from < 0 || index < 0 || index >= midiRoutes.size() || from == index)
+    if (!_moveWithinList(midiRoutes, route, index))
         return;
-    {
-        RoutingLock::Locker lock;
-        midiRoutes.move(from, index);
-    }
     emit midiRouteMovedTo(route, index);
     setModified(true);
 }
@@ -275,15 +263,13 @@ void MIDIRoutingSetup::activateRouteAfterCurrent()
 
 void MIDIRoutingSetup::setColorLabelsForRoutes(int colorLabelIndex, MIDIRoute* from)
 {
-    const QList<MIDIRoute*> run = midiRoutes.mid(std::max<qsizetype>(0, midiRoutes.indexOf(from)));
-    for (MIDIRoute* route : run)
+    for (MIDIRoute* route : _listFrom(midiRoutes, from))
         route->setColorLabel(colorLabelIndex);
 }
 
 void MIDIRoutingSetup::clearColorLabelsForRoutes(MIDIRoute* from)
 {
-    const QList<MIDIRoute*> run = midiRoutes.mid(std::max<qsizetype>(0, midiRoutes.indexOf(from)));
-    for (MIDIRoute* route : run)
+    for (MIDIRoute* route : _listFrom(midiRoutes, from))
         route->clearColorLabel();
 }
 

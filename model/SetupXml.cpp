@@ -243,7 +243,7 @@ public:
             else if (_at(open, u"<?"))
                 pos = _skipPast(open + 2, u"?>");
             else if (_at(open, u"<!DOCTYPE")) {
-                pos = _scanDoctype(open + 9);
+                pos = _skipMarkup(open + 9, nullptr, true);
                 if (_problem)
                     return _problem;
             } else if (_at(open, u"<!"))
@@ -271,7 +271,9 @@ private:
     }
 
     // Index just past the closing '>' found outside quotes, or the end.
-    qsizetype _skipMarkup(qsizetype from, int* equalSigns = nullptr) const
+    // Counts the '=' outside quotes when asked. In a document type
+    // declaration, an internal subset ('[' to ']') is scanned on the way.
+    qsizetype _skipMarkup(qsizetype from, int* equalSigns = nullptr, bool inDoctype = false)
     {
         QChar quote;
         for (qsizetype i = from; i < _text.size(); ++i) {
@@ -284,6 +286,10 @@ private:
             } else if (c == u'=') {
                 if (equalSigns)
                     ++*equalSigns;
+            } else if (c == u'[' && inDoctype) {
+                i = _scanInternalSubset(i + 1);
+                if (_problem)
+                    return i;
             } else if (c == u'>') {
                 return i + 1;
             }
@@ -315,27 +321,6 @@ private:
         else if (!closedHere)
             ++_depth;
         return end;
-    }
-
-    qsizetype _scanDoctype(qsizetype from)
-    {
-        QChar quote;
-        for (qsizetype i = from; i < _text.size(); ++i) {
-            const QChar c = _text[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'[') {
-                i = _scanInternalSubset(i + 1);
-                if (_problem)
-                    return i;
-            } else if (c == u'>') {
-                return i + 1;
-            }
-        }
-        return _text.size();
     }
 
     // Returns the index of the ']' that closes the subset, or the end.

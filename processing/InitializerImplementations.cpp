@@ -1,16 +1,10 @@
 #include "processing/InitializerImplementations.h"
 
 #include "midi/MIDIUtils.h"
+#include "model/MIDIPatchTarget.h"
 #include "model/SetupXml.h"
 
 #include <algorithm>
-
-// The patch class is built beside the kinds; until it is part of the build no
-// parent can be a patch, and a new Note Off keeps its own default.
-#if __has_include("model/MIDIPatchTarget.h")
-#include "model/MIDIPatchTarget.h"
-#define PLEXWYN_HAS_PATCH_TARGET 1
-#endif
 
 NoteOnInitializer::NoteOnInitializer(QObject* parent)
     : MIDIPatchInitializer(QStringLiteral("Note On"), parent)
@@ -35,14 +29,12 @@ NoteOffInitializer::NoteOffInitializer(QObject* parent)
     : MIDIPatchInitializer(QStringLiteral("Note Off"), parent)
 {
     byte1 = 12;
-#ifdef PLEXWYN_HAS_PATCH_TARGET
     // Any other kind of parent is simply not a patch.
     if (MIDIPatchTarget* patch = getParentMIDIPatchTarget()) {
         if (MIDIPatchInitializer* noteOn =
                 patch->getFirstMIDIPatchInitializerOfType(QStringLiteral("Note On")))
             byte1 = noteOn->getByte1();
     }
-#endif
 }
 
 QString NoteOffInitializer::getDescriptionString()

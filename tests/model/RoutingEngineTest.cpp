@@ -8,8 +8,12 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "model/ModelMetaTypes.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformRegistry.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -593,6 +597,48 @@ private slots:
         QTRY_COMPARE(shownOutput, rig.output(1));
         QTRY_COMPARE(shownRoute, rig.route);
         QCOMPARE(slotThread, QThread::currentThreadId());
+    }
+
+    // A queued signal whose argument type Qt does not know by the name in
+    // the signature is dropped with "Cannot queue arguments", and the view
+    // silently stops following MIDI. Every signal of the model and of every
+    // registered kind must be queueable once the types are registered.
+    void everySignalArgumentIsKnownByName()
+    {
+        registerModelMetaTypes();
+        std::vector<std::unique_ptr<QObject>> kinds;
+        InitializerRegistry* initializers = InitializerRegistry::GetInstance();
+        for (int i = 0; i < initializers->getNumRegistryEntries(); ++i)
+            kinds.emplace_back(
+                initializers->getRegistryEntryAtIndex(i)->createInitializerInstance(nullptr));
+        TransformRegistry* transforms = TransformRegistry::GetInstance();
+        for (const QString& category : transforms->getTransformCategoryNames())
+            for (TransformRegistryEntry* entry :
+                 transforms->getTransformRegEntriesInCategory(category))
+                kinds.emplace_back(entry->createTransformInstance(nullptr));
+        QVERIFY(kinds.size() >= 27);
+
+        QList<const QMetaObject*> classes = {
+            &MIDIRoutingSetup::staticMetaObject,     &MIDIRoute::staticMetaObject,
+            &MIDIOutput::staticMetaObject,           &MIDIPatchTarget::staticMetaObject,
+            &MIDIPatchInitializer::staticMetaObject, &MIDIDataTransform::staticMetaObject};
+        for (const std::unique_ptr<QObject>& kind : kinds)
+            classes << kind->metaObject();
+
+        QStringList unknown;
+        for (const QMetaObject* meta : std::as_const(classes)) {
+            for (int m = 0; m < meta->methodCount(); ++m) {
+                const QMetaMethod method = meta->method(m);
+                if (method.methodType() != QMetaMethod::Signal)
+                    continue;
+                for (int p = 0; p < method.parameterCount(); ++p) {
+                    if (!QMetaType::fromName(method.parameterTypeName(p)).isValid())
+                        unknown << QString::fromLatin1(meta->className()) +
+                                       "::" + QString::fromLatin1(method.methodSignature());
+                }
+            }
+        }
+        QCOMPARE(unknown, QStringList());
     }
 };
 

@@ -59,6 +59,18 @@ QLabel* magnified(const QPixmap& pixmap, int factor)
     return label;
 }
 
+QWidget* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        layout->addWidget(w);
+    }
+    layout->addStretch(1);
+    return widget;
+}
+
 void addRow(QGridLayout* grid, const QString& text, QWidget* sample)
 {
     const int row = grid->rowCount();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QGridLayout;
 class QLabel;
@@ -22,6 +23,9 @@ QWidget* onPalette(QWidget* child, const QPalette& palette, const QString& name)
 
 // A pixmap magnified without smoothing, to inspect single pixels.
 QLabel* magnified(const QPixmap& pixmap, int factor);
+
+// A row of samples, left-aligned, without margins.
+QWidget* row(std::initializer_list<QWidget*> widgets);
 
 // Adds "caption | sample" as the next row of a two-column grid.
 void addRow(QGridLayout* grid, const QString& text, QWidget* sample);

@@ -67,6 +67,18 @@ struct RouteSnapshot
     }
 };
 
+// A column of a slider, taking the height, over its icon, both centred.
+QVBoxLayout* sliderOverIcon(QSlider* slider, QLabel* icon, const QString& iconPath)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(slider, 1, Qt::AlignHCenter);
+    const QPixmap pixmap(iconPath);
+    icon->setPixmap(pixmap);
+    icon->setFixedSize(pixmap.size());
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    return column;
+}
+
 } // namespace
 
 CurrentRouteKeyboardWidget::CurrentRouteKeyboardWidget(QWidget* parent)
@@ -227,30 +239,22 @@ void CurrentRouteKeyboardWidget::_buildUI()
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(5);
 
-    pitchColumn = new QVBoxLayout;
     pitchBendSlider = new PitchBendSlider(this);
     pitchBendSlider->setToolTip(QStringLiteral("Pitch Bend"));
     pitchBendSlider->setWhatsThis(QStringLiteral(
         "<b>Pitch Bend Slider.</b> Sends pitch change messages to the current input."));
-    pitchColumn->addWidget(pitchBendSlider, 1, Qt::AlignHCenter);
     pitchIcon = new QLabel(this);
-    const QPixmap pitchPixmap(QStringLiteral(":/icons/pitch_16x16.png"));
-    pitchIcon->setPixmap(pitchPixmap);
-    pitchIcon->setFixedSize(pitchPixmap.size());
-    pitchColumn->addWidget(pitchIcon, 0, Qt::AlignHCenter);
+    pitchColumn =
+        sliderOverIcon(pitchBendSlider, pitchIcon, QStringLiteral(":/icons/pitch_16x16.png"));
     rowLayout->addLayout(pitchColumn, 0);
 
-    modulationColumn = new QVBoxLayout;
     modulationSlider = new MIDICCSlider(kModulationController, this);
     modulationSlider->setToolTip(QStringLiteral("Modulation"));
     modulationSlider->setWhatsThis(QStringLiteral(
         "<b>Modulation Slider.</b> Sends modulation (CC1) messages to the current input."));
-    modulationColumn->addWidget(modulationSlider, 1, Qt::AlignHCenter);
     ccIcon = new QLabel(this);
-    const QPixmap ccPixmap(QStringLiteral(":/icons/cc_16x16.png"));
-    ccIcon->setPixmap(ccPixmap);
-    ccIcon->setFixedSize(ccPixmap.size());
-    modulationColumn->addWidget(ccIcon, 0, Qt::AlignHCenter);
+    modulationColumn =
+        sliderOverIcon(modulationSlider, ccIcon, QStringLiteral(":/icons/cc_16x16.png"));
     rowLayout->addLayout(modulationColumn, 0);
 
     keyboardScrollArea = new KeyboardScrollArea(this);

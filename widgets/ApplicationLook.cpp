@@ -68,6 +68,16 @@ void setLighterRole(QPalette& palette, QPalette::ColorRole role, int factor)
     }
 }
 
+// Builds a palette on its first request and hands out copies of it from then on.
+template <typename Build> QPalette cachedPalette(QPalette& cache, bool& built, Build build)
+{
+    if (!built) {
+        cache = build();
+        built = true;
+    }
+    return cache;
+}
+
 QFont defaultFontResized(int delta)
 {
     QFont font = getDefaultFont();
@@ -86,7 +96,7 @@ void styleTheApplication()
 
 QPalette getDefaultPalette()
 {
-    if (!_normalPaletteInitialized) {
+    return cachedPalette(_normalPalette, _normalPaletteInitialized, [] {
         QPalette palette;
         for (const RoleColors& c : kDefaultColors) {
             setRoleColors(palette, c);
@@ -99,15 +109,13 @@ QPalette getDefaultPalette()
             placeholder.setAlpha(128);
             palette.setColor(group, QPalette::PlaceholderText, placeholder);
         }
-        _normalPalette = palette;
-        _normalPaletteInitialized = true;
-    }
-    return _normalPalette;
+        return palette;
+    });
 }
 
 QPalette getActivatedPalette()
 {
-    if (!_activatedPaletteInitialized) {
+    return cachedPalette(_activatedPalette, _activatedPaletteInitialized, [] {
         QPalette palette = getDefaultPalette();
         setRoleColors(palette,
                       {QPalette::Window, qRgb(58, 74, 93), qRgb(58, 74, 93), qRgb(58, 74, 93)});
@@ -117,34 +125,30 @@ QPalette getActivatedPalette()
         setLighterRole(palette, QPalette::ButtonText, 107);
         setRoleColors(palette,
                       {QPalette::Base, qRgb(36, 49, 64), qRgb(36, 49, 64), qRgb(58, 74, 93)});
-        _activatedPalette = palette;
-        _activatedPaletteInitialized = true;
-    }
-    return _activatedPalette;
+        return palette;
+    });
 }
 
 QPalette getHoverPalette()
 {
-    if (!_hoverPaletteInitialized) {
+    return cachedPalette(_hoverPalette, _hoverPaletteInitialized, [] {
         QPalette palette = getDefaultPalette();
         setLighterRole(palette, QPalette::Window, 110);
         setLighterRole(palette, QPalette::Button, 110);
-        _hoverPalette = palette;
-        _hoverPaletteInitialized = true;
-    }
-    return _hoverPalette;
+        return palette;
+    });
 }
 
+// Only the Button colour changes; every other role, ButtonText included, is
+// the default palette's.
 QPalette getMuteButtonMutedPalette()
 {
-    if (!_muteButtonMutedPaletteInitialized) {
+    return cachedPalette(_muteButtonMutedPalette, _muteButtonMutedPaletteInitialized, [] {
         QPalette palette = getDefaultPalette();
         setRoleColors(palette, {QPalette::Button, qRgb(203, 138, 50), qRgb(203, 138, 50),
                                 qRgb(203, 138, 50)});
-        _muteButtonMutedPalette = palette;
-        _muteButtonMutedPaletteInitialized = true;
-    }
-    return _muteButtonMutedPalette;
+        return palette;
+    });
 }
 
 QFont getDefaultFont()

@@ -1,6 +1,7 @@
 #include "widgets/ColorChoiceAction.h"
 
 #include "widgets/ColorChoice.h"
+#include "widgets/MenuItemText.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -11,8 +12,5 @@ ColorChoiceAction::ColorChoiceAction(ColorChoice* choice, QObject* parent)
     QPixmap swatch(16, 16);
     swatch.fill(choice->getColor());
     setIcon(QIcon(swatch));
-    // A label named "Drums & Bass" must not lose its ampersand to a mnemonic.
-    QString text = choice->getName();
-    text.replace(QLatin1Char('&'), QLatin1String("&&"));
-    setText(text);
+    setText(menuItemText(choice->getName()));
 }

@@ -67,6 +67,18 @@ struct RouteSnapshot
     }
 };
 
+// A column of a slider, taking the height, over its icon, both centred.
+QVBoxLayout* sliderOverIcon(QSlider* slider, QLabel* icon, const QString& iconPath)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(slider, 1, Qt::AlignHCenter);
+    const QPixmap pixmap(iconPath);
+    icon->setPixmap(pixmap);
+    icon->setFixedSize(pixmap.size());
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    return column;
+}
+
 } // namespace
 
 CurrentRouteKeyboardWidget::CurrentRouteKeyboardWidget(QWidget* parent)
@@ -227,30 +239,22 @@ void CurrentRouteKeyboardWidget::_buildUI()
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(5);
 
-    pitchColumn = new QVBoxLayout;
     pitchBendSlider = new PitchBendSlider(this);
     pitchBendSlider->setToolTip(QStringLiteral("Pitch Bend"));
     pitchBendSlider->setWhatsThis(QStringLiteral(
         "<b>Pitch Bend Slider.</b> Sends pitch change messages to the current input."));
-    pitchColumn->addWidget(pitchBendSlider, 1, Qt::AlignHCenter);
     pitchIcon = new QLabel(this);
-    const QPixmap pitchPixmap(QStringLiteral(":/icons/pitch_16x16.png"));
-    pitchIcon->setPixmap(pitchPixmap);
-    pitchIcon->setFixedSize(pitchPixmap.size());
-    pitchColumn->addWidget(pitchIcon, 0, Qt::AlignHCenter);
+    pitchColumn =
+        sliderOverIcon(pitchBendSlider, pitchIcon, QStringLiteral(":/icons/pitch_16x16.png"));
     rowLayout->addLayout(pitchColumn, 0);
 
-    modulationColumn = new QVBoxLayout;
     modulationSlider = new MIDICCSlider(kModulationController, this);
     modulationSlider->setToolTip(QStringLiteral("Modulation"));
     modulationSlider->setWhatsThis(QStringLiteral(
         "<b>Modulation Slider.</b> Sends modulation (CC1) messages to the current input."));
-    modulationColumn->addWidget(modulationSlider, 1, Qt::AlignHCenter);
     ccIcon = new QLabel(this);
-    const QPixmap ccPixmap(QStringLiteral(":/icons/cc_16x16.png"));
-    ccIcon->setPixmap(ccPixmap);
-    ccIcon->setFixedSize(ccPixmap.size());
-    modulationColumn->addWidget(ccIcon, 0, Qt::AlignHCenter);
+    modulationColumn =
+        sliderOverIcon(modulationSlider, ccIcon, QStringLiteral(":/icons/cc_16x16.png"));
     rowLayout->addLayout(modulationColumn, 0);
 
     keyboardScrollArea = new KeyboardScrollArea(this);
@@ -348,35 +352,41 @@ void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoutingSetup()
     }
 }
 
+// The ten connections to the followed input, listed once for connecting and
+// disconnecting alike.
+template <typename Wire> void CurrentRouteKeyboardWidget::_forEachRouteConnection(Wire wire)
+{
+    using Self = CurrentRouteKeyboardWidget;
+    // Edits: emitted on the GUI thread.
+    wire(&MIDIRoute::outputActivationMethodChangedTo,
+         &Self::_activeRouteOutputActivationMethodChangedToSLOT, Qt::AutoConnection);
+    wire(&MIDIRoute::outputActivationSpecificityChangedTo,
+         &Self::_activeRouteOutputActivationSpecificityChangedToSLOT, Qt::AutoConnection);
+    wire(&MIDIRoute::outputValueOrRangeChanged, &Self::_activeRouteOutputValueOrRangedChangedSLOT,
+         Qt::AutoConnection);
+    wire(&MIDIRoute::MIDIOutputNameChanged, &Self::_activeRouteOutputNameChangedSLOT,
+         Qt::AutoConnection);
+    wire(&MIDIRoute::midiOutputAdded, &Self::_activeRouteOutputAddedSLOT, Qt::AutoConnection);
+    wire(&MIDIRoute::midiOutputRemoved, &Self::_activeRouteOutputRemovedSLOT, Qt::AutoConnection);
+    // Emitted inside a routing pass, on a receive thread or (for injected
+    // messages) on the GUI thread with the routing lock held.
+    wire(&MIDIRoute::receivedNoteOn, &Self::_routeReceivedNoteOnSLOT, Qt::QueuedConnection);
+    wire(&MIDIRoute::receivedNoteOff, &Self::_routeReceivedNoteOffSLOT, Qt::QueuedConnection);
+    wire(&MIDIRoute::receivedControlMessage, &Self::_routeReceivedControlMessageSLOT,
+         Qt::QueuedConnection);
+    wire(&MIDIRoute::receivedPitchBendMessage, &Self::_routeReceivedPitchBendMessageSLOT,
+         Qt::QueuedConnection);
+}
+
 void CurrentRouteKeyboardWidget::_connectToCurrentRoute()
 {
     MIDIRoute* route = followedRoute;
     if (!route) {
         return;
     }
-    // Edits: emitted on the GUI thread.
-    connect(route, &MIDIRoute::outputActivationMethodChangedTo, this,
-            &CurrentRouteKeyboardWidget::_activeRouteOutputActivationMethodChangedToSLOT);
-    connect(route, &MIDIRoute::outputActivationSpecificityChangedTo, this,
-            &CurrentRouteKeyboardWidget::_activeRouteOutputActivationSpecificityChangedToSLOT);
-    connect(route, &MIDIRoute::outputValueOrRangeChanged, this,
-            &CurrentRouteKeyboardWidget::_activeRouteOutputValueOrRangedChangedSLOT);
-    connect(route, &MIDIRoute::MIDIOutputNameChanged, this,
-            &CurrentRouteKeyboardWidget::_activeRouteOutputNameChangedSLOT);
-    connect(route, &MIDIRoute::midiOutputAdded, this,
-            &CurrentRouteKeyboardWidget::_activeRouteOutputAddedSLOT);
-    connect(route, &MIDIRoute::midiOutputRemoved, this,
-            &CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT);
-    // Emitted inside a routing pass, on a receive thread or (for injected
-    // messages) on the GUI thread with the routing lock held.
-    connect(route, &MIDIRoute::receivedNoteOn, this,
-            &CurrentRouteKeyboardWidget::_routeReceivedNoteOnSLOT, Qt::QueuedConnection);
-    connect(route, &MIDIRoute::receivedNoteOff, this,
-            &CurrentRouteKeyboardWidget::_routeReceivedNoteOffSLOT, Qt::QueuedConnection);
-    connect(route, &MIDIRoute::receivedControlMessage, this,
-            &CurrentRouteKeyboardWidget::_routeReceivedControlMessageSLOT, Qt::QueuedConnection);
-    connect(route, &MIDIRoute::receivedPitchBendMessage, this,
-            &CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT, Qt::QueuedConnection);
+    _forEachRouteConnection([this, route](auto signal, auto slot, Qt::ConnectionType type) {
+        connect(route, signal, this, slot, type);
+    });
 }
 
 void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoute()
@@ -385,26 +395,9 @@ void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoute()
     if (!route) {
         return;
     }
-    disconnect(route, &MIDIRoute::outputActivationMethodChangedTo, this,
-               &CurrentRouteKeyboardWidget::_activeRouteOutputActivationMethodChangedToSLOT);
-    disconnect(route, &MIDIRoute::outputActivationSpecificityChangedTo, this,
-               &CurrentRouteKeyboardWidget::_activeRouteOutputActivationSpecificityChangedToSLOT);
-    disconnect(route, &MIDIRoute::outputValueOrRangeChanged, this,
-               &CurrentRouteKeyboardWidget::_activeRouteOutputValueOrRangedChangedSLOT);
-    disconnect(route, &MIDIRoute::MIDIOutputNameChanged, this,
-               &CurrentRouteKeyboardWidget::_activeRouteOutputNameChangedSLOT);
-    disconnect(route, &MIDIRoute::midiOutputAdded, this,
-               &CurrentRouteKeyboardWidget::_activeRouteOutputAddedSLOT);
-    disconnect(route, &MIDIRoute::midiOutputRemoved, this,
-               &CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT);
-    disconnect(route, &MIDIRoute::receivedNoteOn, this,
-               &CurrentRouteKeyboardWidget::_routeReceivedNoteOnSLOT);
-    disconnect(route, &MIDIRoute::receivedNoteOff, this,
-               &CurrentRouteKeyboardWidget::_routeReceivedNoteOffSLOT);
-    disconnect(route, &MIDIRoute::receivedControlMessage, this,
-               &CurrentRouteKeyboardWidget::_routeReceivedControlMessageSLOT);
-    disconnect(route, &MIDIRoute::receivedPitchBendMessage, this,
-               &CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT);
+    _forEachRouteConnection([this, route](auto signal, auto slot, Qt::ConnectionType) {
+        disconnect(route, signal, this, slot);
+    });
 }
 
 void CurrentRouteKeyboardWidget::_makeInactive()

@@ -73,6 +73,9 @@ private:
     void _disconnectFromCurrentRoutingSetup();
     void _connectToCurrentRoute();
     void _disconnectFromCurrentRoute();
+    // Calls wire(signal of the input, slot of the panel, connection type)
+    // for each of the ten connections to the followed input.
+    template <typename Wire> void _forEachRouteConnection(Wire wire);
     void _makeInactive();
     // Called before the followed input is dropped: a bend this panel left
     // off-centre on it is centred there, so it is not left bent.

@@ -1,6 +1,7 @@
 #include "widgets/MIDIPortChannelSelector.h"
 
 #include "midi/MIDIPortInfo.h"
+#include "widgets/MenuItemText.h"
 #include "widgets/PlainTextToolTip.h"
 
 #include <QAction>
@@ -109,7 +110,7 @@ void MIDIPortChannelSelector::_doMenuSLOT()
         const bool isCurrentPort = port == portName;
         const bool portInUse = usage.isPortBeingUsed(port);
 
-        QMenu* portMenu = menu->addMenu(_getPortDisplayName(port));
+        QMenu* portMenu = menu->addMenu(menuItemText(_getPortDisplayName(port)));
         portMenu->setObjectName(port);
         if (isCurrentPort) {
             portMenu->menuAction()->setIcon(icon);

@@ -40,6 +40,28 @@ MIDIRoutingSetupManager* holder()
     return MIDIRoutingSetupManager::GetInstance();
 }
 
+// An input that can say which of its signals have receivers.
+struct ObservedRoute : MIDIRoute
+{
+    using MIDIRoute::MIDIRoute;
+
+    // Whether each of the ten signals that the panel follows has a
+    // receiver, in the order the panel connects them.
+    QList<bool> followedSignalsListenedTo() const
+    {
+        return {isListenedTo<&MIDIRoute::outputActivationMethodChangedTo>(),
+                isListenedTo<&MIDIRoute::outputActivationSpecificityChangedTo>(),
+                isListenedTo<&MIDIRoute::outputValueOrRangeChanged>(),
+                isListenedTo<&MIDIRoute::MIDIOutputNameChanged>(),
+                isListenedTo<&MIDIRoute::midiOutputAdded>(),
+                isListenedTo<&MIDIRoute::midiOutputRemoved>(),
+                isListenedTo<&MIDIRoute::receivedNoteOn>(),
+                isListenedTo<&MIDIRoute::receivedNoteOff>(),
+                isListenedTo<&MIDIRoute::receivedControlMessage>(),
+                isListenedTo<&MIDIRoute::receivedPitchBendMessage>()};
+    }
+};
+
 // Two keyswitch inputs: A on "Keys In" channel 2 with the outputs "Strings"
 // (note 24, to "Synth A") and "Brass" (note 26, to "Synth B"); B on "Pads In"
 // channel 2 with "Pads" (note 36, to "Synth A"). A is the active input. The
@@ -48,10 +70,10 @@ MIDIRoutingSetupManager* holder()
 struct TwoInputSetup
 {
     MIDIRoutingSetup* setup = nullptr;
-    MIDIRoute* a = nullptr;
+    ObservedRoute* a = nullptr;
     MIDIOutput* strings = nullptr;
     MIDIOutput* brass = nullptr;
-    MIDIRoute* b = nullptr;
+    ObservedRoute* b = nullptr;
     MIDIOutput* pads = nullptr;
 
     static MIDIOutput* output(const QString& name, BYTE keyswitch, const QString& port)
@@ -67,12 +89,12 @@ struct TwoInputSetup
     explicit TwoInputSetup(bool makeCurrent = true)
     {
         setup = new MIDIRoutingSetup("Panel", nullptr);
-        a = new MIDIRoute("Keys In", 1, "A", nullptr);
+        a = new ObservedRoute("Keys In", 1, "A", nullptr);
         strings = output("Strings", 24, "Synth A");
         brass = output("Brass", 26, "Synth B");
         a->addMIDIOutput(strings);
         a->addMIDIOutput(brass);
-        b = new MIDIRoute("Pads In", 1, "B", nullptr);
+        b = new ObservedRoute("Pads In", 1, "B", nullptr);
         pads = output("Pads", 36, "Synth A");
         b->addMIDIOutput(pads);
         setup->addMIDIRoute(a);
@@ -330,6 +352,39 @@ private slots:
         QCOMPARE(parts.plainToolTip(24), QString("C1: Strings"));
         QCOMPARE(parts.plainToolTip(26), QString("D1: Brass"));
         QCOMPARE(parts.plainToolTip(25), QString("C#1"));
+    }
+
+    // The panel holds its ten connections to the followed input only: an
+    // input it has moved on from is left alone, so the engine stops raising
+    // notices nobody shows.
+    void connectsToTheFollowedInputOnly()
+    {
+        TwoInputSetup s;
+        const QList<bool> all(10, true);
+        const QList<bool> none(10, false);
+        QCOMPARE(s.a->followedSignalsListenedTo(), none);
+        {
+            CurrentRouteKeyboardWidget panel(nullptr);
+            QCOMPARE(s.a->followedSignalsListenedTo(), all);
+            QCOMPARE(s.b->followedSignalsListenedTo(), none);
+
+            s.setup->setActiveRoute(s.b);
+            processQueuedNotices();
+            QCOMPARE(s.a->followedSignalsListenedTo(), none);
+            QCOMPARE(s.b->followedSignalsListenedTo(), all);
+
+            s.setup->setActiveRoute(s.a);
+            processQueuedNotices();
+            QCOMPARE(s.a->followedSignalsListenedTo(), all);
+            QCOMPARE(s.b->followedSignalsListenedTo(), none);
+
+            // The setup is deleted later: its inputs are still there to ask.
+            holder()->clearCurrentRoutingSetup(true);
+            QCOMPARE(s.a->followedSignalsListenedTo(), none);
+            s.setup->setActiveRoute(s.b);
+            processQueuedNotices();
+            QCOMPARE(s.b->followedSignalsListenedTo(), none);
+        }
     }
 
     // Each of the input's six edit signals refreshes the marks at once.

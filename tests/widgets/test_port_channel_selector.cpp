@@ -134,6 +134,7 @@ private slots:
     void init()
     {
         MIDIPortInfo* directory = MIDIPortInfo::GetInstance();
+        directory->setInputPortAlias("Pads In", "Stage");
         directory->setOutputPortAlias("Synth A", "Synth A");
         directory->setOutputPortAlias("Synth B", "Stage");
     }
@@ -403,6 +404,27 @@ private slots:
                     QCOMPARE(font.pointSizeF(), size + 2);
                 }
             }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+    }
+
+    // Regression: a display name such as "Keys & Pads" lost its ampersand to
+    // a shortcut mark in the menu, which showed "Keys  Pads" with the P
+    // underlined.
+    void subMenuShowsADisplayNameAsTyped()
+    {
+        MIDIPortInfo::GetInstance()->setInputPortAlias("Pads In", "Keys & Pads");
+        MIDIPortChannelSelector selector(MIDIInputPortType);
+        selector.setFixedWidth(400);
+        selector.setMIDIPortNameAndChannel("Pads In", 0, Qt::NoModifier, false);
+        QCOMPARE(shownText(&selector), QString("Keys & Pads, Ch. 1"));
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+
+        openMenu(&selector, [&](QMenu* menu) {
+            auto* pads = menu->findChild<QMenu*>("Pads In");
+            QVERIFY(pads);
+            // iconText() is the title with the shortcut marks taken out.
+            QCOMPARE(pads->menuAction()->iconText(), QString("Keys & Pads"));
             QTest::keyClick(menu, Qt::Key_Escape);
         });
     }

@@ -11,23 +11,10 @@
 
 #include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QTimer>
 
 namespace {
-
-QWidget* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* widget = new QWidget;
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        layout->addWidget(w);
-    }
-    layout->addStretch(1);
-    return widget;
-}
 
 ActivityIndicator* light(bool lit)
 {
@@ -72,9 +59,9 @@ QWidget* buildButtonsSection()
 
     SamplerKit::addRow(
         grid, "activity: unlit, lit;\non activated",
-        row({light(false), light(true),
-             SamplerKit::onPalette(light(false), getActivatedPalette(), "activated"),
-             SamplerKit::onPalette(light(true), getActivatedPalette(), "activated")}));
+        SamplerKit::row({light(false), light(true),
+                         SamplerKit::onPalette(light(false), getActivatedPalette(), "activated"),
+                         SamplerKit::onPalette(light(true), getActivatedPalette(), "activated")}));
 
     auto* entry = new ValueEntryLineEdit;
     entry->setWidthForNumDigits(3);
@@ -88,7 +75,7 @@ QWidget* buildButtonsSection()
     delayEntry->setWidthForNumDigits(3);
     delayEntry->setPlaceholderText("ms");
     SamplerKit::addRow(grid, "entry: value, disabled,\nplaceholder",
-                       row({entry, disabledEntry, delayEntry}));
+                       SamplerKit::row({entry, disabledEntry, delayEntry}));
 
     auto* muted = menuButton("Muted");
     muted->setPalette(getMuteButtonMutedPalette());
@@ -100,8 +87,9 @@ QWidget* buildButtonsSection()
     activated->setPalette(getActivatedPalette());
     auto* hover = menuButton("Hover");
     hover->setPalette(getHoverPalette());
-    SamplerKit::addRow(grid, "buttons",
-                       row({menuButton("Default"), hover, activated, muted, down, disabled}));
+    SamplerKit::addRow(
+        grid, "buttons",
+        SamplerKit::row({menuButton("Default"), hover, activated, muted, down, disabled}));
 
     auto* checked = new MenuButton;
     checked->setText("Checked");
@@ -119,13 +107,15 @@ QWidget* buildButtonsSection()
     } else {
         handle->setText("Handle");
     }
-    SamplerKit::addRow(grid, "checked; drag handle", row({checked, mutedChecked, handle}));
+    SamplerKit::addRow(grid, "checked; drag handle",
+                       SamplerKit::row({checked, mutedChecked, handle}));
 
     auto* disabledPort = portButton("Synth Port, Ch. 2", false);
     disabledPort->setEnabled(false);
-    SamplerKit::addRow(grid, "port button: text,\nnot open, disabled",
-                       row({portButton("USB MIDI Keyboard Controller Port 1, Ch. 16", false),
-                            portButton("Virtual Synth, Ch. 1", true), disabledPort}));
+    SamplerKit::addRow(
+        grid, "port button: text,\nnot open, disabled",
+        SamplerKit::row({portButton("USB MIDI Keyboard Controller Port 1, Ch. 16", false),
+                         portButton("Virtual Synth, Ch. 1", true), disabledPort}));
 
     auto* combo = new NoWheelComboBox;
     combo->addItems({"Note On", "Program Change", "CC1"});
@@ -134,6 +124,6 @@ QWidget* buildButtonsSection()
     disabledCombo->addItems({"Value", "Range"});
     disabledCombo->setFixedHeight(21);
     disabledCombo->setEnabled(false);
-    SamplerKit::addRow(grid, "combo boxes", row({combo, disabledCombo}));
+    SamplerKit::addRow(grid, "combo boxes", SamplerKit::row({combo, disabledCombo}));
     return widget;
 }

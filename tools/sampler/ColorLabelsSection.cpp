@@ -6,22 +6,9 @@
 #include "widgets/ColorSwatchFrame.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
-
-QWidget* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* widget = new QWidget;
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        layout->addWidget(w);
-    }
-    layout->addStretch(1);
-    return widget;
-}
 
 ColorSwatchFrame* swatch(const QColor& color, int side)
 {
@@ -50,10 +37,10 @@ QWidget* buildColorLabelsSection()
 
     SamplerKit::addRow(grid, "label menu", menuPicture());
     SamplerKit::addRow(grid, "swatches 50x50:\nlabel 0, 3, 6, 9",
-                       row({swatch(registry->getColorOfChoiceAtIndex(0), 50),
-                            swatch(registry->getColorOfChoiceAtIndex(3), 50),
-                            swatch(registry->getColorOfChoiceAtIndex(6), 50),
-                            swatch(registry->getColorOfChoiceAtIndex(9), 50)}));
+                       SamplerKit::row({swatch(registry->getColorOfChoiceAtIndex(0), 50),
+                                        swatch(registry->getColorOfChoiceAtIndex(3), 50),
+                                        swatch(registry->getColorOfChoiceAtIndex(6), 50),
+                                        swatch(registry->getColorOfChoiceAtIndex(9), 50)}));
     SamplerKit::addRow(grid, "small 16x16, 4x",
                        SamplerKit::magnified(swatch(QColor(255, 128, 64), 16)->grab(), 4));
     return widget;

@@ -56,6 +56,12 @@ QWidget* buildKeyboardSection()
         column->addStretch(1);
         detailsLayout->addLayout(column);
     }
+    auto* tips = new QVBoxLayout;
+    tips->addWidget(SamplerKit::toolTipOf(keyboard->getKeyWidgetForNote(24)));
+    tips->addWidget(SamplerKit::toolTipOf(keyboard->getKeyWidgetForNote(28)));
+    tips->addWidget(SamplerKit::caption("tool tips of 24 and 28"));
+    tips->addStretch(1);
+    detailsLayout->addLayout(tips);
     detailsLayout->addStretch(1);
     layout->addWidget(details);
     return widget;

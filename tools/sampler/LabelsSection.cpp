@@ -10,7 +10,6 @@
 #include "widgets/VisibilityToggler.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 
 namespace {
 
@@ -36,18 +35,6 @@ QPalette lightPalette()
     return palette;
 }
 
-QWidget* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* widget = new QWidget;
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        layout->addWidget(w);
-    }
-    layout->addStretch(1);
-    return widget;
-}
-
 } // namespace
 
 QWidget* buildLabelsSection()
@@ -57,13 +44,14 @@ QWidget* buildLabelsSection()
 
     SamplerKit::addRow(
         grid, "drop shadow",
-        row({SamplerKit::onPalette(titleLabel("Lead"), getDefaultPalette(), "default"),
+        SamplerKit::row(
+            {SamplerKit::onPalette(titleLabel("Lead"), getDefaultPalette(), "default"),
              SamplerKit::onPalette(titleLabel("Active"), getActivatedPalette(), "activated"),
              SamplerKit::onPalette(titleLabel("Hover"), getHoverPalette(), "hover")}));
     SamplerKit::addRow(
         grid, "no shadow / markup",
-        row({SamplerKit::onPalette(titleLabel("Light window"), lightPalette(), "light"),
-             titleLabel("<b>Lead</b>")}));
+        SamplerKit::row({SamplerKit::onPalette(titleLabel("Light window"), lightPalette(), "light"),
+                         titleLabel("<b>Lead</b>")}));
     {
         auto* disabled = titleLabel("Disabled");
         disabled->setEnabled(false);
@@ -79,7 +67,8 @@ QWidget* buildLabelsSection()
     middle->setTextElideMode(Qt::ElideMiddle);
     middle->setText(kLongName);
     middle->setFixedWidth(130);
-    SamplerKit::addRow(grid, "eliding: whole,\nright, middle", row({fits, right, middle}));
+    SamplerKit::addRow(grid, "eliding: whole,\nright, middle",
+                       SamplerKit::row({fits, right, middle}));
 
     auto* clickable = new ClickableLabel;
     clickable->setText("Clickable label");
@@ -91,7 +80,8 @@ QWidget* buildLabelsSection()
     auto* activeOpen = new VisibilityToggler;
     SamplerKit::addRow(
         grid, "toggler: open, closed,\non activated; arrow",
-        row({open, closed, SamplerKit::onPalette(activeOpen, getActivatedPalette(), "activated"),
-             new DownArrowLabel}));
+        SamplerKit::row({open, closed,
+                         SamplerKit::onPalette(activeOpen, getActivatedPalette(), "activated"),
+                         new DownArrowLabel}));
     return widget;
 }

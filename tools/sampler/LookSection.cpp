@@ -59,15 +59,11 @@ QWidget* buildLookSection()
     auto* widget = new QWidget;
     auto* grid = new QGridLayout(widget);
 
-    auto* fonts = new QWidget;
-    auto* fontRow = new QHBoxLayout(fonts);
-    fontRow->setContentsMargins(0, 0, 0, 0);
-    fontRow->addWidget(fontSample("Default 12", getDefaultFont()));
-    fontRow->addWidget(fontSample("Title 14 bold", getTitleFont(), true));
-    fontRow->addWidget(fontSample("Big 13", getBigFont()));
-    fontRow->addWidget(fontSample("Small 11", getSmallFont()));
-    fontRow->addStretch(1);
-    SamplerKit::addRow(grid, "fonts", fonts);
+    SamplerKit::addRow(grid, "fonts",
+                       SamplerKit::row({fontSample("Default 12", getDefaultFont()),
+                                        fontSample("Title 14 bold", getTitleFont(), true),
+                                        fontSample("Big 13", getBigFont()),
+                                        fontSample("Small 11", getSmallFont())}));
 
     ArrowPixmapProvider* arrows = ArrowPixmapProvider::GetInstance();
     auto* arrowRow = new QWidget;
@@ -95,27 +91,20 @@ QWidget* buildLookSection()
         bool enabled;
     } rows[] = {{"check boxes", false, true}, {"hovered", true, true}, {"disabled", false, false}};
     for (const auto& r : rows) {
-        auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(checkBox("Off", Qt::Unchecked, r.hovered, r.enabled));
-        layout->addWidget(checkBox("On", Qt::Checked, r.hovered, r.enabled));
-        layout->addWidget(checkBox("Partial", Qt::PartiallyChecked, r.hovered, r.enabled));
-        layout->addStretch(1);
-        SamplerKit::addRow(grid, QString::fromLatin1(r.name), row);
+        SamplerKit::addRow(
+            grid, QString::fromLatin1(r.name),
+            SamplerKit::row({checkBox("Off", Qt::Unchecked, r.hovered, r.enabled),
+                             checkBox("On", Qt::Checked, r.hovered, r.enabled),
+                             checkBox("Partial", Qt::PartiallyChecked, r.hovered, r.enabled)}));
     }
 
-    auto* indicators = new QWidget;
-    auto* indicatorRow = new QHBoxLayout(indicators);
-    indicatorRow->setContentsMargins(0, 0, 0, 0);
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_On;
-    indicatorRow->addWidget(indicator(QStyle::State_Enabled, QPalette::Active));
-    indicatorRow->addWidget(indicator(on, QPalette::Active));
-    indicatorRow->addWidget(
-        indicator(QStyle::State_Enabled | QStyle::State_NoChange, QPalette::Active));
-    indicatorRow->addWidget(indicator(on | QStyle::State_MouseOver, QPalette::Active));
-    indicatorRow->addWidget(indicator(QStyle::State_On, QPalette::Disabled));
-    indicatorRow->addStretch(1);
-    SamplerKit::addRow(grid, "indicator 4x:\noff, on, partial,\nhover on, disabled on", indicators);
+    SamplerKit::addRow(
+        grid, "indicator 4x:\noff, on, partial,\nhover on, disabled on",
+        SamplerKit::row(
+            {indicator(QStyle::State_Enabled, QPalette::Active), indicator(on, QPalette::Active),
+             indicator(QStyle::State_Enabled | QStyle::State_NoChange, QPalette::Active),
+             indicator(on | QStyle::State_MouseOver, QPalette::Active),
+             indicator(QStyle::State_On, QPalette::Disabled)}));
     return widget;
 }

@@ -13,22 +13,9 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 
 namespace {
-
-QWidget* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* widget = new QWidget;
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) {
-        layout->addWidget(w);
-    }
-    layout->addStretch(1);
-    return widget;
-}
 
 // The objects behind the name labels live as long as the sampler.
 MIDIObjNameLabel* nameLabel(const QString& name, int width)
@@ -60,12 +47,13 @@ QWidget* buildObjectWidgetsSection()
 
     auto* plain = nameLabel("Piano", 150);
     auto* elided = nameLabel("Strings Section Left Hand Legato", 150);
-    SamplerKit::addRow(grid, "name: whole, elided", row({plain, elided}));
+    SamplerKit::addRow(grid, "name: whole, elided", SamplerKit::row({plain, elided}));
     auto* active = nameLabel("Active Output", 150);
     auto* editing = nameLabel("Being Renamed", 150);
     SamplerKit::addRow(
         grid, "on activated; editing",
-        row({SamplerKit::onPalette(active, getActivatedPalette(), "activated"), editing}));
+        SamplerKit::row(
+            {SamplerKit::onPalette(active, getActivatedPalette(), "activated"), editing}));
     // The editor takes the label's size when it opens, so open it once the
     // window is laid out.
     SamplerKit::onBeforeScreenshot([editing] {
@@ -77,8 +65,8 @@ QWidget* buildObjectWidgetsSection()
     });
 
     SamplerKit::addRow(grid, "byte slider:\n0, 64, 127, disabled",
-                       row({byteSlider(0, true), byteSlider(64, true), byteSlider(127, true),
-                            byteSlider(64, false)}));
+                       SamplerKit::row({byteSlider(0, true), byteSlider(64, true),
+                                        byteSlider(127, true), byteSlider(64, false)}));
 
     auto* note = new NoteNameCombo;
     note->setCurrentIndex(60);
@@ -86,12 +74,14 @@ QWidget* buildObjectWidgetsSection()
     auto* disabledNote = new NoteNameCombo;
     disabledNote->setCurrentIndex(61);
     disabledNote->setEnabled(false);
-    SamplerKit::addRow(grid, "note name: 60,\nnew, disabled", row({note, fresh, disabledNote}));
+    SamplerKit::addRow(grid, "note name: 60,\nnew, disabled",
+                       SamplerKit::row({note, fresh, disabledNote}));
 
     auto* keyOrPC = new ProgramChangeOrKeyswitchCombo;
     auto* ccValue = new CCValueCombo;
     ccValue->setCurrentIndex(64);
     auto* program = new ProgramChangeSelectorCombo;
-    SamplerKit::addRow(grid, "Key/PC#, CC value,\nprogram", row({keyOrPC, ccValue, program}));
+    SamplerKit::addRow(grid, "Key/PC#, CC value,\nprogram",
+                       SamplerKit::row({keyOrPC, ccValue, program}));
     return widget;
 }

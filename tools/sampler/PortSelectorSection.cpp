@@ -104,8 +104,8 @@ QWidget* buildPortSelectorSection()
     SamplerKit::addRow(grid, "input, open", current);
     SamplerKit::addRow(grid, "any channel", selector(MIDIInputPortType, "Keys In", 127, true, 200));
     SamplerKit::addRow(grid, "display name", selector(MIDIInputPortType, "Pads In", 9, true, 200));
-    SamplerKit::addRow(grid, "output, not open",
-                       selector(MIDIOutputPortType, "Sampler", 9, false, 200));
+    auto* notOpen = selector(MIDIOutputPortType, "Sampler", 9, false, 200);
+    SamplerKit::addRow(grid, "output, not open", notOpen);
     SamplerKit::addRow(grid, "no port", selector(MIDIOutputPortType, "", 0, false, 200));
     SamplerKit::addRow(grid, "narrow: elided",
                        selector(MIDIInputPortType, "Wind Controller", 15, true, 110));
@@ -116,6 +116,9 @@ QWidget* buildPortSelectorSection()
     auto* disabled = selector(MIDIOutputPortType, "Synth A", 2, true, 200);
     disabled->setEnabled(false);
     SamplerKit::addRow(grid, "disabled", disabled);
+
+    SamplerKit::addRow(grid, "tool tip, open", SamplerKit::toolTipOf(current));
+    SamplerKit::addRow(grid, "tool tip, not open", SamplerKit::toolTipOf(notOpen));
 
     auto* menuPicture = new QLabel;
     menuPicture->setText("(menu opens at start)");

@@ -7,6 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
+#include <QToolTip>
 
 namespace SamplerKit {
 
@@ -16,7 +19,42 @@ QList<std::function<void()>>& beforeScreenshotActions()
     static QList<std::function<void()>> actions;
     return actions;
 }
+// Painted the way Qt's own tool tip label paints: the tip panel under a plain
+// label, with the tool tips' palette and font.
+class ToolTipPicture : public QLabel
+{
+public:
+    explicit ToolTipPicture(const QString& text) : QLabel(text)
+    {
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
+        setIndent(1);
+        setTextFormat(Qt::AutoText);
+        setFixedSize(sizeHint());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QStylePainter painter(this);
+            QStyleOptionFrame option;
+            option.initFrom(this);
+            painter.drawPrimitive(QStyle::PE_PanelTipLabel, option);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
 } // namespace
+
+QWidget* toolTipOf(QWidget* widget)
+{
+    return new ToolTipPicture(widget->toolTip());
+}
 
 void onBeforeScreenshot(std::function<void()> action)
 {
@@ -57,6 +95,18 @@ QLabel* magnified(const QPixmap& pixmap, int factor)
         pixmap.scaled(pixmap.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     label->setFixedSize(pixmap.size() * factor);
     return label;
+}
+
+QWidget* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        layout->addWidget(w);
+    }
+    layout->addStretch(1);
+    return widget;
 }
 
 void addRow(QGridLayout* grid, const QString& text, QWidget* sample)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QGridLayout;
 class QLabel;
@@ -22,6 +23,13 @@ QWidget* onPalette(QWidget* child, const QPalette& palette, const QString& name)
 
 // A pixmap magnified without smoothing, to inspect single pixels.
 QLabel* magnified(const QPixmap& pixmap, int factor);
+
+// A widget's tool tip as the tool tip shows it (the tool tips' palette and
+// frame), to see texts that otherwise only appear under the pointer.
+QWidget* toolTipOf(QWidget* widget);
+
+// A row of samples, left-aligned, without margins.
+QWidget* row(std::initializer_list<QWidget*> widgets);
 
 // Adds "caption | sample" as the next row of a two-column grid.
 void addRow(QGridLayout* grid, const QString& text, QWidget* sample);

@@ -1,0 +1,8 @@
+#include "widgets/MenuItemText.h"
+
+QString menuItemText(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return escaped;
+}

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 
 CCInitializerEditorWidget::CCInitializerEditorWidget(MIDIPatchInitializer* mpi, QWidget* parent)
     : QWidget(parent), initializer(mpi)
@@ -58,11 +57,7 @@ void CCInitializerEditorWidget::_makeConnections()
 
 void CCInitializerEditorWidget::_byte2ChangedToSLOT(BYTE newByte2)
 {
-    // The model's report only moves the slider: let through, it would write
-    // (and send) the value a second time after an entry edit.
-    const QSignalBlocker blocker(valueSlider);
-    valueSlider->setByteValue(newByte2);
-    valueEntry->setIntValue(newByte2);
+    showModelValue(valueSlider, valueEntry, newByte2);
 }
 
 void CCInitializerEditorWidget::_ccActivatedSLOT(int index)
@@ -72,10 +67,7 @@ void CCInitializerEditorWidget::_ccActivatedSLOT(int index)
 
 void CCInitializerEditorWidget::_valueEditingFinishedSLOT()
 {
-    int value = 0;
-    if (readEntryValue(valueEntry, 0, 127, &value)) {
-        initializer->setByte2(BYTE(value));
-    } else {
-        valueEntry->setIntValue(initializer->getByte2());
+    if (const auto value = takeEntryValue(valueEntry, 0, 127, initializer->getByte2())) {
+        initializer->setByte2(BYTE(*value));
     }
 }

@@ -1,22 +1,16 @@
 #pragma once
 
-#include "midi/MIDITypes.h"
+#include "editors/ValueMapEditorWidget.h"
 
-#include <QPointer>
-#include <QWidget>
-
-class LabeledValueMappingWidget;
-class MIDIDataTransform;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QVBoxLayout;
 
 // "Remap Values For" [CC0..CC119] over the value-map graph of a "CC Map"
-// transform: the controller (byte1) and the 128 map entries. The graph
-// follows every change of the map and highlights the value mapped last; its
-// context menu offers the whole-map operations. GUI thread only.
-class CCMappingWidget : public QWidget
+// transform: the controller (byte1) and the 128 map entries. The combo writes
+// on the user's choice and does not follow later changes; the graph is the
+// common value-map editor. GUI thread only.
+class CCMappingWidget : public ValueMapEditorWidget
 {
     Q_OBJECT
 
@@ -25,21 +19,13 @@ public:
 
 private slots:
     void _ccSelActivatedSLOT(int newCCNum);
-    void _valueChangedSLOT(int index, int newValue);
-    void _mdtValueChangedSLOT(BYTE in, BYTE out);
-    void _lastValueReceivedSLOT(unsigned char val);
-    void _contextMenuReqSlot(const QPoint& globalPos);
 
 private:
     void _buildUI();
     void _setWidgetValuesFromData();
     void _makeConnections();
 
-    // Empty once the transform is destroyed.
-    QPointer<MIDIDataTransform> transform;
-    QVBoxLayout* layout = nullptr;
     QHBoxLayout* headerLayout = nullptr;
     QLabel* remapLabel = nullptr;
     QComboBox* ccCombo = nullptr;
-    LabeledValueMappingWidget* mappingWidget = nullptr;
 };

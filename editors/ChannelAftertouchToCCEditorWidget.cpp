@@ -1,48 +1,8 @@
 #include "editors/ChannelAftertouchToCCEditorWidget.h"
 
-#include "editors/EditorControls.h"
-#include "model/MIDIDataTransform.h"
-
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-
 ChannelAftertouchToCCEditorWidget::ChannelAftertouchToCCEditorWidget(MIDIDataTransform* mdt,
                                                                      QWidget* parent)
-    : QWidget(parent), transform(mdt)
+    : ControllerChoiceEditorWidget(mdt, QStringLiteral("Copy Channel Aftertouch Pressure To"),
+                                   RowPlacement::Centred, parent)
 {
-    _buildUI();
-    _setWidgetValuesFromData();
-    _makeConnections();
-}
-
-void ChannelAftertouchToCCEditorWidget::_buildUI()
-{
-    layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(0);
-    label = new QLabel(QStringLiteral("Copy Channel Aftertouch Pressure To"), this);
-    layout->addWidget(label, 0, Qt::AlignVCenter);
-    ccCombo = new QComboBox(this);
-    addControllerChoicesTo(ccCombo);
-    layout->addWidget(ccCombo, 0, Qt::AlignVCenter);
-    layout->addStretch(0);
-}
-
-void ChannelAftertouchToCCEditorWidget::_setWidgetValuesFromData()
-{
-    ccCombo->setCurrentIndex(transform->getByte1());
-}
-
-void ChannelAftertouchToCCEditorWidget::_makeConnections()
-{
-    connect(ccCombo, &QComboBox::activated, this,
-            &ChannelAftertouchToCCEditorWidget::_ccNumActivatedSLOT);
-}
-
-void ChannelAftertouchToCCEditorWidget::_ccNumActivatedSLOT(int index)
-{
-    if (transform) {
-        transform->setByte1(BYTE(index & 0xFF));
-    }
 }

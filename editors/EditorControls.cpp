@@ -4,6 +4,8 @@
 #include "widgets/ValueEntryLineEdit.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
+#include <QSlider>
 
 void addControllerChoicesTo(QComboBox* combo)
 {
@@ -27,13 +29,20 @@ ValueEntryLineEdit* createEditorValueEntry(int numDigits, int min, int max, QWid
     return entry;
 }
 
-bool readEntryValue(const ValueEntryLineEdit* entry, int min, int max, int* value)
+std::optional<int> takeEntryValue(ValueEntryLineEdit* entry, int min, int max, int currentValue)
 {
     bool ok = false;
     const int read = entry->text().toInt(&ok, 10);
     if (!ok || read < min || read > max) {
-        return false;
+        entry->setIntValue(currentValue);
+        return std::nullopt;
     }
-    *value = read;
-    return true;
+    return read;
+}
+
+void showModelValue(QSlider* slider, ValueEntryLineEdit* entry, int value)
+{
+    const QSignalBlocker blocker(slider);
+    slider->setValue(value);
+    entry->setIntValue(value);
 }

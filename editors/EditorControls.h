@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 class ByteValueSlider;
 class QComboBox;
+class QSlider;
 class QWidget;
 class ValueEntryLineEdit;
 
@@ -19,6 +22,13 @@ ByteValueSlider* createEditorByteSlider(QWidget* parent);
 // A number entry numDigits wide that accepts min..max.
 ValueEntryLineEdit* createEditorValueEntry(int numDigits, int min, int max, QWidget* parent);
 
-// The entry's text read as a decimal integer; false when it is not one or
-// lies outside min..max.
-bool readEntryValue(const ValueEntryLineEdit* entry, int min, int max, int* value);
+// A finished entry: its text as a decimal integer when it is one within
+// min..max. Otherwise the entry shows currentValue (the model's) again and
+// nothing is returned.
+std::optional<int> takeEntryValue(ValueEntryLineEdit* entry, int min, int max, int currentValue);
+
+// Shows a value that the model reports in a slider and the number entry
+// beside it, which keep each other in step only through the model. The
+// slider's signals are held back: passed on, they would write (and send) the
+// value a second time after an edit in the entry.
+void showModelValue(QSlider* slider, ValueEntryLineEdit* entry, int value);

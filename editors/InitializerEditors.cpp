@@ -62,6 +62,9 @@ QDialog* createInitializerEditorDialog(MIDIPatchInitializer* mpi, QWidget* paren
     auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     buttonBox->setCenterButtons(true);
     QPushButton* closeButton = buttonBox->button(QDialogButtonBox::Close);
+    // Return finishes a number entry; as the dialog's default it would go on
+    // to close the editor the value was typed into.
+    closeButton->setAutoDefault(false);
     closeButton->setToolTip(QStringLiteral("Close"));
     closeButton->setWhatsThis(
         QStringLiteral("<b>Close button.</b>  Closes this intializer editor."));

@@ -95,6 +95,9 @@ void MIDIDataTransformEditorDialog::_buildUI()
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttonBox->setCenterButtons(true);
     QPushButton* closeButton = buttonBox->button(QDialogButtonBox::Close);
+    // Return finishes a number entry; as the dialog's default it would go on
+    // to close the editor the value was typed into.
+    closeButton->setAutoDefault(false);
     closeButton->setToolTip(QStringLiteral("Close"));
     closeButton->setWhatsThis(
         QStringLiteral("<b>Close button.</b>  Click to close this transform editor.  "

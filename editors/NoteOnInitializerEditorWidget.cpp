@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 
 NoteOnInitializerEditorWidget::NoteOnInitializerEditorWidget(MIDIPatchInitializer* mpi,
                                                              QWidget* parent)
@@ -55,10 +54,7 @@ void NoteOnInitializerEditorWidget::_makeConnections()
 
 void NoteOnInitializerEditorWidget::_byte2ChangedToSLOT(BYTE newByte2)
 {
-    // Only moves the slider; see CCInitializerEditorWidget.
-    const QSignalBlocker blocker(velocitySlider);
-    velocitySlider->setByteValue(newByte2);
-    velocityEntry->setIntValue(newByte2);
+    showModelValue(velocitySlider, velocityEntry, newByte2);
 }
 
 void NoteOnInitializerEditorWidget::_noteActivatedSLOT(int index)
@@ -68,10 +64,7 @@ void NoteOnInitializerEditorWidget::_noteActivatedSLOT(int index)
 
 void NoteOnInitializerEditorWidget::_velocityEditingFinishedSLOT()
 {
-    int value = 0;
-    if (readEntryValue(velocityEntry, 0, 127, &value)) {
-        initializer->setByte2(BYTE(value));
-    } else {
-        velocityEntry->setIntValue(initializer->getByte2());
+    if (const auto value = takeEntryValue(velocityEntry, 0, 127, initializer->getByte2())) {
+        initializer->setByte2(BYTE(*value));
     }
 }

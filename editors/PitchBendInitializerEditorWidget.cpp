@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -64,18 +63,12 @@ void PitchBendInitializerEditorWidget::_makeConnections()
 
 void PitchBendInitializerEditorWidget::_int1ChangedToSLOT(int newInt1)
 {
-    // Only moves the slider; the value is in the model already.
-    const QSignalBlocker blocker(pbSlider);
-    pbSlider->setValue(newInt1);
-    pbEntry->setIntValue(newInt1);
+    showModelValue(pbSlider, pbEntry, newInt1);
 }
 
 void PitchBendInitializerEditorWidget::_pbValueEditingFinishedSLOT()
 {
-    int value = 0;
-    if (readEntryValue(pbEntry, 0, kMaxBend, &value)) {
-        initializer->setInt1(value);
-    } else {
-        pbEntry->setIntValue(initializer->getInt1());
+    if (const auto value = takeEntryValue(pbEntry, 0, kMaxBend, initializer->getInt1())) {
+        initializer->setInt1(*value);
     }
 }

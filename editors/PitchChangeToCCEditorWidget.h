@@ -1,36 +1,14 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "editors/ControllerChoiceEditorWidget.h"
 
-class MIDIDataTransform;
-class QComboBox;
-class QHBoxLayout;
-class QLabel;
-
-// "Copy Pitch Change To" [CC0..CC119]: the controller that pitch changes are copied to (byte1) of a
-// "Pitch Change To CC" transform. The combo writes on the user's choice and does not follow later
-// changes. GUI thread only.
-class PitchChangeToCCEditorWidget : public QWidget
+// "Copy Pitch Change To" [CC0..CC119]: the controller that a "Pitch Change To
+// CC" transform copies pitch changes to (byte1). Unlike its siblings the row
+// keeps the default margins and sits at the left. GUI thread only.
+class PitchChangeToCCEditorWidget : public ControllerChoiceEditorWidget
 {
     Q_OBJECT
 
 public:
     PitchChangeToCCEditorWidget(MIDIDataTransform* mdt, QWidget* parent);
-
-private slots:
-    void _ccNumActivatedSLOT(int index);
-
-private:
-    // Empty once the transform is destroyed: a closing dialog may still
-    // deliver a last event to its editor.
-    QPointer<MIDIDataTransform> transform;
-    QHBoxLayout* layout = nullptr;
-    QLabel* label = nullptr;
-    QComboBox* ccCombo = nullptr;
-
-private:
-    void _buildUI();
-    void _setWidgetValuesFromData();
-    void _makeConnections();
 };

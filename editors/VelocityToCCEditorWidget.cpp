@@ -1,46 +1,7 @@
 #include "editors/VelocityToCCEditorWidget.h"
 
-#include "editors/EditorControls.h"
-#include "model/MIDIDataTransform.h"
-
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-
 VelocityToCCEditorWidget::VelocityToCCEditorWidget(MIDIDataTransform* mdt, QWidget* parent)
-    : QWidget(parent), transform(mdt)
+    : ControllerChoiceEditorWidget(mdt, QStringLiteral("Copy Note Velocity To"),
+                                   RowPlacement::Centred, parent)
 {
-    _buildUI();
-    _setWidgetValuesFromData();
-    _makeConnections();
-}
-
-void VelocityToCCEditorWidget::_buildUI()
-{
-    layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(0);
-    label = new QLabel(QStringLiteral("Copy Note Velocity To"), this);
-    layout->addWidget(label, 0, Qt::AlignVCenter);
-    ccCombo = new QComboBox(this);
-    addControllerChoicesTo(ccCombo);
-    layout->addWidget(ccCombo, 0, Qt::AlignVCenter);
-    layout->addStretch(0);
-}
-
-void VelocityToCCEditorWidget::_setWidgetValuesFromData()
-{
-    ccCombo->setCurrentIndex(transform->getByte1());
-}
-
-void VelocityToCCEditorWidget::_makeConnections()
-{
-    connect(ccCombo, &QComboBox::activated, this, &VelocityToCCEditorWidget::_ccNumActivatedSLOT);
-}
-
-void VelocityToCCEditorWidget::_ccNumActivatedSLOT(int index)
-{
-    if (transform) {
-        transform->setByte1(BYTE(index & 0xFF));
-    }
 }

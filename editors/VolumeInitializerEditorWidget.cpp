@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 
 VolumeInitializerEditorWidget::VolumeInitializerEditorWidget(MIDIPatchInitializer* mpi,
                                                              QWidget* parent)
@@ -47,18 +46,12 @@ void VolumeInitializerEditorWidget::_makeConnections()
 
 void VolumeInitializerEditorWidget::_byte2ChangedToSLOT(BYTE newByte2)
 {
-    // Only moves the slider; see CCInitializerEditorWidget.
-    const QSignalBlocker blocker(volumeSlider);
-    volumeSlider->setByteValue(newByte2);
-    volumeEntry->setIntValue(newByte2);
+    showModelValue(volumeSlider, volumeEntry, newByte2);
 }
 
 void VolumeInitializerEditorWidget::_volumeEditingFinishedSLOT()
 {
-    int value = 0;
-    if (readEntryValue(volumeEntry, 0, 127, &value)) {
-        initializer->setByte2(BYTE(value));
-    } else {
-        volumeEntry->setIntValue(initializer->getByte2());
+    if (const auto value = takeEntryValue(volumeEntry, 0, 127, initializer->getByte2())) {
+        initializer->setByte2(BYTE(*value));
     }
 }

@@ -1,5 +1,6 @@
 // The editor widgets that the registry entries create. This one file is the
-// seam between the registries and the editor widgets; the kinds without
+// seam between the registries and the editor widgets: it defines how an entry
+// makes its editor and instantiates every built-in entry. The kinds without
 // parameters show the "(nothing to edit)" label.
 
 #include "editors/CCCopyEditorWidget.h"
@@ -28,154 +29,51 @@
 
 #include <QLabel>
 
-QWidget* NoteOnIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                                  QWidget* parent)
+#include <type_traits>
+
+template <class Kind, class Editor>
+QWidget* InitializerRegistryEntryFor<Kind, Editor>::createInitializerEditorWidget(
+    MIDIPatchInitializer* initializer, QWidget* parent)
 {
-    return new NoteOnInitializerEditorWidget(initializer, parent);
+    return new Editor(initializer, parent);
 }
 
-QWidget* NoteOffIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                                   QWidget* parent)
+template <class Kind, class Editor>
+QWidget*
+TransformRegistryEntryFor<Kind, Editor>::createTransformEditorWidget(MIDIDataTransform* transform,
+                                                                     QWidget* parent)
 {
-    return new NoteOffInitializerEditorWidget(initializer, parent);
+    if constexpr (std::is_same_v<Editor, NothingToEdit>)
+        return _createNothingToEditLabelIn(parent);
+    else
+        return new Editor(transform, parent);
 }
 
-QWidget* ProgChgIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                                   QWidget* parent)
-{
-    return new ProgChgInitializerEditorWidget(initializer, parent);
-}
+template class InitializerRegistryEntryFor<NoteOnInitializer, NoteOnInitializerEditorWidget>;
+template class InitializerRegistryEntryFor<NoteOffInitializer, NoteOffInitializerEditorWidget>;
+template class InitializerRegistryEntryFor<ProgChgInitializer, ProgChgInitializerEditorWidget>;
+template class InitializerRegistryEntryFor<VolumeInitializer, VolumeInitializerEditorWidget>;
+template class InitializerRegistryEntryFor<CCInitializer, CCInitializerEditorWidget>;
+template class InitializerRegistryEntryFor<PitchBendInitializer, PitchBendInitializerEditorWidget>;
 
-QWidget* VolumeInitIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                                      QWidget* parent)
-{
-    return new VolumeInitializerEditorWidget(initializer, parent);
-}
-
-QWidget* CCInitIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                                  QWidget* parent)
-{
-    return new CCInitializerEditorWidget(initializer, parent);
-}
-
-QWidget* PitchBendInitIRE::createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                                         QWidget* parent)
-{
-    return new PitchBendInitializerEditorWidget(initializer, parent);
-}
-
-QWidget* NoteTransposerTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                        QWidget* parent)
-{
-    return new NoteTransposerEditorWidget(transform, parent);
-}
-
-QWidget* ConvergeOnNoteTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                        QWidget* parent)
-{
-    return new ConvergeOnNoteEditorWidget(transform, parent);
-}
-
-QWidget* VelocityMappingTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                         QWidget* parent)
-{
-    return new VelocityMappingWidget(transform, parent);
-}
-
-QWidget* VelocityToCCTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
-{
-    return new VelocityToCCEditorWidget(transform, parent);
-}
-
-QWidget* VelocityFromCCTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                        QWidget* parent)
-{
-    return new VelocityFromCCEditorWidget(transform, parent);
-}
-
-QWidget* MakeMonophonicTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
-{
-    return _createNothingToEditLabelIn(parent);
-}
-
-QWidget* NoteFilterTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
-{
-    return new NoteFilterEditorWidget(transform, parent);
-}
-
-QWidget* VelocityFilterTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                        QWidget* parent)
-{
-    return new VelocityFilterEditorWidget(transform, parent);
-}
-
-QWidget* VelocityVariationTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                           QWidget* parent)
-{
-    return new VelocityVariationEditorWidget(transform, parent);
-}
-
-QWidget* NoteBlockerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
-{
-    return _createNothingToEditLabelIn(parent);
-}
-
-QWidget* CCNumberChangerTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                         QWidget* parent)
-{
-    return new CCNumberChangerEditorWidget(transform, parent);
-}
-
-QWidget* CCMappingTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
-{
-    return new CCMappingWidget(transform, parent);
-}
-
-QWidget* CCCopyTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
-{
-    return new CCCopyEditorWidget(transform, parent);
-}
-
-QWidget* IgnoreCCTRE::createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent)
-{
-    return new IgnoreCCEditorWidget(transform, parent);
-}
-
-QWidget* CCBlockerTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
-{
-    return _createNothingToEditLabelIn(parent);
-}
-
-QWidget* PitchChangeInverterTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
-{
-    return _createNothingToEditLabelIn(parent);
-}
-
-QWidget* PitchChangeToCCTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                         QWidget* parent)
-{
-    return new PitchChangeToCCEditorWidget(transform, parent);
-}
-
-QWidget* IgnorePitchChangeTRE::createTransformEditorWidget(MIDIDataTransform*, QWidget* parent)
-{
-    return _createNothingToEditLabelIn(parent);
-}
-
-QWidget* ChannelAftertouchToCCTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                               QWidget* parent)
-{
-    return new ChannelAftertouchToCCEditorWidget(transform, parent);
-}
-
-QWidget* IgnoreChannelAftertouchTRE::createTransformEditorWidget(MIDIDataTransform*,
-                                                                 QWidget* parent)
-{
-    return _createNothingToEditLabelIn(parent);
-}
-
-QWidget* MessageInspectorTRE::createTransformEditorWidget(MIDIDataTransform* transform,
-                                                          QWidget* parent)
-{
-    return new MessageInspectorWidget(transform, parent);
-}
+template class TransformRegistryEntryFor<NoteTransposer, NoteTransposerEditorWidget>;
+template class TransformRegistryEntryFor<ConvergeOnNote, ConvergeOnNoteEditorWidget>;
+template class TransformRegistryEntryFor<VelocityMapping, VelocityMappingWidget>;
+template class TransformRegistryEntryFor<VelocityToCC, VelocityToCCEditorWidget>;
+template class TransformRegistryEntryFor<VelocityFromCC, VelocityFromCCEditorWidget>;
+template class TransformRegistryEntryFor<MakeMonophonic, NothingToEdit>;
+template class TransformRegistryEntryFor<NoteFilter, NoteFilterEditorWidget>;
+template class TransformRegistryEntryFor<VelocityFilter, VelocityFilterEditorWidget>;
+template class TransformRegistryEntryFor<VelocityVariation, VelocityVariationEditorWidget>;
+template class TransformRegistryEntryFor<NoteBlocker, NothingToEdit>;
+template class TransformRegistryEntryFor<CCNumberChanger, CCNumberChangerEditorWidget>;
+template class TransformRegistryEntryFor<CCMapping, CCMappingWidget>;
+template class TransformRegistryEntryFor<CCCopy, CCCopyEditorWidget>;
+template class TransformRegistryEntryFor<IgnoreCC, IgnoreCCEditorWidget>;
+template class TransformRegistryEntryFor<CCBlocker, NothingToEdit>;
+template class TransformRegistryEntryFor<PitchChangeInverter, NothingToEdit>;
+template class TransformRegistryEntryFor<PitchChangeToCC, PitchChangeToCCEditorWidget>;
+template class TransformRegistryEntryFor<IgnorePitchChange, NothingToEdit>;
+template class TransformRegistryEntryFor<ChannelAftertouchToCC, ChannelAftertouchToCCEditorWidget>;
+template class TransformRegistryEntryFor<IgnoreChannelAftertouch, NothingToEdit>;
+template class TransformRegistryEntryFor<MessageInspector, MessageInspectorWidget>;

@@ -16,6 +16,13 @@
 
 class QWidget;
 
+class CCInitializerEditorWidget;
+class NoteOffInitializerEditorWidget;
+class NoteOnInitializerEditorWidget;
+class PitchBendInitializerEditorWidget;
+class ProgChgInitializerEditorWidget;
+class VolumeInitializerEditorWidget;
+
 class InitializerRegistryEntry : public QObject
 {
 public:
@@ -37,8 +44,12 @@ private:
     QString description;
 };
 
-// Creates the kind given as the template argument.
-template <class Kind> class InitializerRegistryEntryFor : public InitializerRegistryEntry
+// An entry that creates the initializer kind Kind and edits it with the
+// widget class Editor (constructed with the initializer and the parent
+// widget). The editor is made in EditorFactories.cpp, the one place where the
+// registries meet the editor widgets; it instantiates every entry used here.
+template <class Kind, class Editor>
+class InitializerRegistryEntryFor : public InitializerRegistryEntry
 {
 public:
     using InitializerRegistryEntry::InitializerRegistryEntry;
@@ -46,6 +57,8 @@ public:
     {
         return new Kind(parent);
     }
+    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
+                                           QWidget* parent) override;
 };
 
 class InitializerRegistry : public QObject
@@ -74,52 +87,45 @@ private:
 };
 
 // The built-in entries, in creation-menu order.
-class NoteOnIRE : public InitializerRegistryEntryFor<NoteOnInitializer>
+class NoteOnIRE
+    : public InitializerRegistryEntryFor<NoteOnInitializer, NoteOnInitializerEditorWidget>
 {
 public:
     NoteOnIRE();
-    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                           QWidget* parent) override;
 };
 
-class NoteOffIRE : public InitializerRegistryEntryFor<NoteOffInitializer>
+class NoteOffIRE
+    : public InitializerRegistryEntryFor<NoteOffInitializer, NoteOffInitializerEditorWidget>
 {
 public:
     NoteOffIRE();
-    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                           QWidget* parent) override;
 };
 
-class ProgChgIRE : public InitializerRegistryEntryFor<ProgChgInitializer>
+class ProgChgIRE
+    : public InitializerRegistryEntryFor<ProgChgInitializer, ProgChgInitializerEditorWidget>
 {
 public:
     ProgChgIRE();
-    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                           QWidget* parent) override;
 };
 
-class VolumeInitIRE : public InitializerRegistryEntryFor<VolumeInitializer>
+class VolumeInitIRE
+    : public InitializerRegistryEntryFor<VolumeInitializer, VolumeInitializerEditorWidget>
 {
 public:
     VolumeInitIRE();
-    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                           QWidget* parent) override;
 };
 
-class CCInitIRE : public InitializerRegistryEntryFor<CCInitializer>
+class CCInitIRE : public InitializerRegistryEntryFor<CCInitializer, CCInitializerEditorWidget>
 {
 public:
     CCInitIRE();
-    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                           QWidget* parent) override;
 };
 
-class PitchBendInitIRE : public InitializerRegistryEntryFor<PitchBendInitializer>
+class PitchBendInitIRE
+    : public InitializerRegistryEntryFor<PitchBendInitializer, PitchBendInitializerEditorWidget>
 {
 public:
     PitchBendInitIRE();
-    QWidget* createInitializerEditorWidget(MIDIPatchInitializer* initializer,
-                                           QWidget* parent) override;
 };
 
 // Registers the six built-in kinds: "Note On", "Note Off", "Program Change",

@@ -31,24 +31,42 @@ BYTE _clampToVelocityRange(int velocity)
     return BYTE(qBound(1, velocity, 127));
 }
 
-// Fills a generated buffer with a control change on the given channel.
-void _setControlChange(midiMessage_t* message, BYTE channel, BYTE number, BYTE value)
+// Fills a generated buffer with a control change on the given channel and
+// appends it to the pass list; false, adding nothing, when the transform's
+// pool of buffers is used up (buffer null).
+bool _appendControlChange(midiMessage_t* buffer, midiMessageList_t* messageList, BYTE channel,
+                          BYTE number, BYTE value)
 {
-    setControlChangeMessage(message);
-    setControlNumberAndValue(message, number & 0x7F, value & 0x7F);
-    setMIDIChannelIndex(message, channel);
+    if (!buffer)
+        return false;
+    setControlChangeMessage(buffer);
+    setControlNumberAndValue(buffer, number & 0x7F, value & 0x7F);
+    setMIDIChannelIndex(buffer, channel);
+    messageList->push_back(buffer);
+    return true;
 }
 
 } // namespace
 
-void RemovedNoteOnCounts::noteOnRemoved(BYTE channel, BYTE note)
+bool RemovedNoteOnCounts::shouldRemove(midiMessage_t* noteMessage, bool removeNoteOn)
+{
+    const BYTE channel = getMIDIChannelIndex(noteMessage);
+    const BYTE note = getNote(noteMessage);
+    if (isNoteOffMessage(noteMessage))
+        return _takeNoteOff(channel, note);
+    if (removeNoteOn)
+        _noteOnRemoved(channel, note);
+    return removeNoteOn;
+}
+
+void RemovedNoteOnCounts::_noteOnRemoved(BYTE channel, BYTE note)
 {
     quint16& count = counts[(channel & 0x0F) * 128 + (note & 0x7F)];
     if (count < 0xFFFF)
         ++count;
 }
 
-bool RemovedNoteOnCounts::takeNoteOff(BYTE channel, BYTE note)
+bool RemovedNoteOnCounts::_takeNoteOff(BYTE channel, BYTE note)
 {
     quint16& count = counts[(channel & 0x0F) * 128 + (note & 0x7F)];
     if (count == 0)
@@ -116,14 +134,13 @@ bool NoteTransposer::_transpose(midiMessage_t* message)
         return true;
     const BYTE channel = getMIDIChannelIndex(message);
     const BYTE note = getNote(message);
-    BYTE& sent = sentNotes.at(channel, note);
-    int target = int(note & 0x7F) + numSemitonesOfTranspose.load(std::memory_order_relaxed);
+    const int target = int(note & 0x7F) + numSemitonesOfTranspose.load(std::memory_order_relaxed);
     const bool inRange = target >= 0 && target <= 127;
     _reportHandled();
 
     if (isNoteOnMessage(message)) {
         // Shifted past either end: no neighbouring note stands in for it.
-        sent = inRange ? BYTE(target) : SentNoteTable::DroppedNote;
+        sentNotes.at(channel, note) = inRange ? BYTE(target) : SentNoteTable::DroppedNote;
         if (!inRange)
             return false;
         setNote(message, BYTE(target));
@@ -131,8 +148,7 @@ bool NoteTransposer::_transpose(midiMessage_t* message)
     }
 
     // A Note Off goes where its Note On went, whatever the amount is now.
-    const BYTE remembered = sent;
-    sent = SentNoteTable::NoNote;
+    const BYTE remembered = sentNotes.take(channel, note);
     if (remembered == SentNoteTable::DroppedNote)
         return false;
     if (remembered != SentNoteTable::NoNote) {
@@ -183,13 +199,16 @@ void ConvergeOnNote::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
 {
     if (!isNoteMessage(message))
         return;
-    BYTE& sent = sentNotes.at(getMIDIChannelIndex(message), getNote(message));
+    const BYTE channel = getMIDIChannelIndex(message);
+    const BYTE note = getNote(message);
+    const BYTE target = getByte1();
     if (isNoteOnMessage(message)) {
-        sent = getByte1();
-        setNote(message, sent);
+        sentNotes.at(channel, note) = target;
+        setNote(message, target);
     } else {
-        setNote(message, sent != SentNoteTable::NoNote ? sent : getByte1());
-        sent = SentNoteTable::NoNote;
+        // Where its Note On went, also after the target changed.
+        const BYTE remembered = sentNotes.take(channel, note);
+        setNote(message, remembered != SentNoteTable::NoNote ? remembered : target);
     }
     _reportHandled();
 }
@@ -231,14 +250,10 @@ QString VelocityToCC::getDescriptionString()
 
 void VelocityToCC::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList)
 {
-    if (!isNoteOnMessage(message))
-        return;
-    midiMessage_t* cc = _takeGeneratedMessage();
-    if (!cc)
-        return;
-    _setControlChange(cc, getMIDIChannelIndex(message), getByte1(), getVelocity(message));
-    messageList->push_back(cc);
-    _reportHandled();
+    if (isNoteOnMessage(message) &&
+        _appendControlChange(_takeGeneratedMessage(), messageList, getMIDIChannelIndex(message),
+                             getByte1(), getVelocity(message)))
+        _reportHandled();
 }
 
 // ---- Velocity From CC ----------------------------------------------------------------
@@ -351,21 +366,16 @@ void NoteFilter::transformWhatYouCan(midiMessageList_t* messageList)
     const bool removed = _removeMessagesWhere(messageList, [this](midiMessage_t* m) {
         if (!isNoteMessage(m))
             return false;
-        const BYTE channel = getMIDIChannelIndex(m);
         const BYTE note = getNote(m);
         if (isNoteOnMessage(m)) {
             if (isListenedTo<&NoteFilter::noteOnReceived>())
                 emit noteOnReceived(note, getVelocity(m));
-            if (!filtered[note & 0x7F])
-                return false;
-            removedNoteOns.noteOnRemoved(channel, note);
-            return true;
-        }
-        if (isListenedTo<&NoteFilter::noteOffReceived>())
+        } else if (isListenedTo<&NoteFilter::noteOffReceived>()) {
             emit noteOffReceived(note);
-        // Only the Note Off of a removed Note On: a note let through before
-        // it was filtered out must still be able to end.
-        return removedNoteOns.takeNoteOff(channel, note);
+        }
+        // A Note Off goes only with its Note On: a note let through before it
+        // was filtered out must still be able to end.
+        return removedNoteOns.shouldRemove(m, filtered[note & 0x7F]);
     });
     if (removed)
         _reportHandled();
@@ -465,16 +475,9 @@ void VelocityFilter::transformWhatYouCan(midiMessageList_t* messageList)
     const bool removed = _removeMessagesWhere(messageList, [&](midiMessage_t* m) {
         if (!isNoteMessage(m))
             return false;
-        const BYTE channel = getMIDIChannelIndex(m);
-        const BYTE note = getNote(m);
-        if (isNoteOffMessage(m))
-            return heldFilteredNotes.takeNoteOff(channel, note);
         const BYTE velocity = getVelocity(m);
-        const bool remove = (mode == FilterBelow && velocity < threshold) ||
-                            (mode == FilterAbove && velocity > threshold);
-        if (remove)
-            heldFilteredNotes.noteOnRemoved(channel, note);
-        return remove;
+        return heldFilteredNotes.shouldRemove(m, (mode == FilterBelow && velocity < threshold) ||
+                                                     (mode == FilterAbove && velocity > threshold));
     });
     if (removed)
         _reportHandled();
@@ -551,14 +554,7 @@ NoteBlocker::NoteBlocker(QObject* parent)
 void NoteBlocker::transformWhatYouCan(midiMessageList_t* messageList)
 {
     const bool removed = _removeMessagesWhere(messageList, [this](midiMessage_t* m) {
-        if (!isNoteMessage(m))
-            return false;
-        const BYTE channel = getMIDIChannelIndex(m);
-        const BYTE note = getNote(m);
-        if (isNoteOffMessage(m))
-            return removedNoteOns.takeNoteOff(channel, note);
-        removedNoteOns.noteOnRemoved(channel, note);
-        return true;
+        return isNoteMessage(m) && removedNoteOns.shouldRemove(m, true);
     });
     if (removed)
         _reportHandled();
@@ -712,15 +708,10 @@ QString PitchChangeToCC::getDescriptionString()
 
 void PitchChangeToCC::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList)
 {
-    if (!isPitchBendMessage(message))
-        return;
-    midiMessage_t* cc = _takeGeneratedMessage();
-    if (!cc)
-        return;
-    _setControlChange(cc, getMIDIChannelIndex(message), getByte1(),
-                      scaleDownPitchBendValue(getPitchBendValue(message)));
-    messageList->push_back(cc);
-    _reportHandled();
+    if (isPitchBendMessage(message) &&
+        _appendControlChange(_takeGeneratedMessage(), messageList, getMIDIChannelIndex(message),
+                             getByte1(), scaleDownPitchBendValue(getPitchBendValue(message))))
+        _reportHandled();
 }
 
 // ---- Ignore Pitch Change
@@ -755,15 +746,10 @@ QString ChannelAftertouchToCC::getDescriptionString()
 void ChannelAftertouchToCC::transformThisIfYouCan(midiMessage_t* message,
                                                   midiMessageList_t* messageList)
 {
-    if (!isChannelAftertouchMessage(message))
-        return;
-    midiMessage_t* cc = _takeGeneratedMessage();
-    if (!cc)
-        return;
-    _setControlChange(cc, getMIDIChannelIndex(message), getByte1(),
-                      getChannelAftertouchPressureValue(message));
-    messageList->push_back(cc);
-    _reportHandled();
+    if (isChannelAftertouchMessage(message) &&
+        _appendControlChange(_takeGeneratedMessage(), messageList, getMIDIChannelIndex(message),
+                             getByte1(), getChannelAftertouchPressureValue(message)))
+        _reportHandled();
 }
 
 // ---- Ignore Channel Aftertouch
@@ -799,7 +785,8 @@ void MessageInspector::transformWhatYouCan(midiMessageList_t* messageList)
         mostRecentMessageDescriptions += getMessageDescription(message);
         _reportHandled();
     }
-    emit mostRecentMessageDescriptionsChangedTo(mostRecentMessageDescriptions);
+    if (isListenedTo<&MessageInspector::mostRecentMessageDescriptionsChangedTo>())
+        emit mostRecentMessageDescriptionsChangedTo(mostRecentMessageDescriptions);
 }
 
 QString MessageInspector::getMostRecentMessageDescriptions() const

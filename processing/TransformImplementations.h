@@ -30,6 +30,14 @@ public:
     SentNoteTable() { clear(); }
     void clear() { notes.fill(NoNote); }
     BYTE& at(BYTE channel, BYTE note) { return notes[(channel & 0x0F) * 128 + (note & 0x7F)]; }
+    // For a Note Off: what its Note On became (NoNote when none was seen),
+    // forgotten from now on.
+    BYTE take(BYTE channel, BYTE note)
+    {
+        const BYTE remembered = at(channel, note);
+        at(channel, note) = NoNote;
+        return remembered;
+    }
 
 private:
     std::array<BYTE, 16 * 128> notes;
@@ -42,11 +50,16 @@ class RemovedNoteOnCounts
 public:
     RemovedNoteOnCounts() { clear(); }
     void clear() { counts.fill(0); }
-    void noteOnRemoved(BYTE channel, BYTE note);
-    // True, and one fewer, when a removed Note On of this note is waiting.
-    bool takeNoteOff(BYTE channel, BYTE note);
+    // For a note message: a Note On goes when removeNoteOn says so, and is
+    // counted; a Note Off goes only when a removed Note On of its note is
+    // waiting for it.
+    bool shouldRemove(midiMessage_t* noteMessage, bool removeNoteOn);
 
 private:
+    void _noteOnRemoved(BYTE channel, BYTE note);
+    // True, and one fewer, when a removed Note On of this note is waiting.
+    bool _takeNoteOff(BYTE channel, BYTE note);
+
     std::array<quint16, 16 * 128> counts;
 };
 

@@ -19,6 +19,22 @@
 class QLabel;
 class QWidget;
 
+class CCCopyEditorWidget;
+class CCMappingWidget;
+class CCNumberChangerEditorWidget;
+class ChannelAftertouchToCCEditorWidget;
+class ConvergeOnNoteEditorWidget;
+class IgnoreCCEditorWidget;
+class MessageInspectorWidget;
+class NoteFilterEditorWidget;
+class NoteTransposerEditorWidget;
+class PitchChangeToCCEditorWidget;
+class VelocityFilterEditorWidget;
+class VelocityFromCCEditorWidget;
+class VelocityMappingWidget;
+class VelocityToCCEditorWidget;
+class VelocityVariationEditorWidget;
+
 class TransformRegistryEntry : public QObject
 {
 public:
@@ -42,8 +58,15 @@ private:
     QString description;
 };
 
-// Creates the kind given as the template argument.
-template <class Kind> class TransformRegistryEntryFor : public TransformRegistryEntry
+// Stands for the editor of the kinds without parameters: the
+// "(nothing to edit)" label.
+class NothingToEdit;
+
+// An entry that creates the transform kind Kind and edits it with the widget
+// class Editor (constructed with the transform and the parent widget). The
+// editor is made in EditorFactories.cpp, the one place where the registries
+// meet the editor widgets; it instantiates every entry used here.
+template <class Kind, class Editor> class TransformRegistryEntryFor : public TransformRegistryEntry
 {
 public:
     using TransformRegistryEntry::TransformRegistryEntry;
@@ -51,6 +74,7 @@ public:
     {
         return new Kind(parent);
     }
+    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
 class TransformRegistry : public QObject
@@ -88,151 +112,140 @@ private:
 
 // The built-in entries, in menu order.
 
-class NoteTransposerTRE : public TransformRegistryEntryFor<NoteTransposer>
+class NoteTransposerTRE
+    : public TransformRegistryEntryFor<NoteTransposer, NoteTransposerEditorWidget>
 {
 public:
     NoteTransposerTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class ConvergeOnNoteTRE : public TransformRegistryEntryFor<ConvergeOnNote>
+class ConvergeOnNoteTRE
+    : public TransformRegistryEntryFor<ConvergeOnNote, ConvergeOnNoteEditorWidget>
 {
 public:
     ConvergeOnNoteTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class VelocityMappingTRE : public TransformRegistryEntryFor<VelocityMapping>
+class VelocityMappingTRE : public TransformRegistryEntryFor<VelocityMapping, VelocityMappingWidget>
 {
 public:
     VelocityMappingTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class VelocityToCCTRE : public TransformRegistryEntryFor<VelocityToCC>
+class VelocityToCCTRE : public TransformRegistryEntryFor<VelocityToCC, VelocityToCCEditorWidget>
 {
 public:
     VelocityToCCTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class VelocityFromCCTRE : public TransformRegistryEntryFor<VelocityFromCC>
+class VelocityFromCCTRE
+    : public TransformRegistryEntryFor<VelocityFromCC, VelocityFromCCEditorWidget>
 {
 public:
     VelocityFromCCTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class MakeMonophonicTRE : public TransformRegistryEntryFor<MakeMonophonic>
+class MakeMonophonicTRE : public TransformRegistryEntryFor<MakeMonophonic, NothingToEdit>
 {
 public:
     MakeMonophonicTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class NoteFilterTRE : public TransformRegistryEntryFor<NoteFilter>
+class NoteFilterTRE : public TransformRegistryEntryFor<NoteFilter, NoteFilterEditorWidget>
 {
 public:
     NoteFilterTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class VelocityFilterTRE : public TransformRegistryEntryFor<VelocityFilter>
+class VelocityFilterTRE
+    : public TransformRegistryEntryFor<VelocityFilter, VelocityFilterEditorWidget>
 {
 public:
     VelocityFilterTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class VelocityVariationTRE : public TransformRegistryEntryFor<VelocityVariation>
+class VelocityVariationTRE
+    : public TransformRegistryEntryFor<VelocityVariation, VelocityVariationEditorWidget>
 {
 public:
     VelocityVariationTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class NoteBlockerTRE : public TransformRegistryEntryFor<NoteBlocker>
+class NoteBlockerTRE : public TransformRegistryEntryFor<NoteBlocker, NothingToEdit>
 {
 public:
     NoteBlockerTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class CCNumberChangerTRE : public TransformRegistryEntryFor<CCNumberChanger>
+class CCNumberChangerTRE
+    : public TransformRegistryEntryFor<CCNumberChanger, CCNumberChangerEditorWidget>
 {
 public:
     CCNumberChangerTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class CCMappingTRE : public TransformRegistryEntryFor<CCMapping>
+class CCMappingTRE : public TransformRegistryEntryFor<CCMapping, CCMappingWidget>
 {
 public:
     CCMappingTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class CCCopyTRE : public TransformRegistryEntryFor<CCCopy>
+class CCCopyTRE : public TransformRegistryEntryFor<CCCopy, CCCopyEditorWidget>
 {
 public:
     CCCopyTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class IgnoreCCTRE : public TransformRegistryEntryFor<IgnoreCC>
+class IgnoreCCTRE : public TransformRegistryEntryFor<IgnoreCC, IgnoreCCEditorWidget>
 {
 public:
     IgnoreCCTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class CCBlockerTRE : public TransformRegistryEntryFor<CCBlocker>
+class CCBlockerTRE : public TransformRegistryEntryFor<CCBlocker, NothingToEdit>
 {
 public:
     CCBlockerTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class PitchChangeInverterTRE : public TransformRegistryEntryFor<PitchChangeInverter>
+class PitchChangeInverterTRE : public TransformRegistryEntryFor<PitchChangeInverter, NothingToEdit>
 {
 public:
     PitchChangeInverterTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class PitchChangeToCCTRE : public TransformRegistryEntryFor<PitchChangeToCC>
+class PitchChangeToCCTRE
+    : public TransformRegistryEntryFor<PitchChangeToCC, PitchChangeToCCEditorWidget>
 {
 public:
     PitchChangeToCCTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class IgnorePitchChangeTRE : public TransformRegistryEntryFor<IgnorePitchChange>
+class IgnorePitchChangeTRE : public TransformRegistryEntryFor<IgnorePitchChange, NothingToEdit>
 {
 public:
     IgnorePitchChangeTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class ChannelAftertouchToCCTRE : public TransformRegistryEntryFor<ChannelAftertouchToCC>
+class ChannelAftertouchToCCTRE
+    : public TransformRegistryEntryFor<ChannelAftertouchToCC, ChannelAftertouchToCCEditorWidget>
 {
 public:
     ChannelAftertouchToCCTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class IgnoreChannelAftertouchTRE : public TransformRegistryEntryFor<IgnoreChannelAftertouch>
+class IgnoreChannelAftertouchTRE
+    : public TransformRegistryEntryFor<IgnoreChannelAftertouch, NothingToEdit>
 {
 public:
     IgnoreChannelAftertouchTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
-class MessageInspectorTRE : public TransformRegistryEntryFor<MessageInspector>
+class MessageInspectorTRE
+    : public TransformRegistryEntryFor<MessageInspector, MessageInspectorWidget>
 {
 public:
     MessageInspectorTRE();
-    QWidget* createTransformEditorWidget(MIDIDataTransform* transform, QWidget* parent) override;
 };
 
 // Sets the five category icons and registers the twenty-one built-in kinds

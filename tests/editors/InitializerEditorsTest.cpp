@@ -154,6 +154,28 @@ private slots:
         QVERIFY(!seen);
     }
 
+    // Regression: Return that finished the value entry went on to the dialog
+    // and pressed Close, so a typed value shut the editor.
+    void returnInTheEntryKeepsTheDialogOpen()
+    {
+        std::unique_ptr<MIDIPatchInitializer> mpi = makeInitializer("CC");
+        QWidget parent;
+        parent.show();
+        bool openAfterReturn = false;
+        whenModalDialogShows([&](QWidget* modal) {
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            auto* entry = nthChild<ValueEntryLineEdit>(modal);
+            entry->setFocus();
+            typeIntoEntry(entry, "64");
+            openAfterReturn = modal->isVisible();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        editMIDIPatchInitializer(mpi.get(), &parent);
+        QVERIFY(openAfterReturn);
+        QCOMPARE(int(mpi->getByte2()), 64);
+    }
+
     // Regression: the setup view may rebuild the item that parents the
     // dialog while it runs (an input switched by MIDI); releasing the dialog
     // afterwards used a deleted object.

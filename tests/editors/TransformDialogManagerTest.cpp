@@ -232,6 +232,36 @@ private slots:
         QCOMPARE(manager()->getEditorForTransform(mdt)->pos(), QPoint(321, 234));
     }
 
+    // Regression: Return that finished a number entry went on to the dialog
+    // and pressed its Close button, so every typed value shut the editor.
+    void returnInAnEntryKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("typed");
+        QTest::newRow("transpose octaves") << "Transpose" << 2;
+        QTest::newRow("velocity threshold") << "Velocity Filter" << 40;
+    }
+
+    void returnInAnEntryKeepsTheDialogOpen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, typed);
+        MIDIDataTransform* mdt = add(kind);
+        editMIDIDataTransform(mdt);
+        QDialog* dialog = manager()->getEditorForTransform(mdt);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* entry = nthChild<ValueEntryLineEdit>(dialog);
+        entry->setFocus();
+        typeIntoEntry(entry, QString::number(typed));
+        QCOMPARE(kind == "Transpose" ? mdt->getInt2() : int(mdt->getByte1()), typed);
+        QVERIFY(manager()->hasEditorForTransform(mdt));
+        QVERIFY(dialog->isVisible());
+        // Escape still closes it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!manager()->hasEditorForTransform(mdt));
+    }
+
     void shiftWhileClosingClosesAll_data()
     {
         QTest::addColumn<QString>("how");

@@ -21,12 +21,16 @@ const QStringList labelKinds = {"Make Monophonic",        "Ignore All Notes",
                                 "Ignore Pitch Change",    "Ignore Channel Aftertouch"};
 
 // A second entry under an existing name, in another category.
-class ReplacementTRE : public TransformRegistryEntryFor<CCMapping>
+class ReplacementTRE : public TransformRegistryEntry
 {
 public:
     ReplacementTRE()
-        : TransformRegistryEntryFor("CC Map", "Utility", ":/icons/cc_map_16x16.png", "Other.")
+        : TransformRegistryEntry("CC Map", "Utility", ":/icons/cc_map_16x16.png", "Other.")
     {
+    }
+    MIDIDataTransform* createTransformInstance(QObject* parent) override
+    {
+        return new CCMapping(parent);
     }
     QWidget* createTransformEditorWidget(MIDIDataTransform*, QWidget* parent) override
     {

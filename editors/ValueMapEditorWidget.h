@@ -1,0 +1,40 @@
+#pragma once
+
+#include "midi/MIDITypes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class LabeledValueMappingWidget;
+class MIDIDataTransform;
+class QVBoxLayout;
+
+// The common part of the value-map editors: the 128-entry graph ("In" to
+// "Out") of a transform's value map. Drawing writes map entries; the graph
+// follows every change of the map, wherever it comes from, highlights the
+// value the transform mapped last, and opens the value-map menu on request.
+// GUI thread only.
+class ValueMapEditorWidget : public QWidget
+{
+    Q_OBJECT
+
+protected:
+    ValueMapEditorWidget(MIDIDataTransform* mdt, QWidget* parent);
+
+private slots:
+    void _valueChangedSLOT(int index, int newValue);
+    void _mdtValueChangedSLOT(BYTE in, BYTE out);
+    void _lastValueReceivedSLOT(unsigned char val);
+    void _contextMenuReqSlot(const QPoint& globalPos);
+
+protected:
+    // Empty once the transform is destroyed.
+    QPointer<MIDIDataTransform> transform;
+    QVBoxLayout* layout = nullptr;
+    LabeledValueMappingWidget* mappingWidget = nullptr;
+
+private:
+    void _buildUI();
+    void _setWidgetValuesFromData();
+    void _makeConnections();
+};

@@ -19,6 +19,9 @@ if [ $# -gt 0 ]; then
     # what it meant where the command was typed.
     SETUP_FILE=$(realpath -m -- "$1")
 fi
+# Plexwyn itself runs where the command was typed: its file dialogs start
+# there until a setup has been opened or saved, not in the source tree.
+START_DIR=$(pwd)
 
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -28,6 +31,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 BUILD=${PLEXWYN_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target plexwyn
+PLEXWYN_BIN="$(cd "$BUILD" && pwd)/plexwyn"
 
 has_alsa_sequencer() {
     [ -r /dev/snd/seq ] && [ -w /dev/snd/seq ]
@@ -103,10 +107,11 @@ fi
 # Plexwyn runs in the background and the script waits for it, so that a
 # signal to the script is handled at once (a foreground program would hold
 # the traps until it ended).
+cd "$START_DIR"
 if [ -n "$SETUP_FILE" ]; then
-    "$BUILD/plexwyn" "$SETUP_FILE" &
+    "$PLEXWYN_BIN" "$SETUP_FILE" &
 else
-    "$BUILD/plexwyn" &
+    "$PLEXWYN_BIN" &
 fi
 PLEXWYN_PID=$!
 status=0

@@ -9,6 +9,7 @@
 #include "app/RerouteDialog.h"
 #include "app/UpdateChecker.h"
 #include "app/WindowPlacement.h"
+#include "editors/TransformDialogManager.h"
 #include "midi/AppPrefs.h"
 #include "midi/FileUtils.h"
 #include "midi/RecentFilesTracker.h"
@@ -443,7 +444,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The transform editor dialogs close here once they exist.
+    // The editors are windows of their own: closed now, while their
+    // transforms still exist (each remembers where its editor stood).
+    TransformDialogManager::GetInstance()->closeAllTransformEditors();
     setPointPrefValue(QString::fromLatin1(PrefKeys::MainWindowPosition), pos());
     setSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), size());
     setBoolPrefValue(QString::fromLatin1(PrefKeys::KeyboardVisible),

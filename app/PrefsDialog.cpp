@@ -80,6 +80,9 @@ void PrefsDialog::_buildUI()
 
     mainLayout = new QVBoxLayout(this);
     tabWidget = new QTabWidget(this);
+    // Without scroll arrows the tab bar asks for room for every title, so
+    // the dialog never opens (or shrinks) with a tab hidden.
+    tabWidget->setUsesScrollButtons(false);
     mainLayout->addWidget(tabWidget, 1);
 
     inputsPage = new QWidget(this);

@@ -24,14 +24,39 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 namespace {
 
 constexpr int HeaderControlHeight = 21;
+// The smallest size the value and range combos shrink their font to.
+constexpr int MinComboPointSize = 7;
 constexpr int ColorStripExtent = 6;
 const char* const ActivePixmap = ":/icons/output_activated_12x12.png";
 const char* const InactivePixmap = ":/icons/output_activation_12x12.png";
+
+// The width a combo box leaves for the text of its entry.
+int textRoomOf(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = true;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    return field.adjusted(1, 0, -1, 0).width();
+}
+
+int widestText(const QStringList& texts, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    }
+    return widest;
+}
 
 } // namespace
 
@@ -160,7 +185,16 @@ void MIDIOutputWidget::_buildValueAndRangeComboBoxes()
             texts << QString::number(i);
         }
     }
+    // The combos are 55 pixels wide, where the item's font cuts the sharps
+    // of the lowest octave short ("C#-1"), and keyswitches often sit down
+    // there: the font shrinks as far as the widest entry needs, no further.
+    QFont comboFont = font();
+    const int room = textRoomOf(valueCombo);
+    while (comboFont.pointSize() > MinComboPointSize && widestText(texts, comboFont) > room) {
+        comboFont.setPointSize(comboFont.pointSize() - 1);
+    }
     for (NoWheelComboBox* combo : {valueCombo, rangeCombo}) {
+        combo->setFont(comboFont);
         combo->clear();
         combo->addItems(texts);
     }

@@ -1,6 +1,10 @@
 #include "app/MainWindow.h"
+#include "editors/TransformDialogManager.h"
 #include "midi/AppPrefs.h"
 #include "midi/StatusManager.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
@@ -14,7 +18,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSignalSpy>
@@ -34,6 +41,9 @@ private slots:
 
     void titleAndActionsFollowTheSetup_data();
     void titleAndActionsFollowTheSetup();
+    void menusHoldTheirActionsInOrder();
+    void actionsCarryTheirShortcutsIconsAndTips_data();
+    void actionsCarryTheirShortcutsIconsAndTips();
     void postedWarningsAndErrorsReachTheirBoxes();
     void theToolkitBoxShowsThePostedText();
     void progressDialogShowsOnlyWhileStepsRun();
@@ -43,6 +53,7 @@ private slots:
     void firstShowAppliesStoredHeightAndPosition();
     void cancelledCloseKeepsTheWindowAndStoresNothing();
     void closeStoresTheKeyboardStateForTheNextWindow();
+    void closeClosesTheTransformEditorsWhileTheirTransformsExist();
     void createActionsWithoutInputsDoNothing();
 
 private:
@@ -147,6 +158,78 @@ void TestMainWindow::titleAndActionsFollowTheSetup()
         QAction* a = action(window.get(), QString::fromLatin1(text));
         QVERIFY2(a, text);
         QVERIFY2(a->isEnabled(), text);
+    }
+}
+
+void TestMainWindow::menusHoldTheirActionsInOrder()
+{
+    QStringList shown;
+    for (QAction* menuAction : window->menuBar()->actions()) {
+        QStringList entries;
+        for (QAction* a : menuAction->menu()->actions()) {
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        shown << menuAction->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
+    }
+    QCOMPARE(shown, QStringList({
+                        "&File: New, Open..., Open Recent, -, Save, Save As..., -, Close, -, Quit",
+                        "&Edit: Reroute Port/Channel..., Merge Outputs..., -, Preferences...",
+                        "&Create: New Input, New Output, New Patch",
+                        "&View: Hide Keyboard",
+                        "&Help: What's This?, -, Check For Updates..., -, About Plexwyn...",
+                    }));
+    QAction* recent = window->menuBar()->actions().at(0)->menu()->actions().at(2);
+    QVERIFY(recent->menu());
+    QVERIFY(!recent->icon().isNull());
+}
+
+void TestMainWindow::actionsCarryTheirShortcutsIconsAndTips_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<QString>("statusTip");
+
+    const auto row = [](const char* text, const char* shortcut, bool icon, const char* tip) {
+        QTest::newRow(text) << QString::fromUtf8(text) << QString::fromUtf8(shortcut) << icon
+                            << QString::fromUtf8(tip);
+    };
+    row("New", "Ctrl+N", true, "Create a new Plexwyn setup.");
+    row("Save", "Ctrl+S", true, "Save the current setup to disk.");
+    row("Save As...", "Ctrl+Alt+S", true, "Save the current setup to a new file on disk.");
+    row("Open...", "Ctrl+O", true, "Open a Plexwyn setup file.");
+    row("Close", "Ctrl+W", false, "Close the current setup.");
+    row("Quit", "Ctrl+Q", true, "Quit Plexwyn.");
+    row("Reroute Port/Channel...", "Ctrl+R", false, "Reroute a certain MIDI port/channel.");
+    row("Merge Outputs...", "", false, "Merge patches from one input into another.");
+    row("Preferences...", "Ctrl+Alt+P", true, "Open the Plexwyn preferences dialog.");
+    row("New Input", "Ctrl+Shift+I", true, "Add a new input to the current setup.");
+    row("New Output", "Ctrl+Shift+O", true, "Add a new output to the current input.");
+    row("New Patch", "Ctrl+Shift+P", true, "Add a new patch to the current input's active output.");
+    row("Hide Keyboard", "Ctrl+Alt+K", true, "Toggle the visibility of the on-screen keyboard.");
+    row("What's This?", "Ctrl+F1", true,
+        "Enter \"What's This?\" mode to get help with parts of the interface.");
+    row("Check For Updates...", "", false,
+        "Check to see if there's a newer version of Plexwyn available.");
+    row("About Plexwyn...", "", false, "Learn a bit about Plexwyn...");
+}
+
+void TestMainWindow::actionsCarryTheirShortcutsIconsAndTips()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, hasIcon);
+    QFETCH(QString, statusTip);
+
+    QAction* a = action(window.get(), text);
+    QVERIFY(a);
+    QCOMPARE(a->parent(), window.get());
+    QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(a->statusTip(), statusTip);
+    // The About entry shows the application's window icon, which the test
+    // program does not set.
+    if (text != QLatin1String("About Plexwyn...")) {
+        QCOMPARE(!a->icon().isNull(), hasIcon);
     }
 }
 
@@ -328,6 +411,39 @@ void TestMainWindow::closeStoresTheKeyboardStateForTheNextWindow()
     window = makeWindow();
     QVERIFY(action(window.get(), QStringLiteral("Show Keyboard")));
     QVERIFY(!window->getCurrentRoutingSetupWidget()->isKeyboardVisible());
+}
+
+// The editors are parentless windows: closing the main window closes them
+// first, while the setup (and so each transform) still exists; a cancelled
+// close leaves them open.
+void TestMainWindow::closeClosesTheTransformEditorsWhileTheirTransformsExist()
+{
+    window->show();
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    MIDIRoute* route = setup->createNewMIDIRoute(false);
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    QPointer<MIDIDataTransform> transform =
+        patch->createNewMIDIDataTransform(QStringLiteral("Transpose"));
+    QVERIFY(transform);
+    TransformDialogManager* editors = TransformDialogManager::GetInstance();
+    editors->editMIDIDataTransform(transform);
+    QPointer<QDialog> editor = editors->getEditorForTransform(transform);
+    QVERIFY(editor && editor->isVisible());
+
+    dialogs->saveChoice = MainWindowDialogs::SaveChoice::Cancel;
+    QVERIFY(!window->close());
+    QVERIFY(editor && editor->isVisible());
+
+    dialogs->saveChoice = MainWindowDialogs::SaveChoice::DontSave;
+    QVERIFY(window->close());
+    // The setup goes later, from the event loop: the transform is still
+    // there, and its editor has gone all the same.
+    QVERIFY(transform);
+    QVERIFY(!editors->hasEditorForTransform(transform));
+    QVERIFY(!editor || !editor->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!transform);
 }
 
 void TestMainWindow::createActionsWithoutInputsDoNothing()

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -148,6 +149,25 @@ private slots:
         QVERIFY(optionCheckBox(dialog, OpenRecentRow)->text().isEmpty());
         QCOMPARE(optionCombo(dialog, MiddleCRow)->currentText(), QString("C4"));
         QVERIFY(optionCheckBox(dialog, VelocitiesRow)->isChecked());
+    }
+
+    // At the size the dialog takes by itself, the tab bar used to cut the
+    // last tab short behind scroll arrows: "Options" could not be seen.
+    void everyTabShowsWholeAtTheDialogsOwnSize()
+    {
+        PrefsDialog dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTabBar* bar = dialog.findChild<QTabWidget*>()->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+        }
+        // Also when a smaller size was kept from an earlier opening.
+        dialog.resize(200, 200);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < bar->count(); ++i) {
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+        }
     }
 
     void optionsAreReadAndWrittenBack_data()

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ private slots:
     void itemShowsTheOutput();
     void comboTexts_data();
     void comboTexts();
+    void everyEntryShowsWholeInItsCombo_data();
+    void everyEntryShowsWholeInItsCombo();
     void valueAndRangeFollowTheModel();
     void activationGestures_data();
     void activationGestures();
@@ -311,6 +314,44 @@ void TestOutputList::comboTexts()
     }
     QCOMPARE(value->currentIndex(), 60);
     QCOMPARE(range->currentIndex(), 70);
+}
+
+void TestOutputList::everyEntryShowsWholeInItsCombo_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("middleC");
+
+    QTest::newRow("keyswitch, C4") << 0 << "C4";
+    QTest::newRow("keyswitch, C3") << 0 << "C3";
+    QTest::newRow("program") << 1 << "C4";
+    QTest::newRow("controller") << 9 << "C4";
+}
+
+// The combos are 55 pixels wide: in the program's own font the sharps of the
+// lowest octave ("C#-1", "A#-2") used to show cut short, and keyswitches
+// often sit down there.
+void TestOutputList::everyEntryShowsWholeInItsCombo()
+{
+    QFETCH(int, method);
+    QFETCH(QString, middleC);
+
+    styleTheApplication();
+    setStringPrefValue(QLatin1String(PrefKeys::MiddleCName), middleC);
+    build(1);
+    route->setOutputActivationMethod(method);
+    auto* combo = child<NoWheelComboBox>(0, "valueCombo");
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = true;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    const int room = field.adjusted(1, 0, -1, 0).width();
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString text = combo->itemText(i);
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(text) <= room, qPrintable(text));
+    }
+    QCOMPARE(child<NoWheelComboBox>(0, "rangeCombo")->font(), combo->font());
 }
 
 void TestOutputList::valueAndRangeFollowTheModel()

@@ -61,6 +61,13 @@ void _build(midiMessage_t* message, size_t length, BYTE type)
     (*message)[0] = type;
 }
 
+void _buildNote(midiMessage_t* message, BYTE type, BYTE note, BYTE velocity)
+{
+    _build(message, 3, type);
+    (*message)[1] = note;
+    (*message)[2] = velocity;
+}
+
 } // namespace
 
 BYTE getMIDIMessageType(midiMessage_t* message)
@@ -235,16 +242,12 @@ void setMIDIChannelIndex(midiMessage_t* message, BYTE channelIndex)
 
 void setNoteOnMessage(midiMessage_t* message, BYTE note, BYTE velocity)
 {
-    _build(message, 3, NoteOnType);
-    (*message)[1] = note;
-    (*message)[2] = velocity;
+    _buildNote(message, NoteOnType, note, velocity);
 }
 
 void setNoteOffMessage(midiMessage_t* message, BYTE note, BYTE velocity)
 {
-    _build(message, 3, NoteOffType);
-    (*message)[1] = note;
-    (*message)[2] = velocity;
+    _buildNote(message, NoteOffType, note, velocity);
 }
 
 void setProgramChangeMessage(midiMessage_t* message, BYTE program)

@@ -1,5 +1,6 @@
 #include "model/BaseMIDIObject.h"
 
+#include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
 BaseMIDIObject::BaseMIDIObject(QString name, QObject* parent)
@@ -54,6 +55,30 @@ void BaseMIDIObject::showInnards(bool show)
     showingInnards = show;
     emit showingInnardsChanged();
     emit showingInnardsChangedTo(show);
+}
+
+void BaseMIDIObject::_childModifiedChangedToSLOT(bool childModified)
+{
+    if (childModified)
+        setModified(true);
+}
+
+std::optional<BYTE> BaseMIDIObject::_readChannelIndexAttribute(const QDomElement& elem,
+                                                               const QString& attrName,
+                                                               const QString& kindName,
+                                                               const QString& keptChannelText) const
+{
+    const int stored = readIntAttribute(elem, attrName, 0);
+    if ((stored >= 0 && stored <= 15) || stored == AnyMIDIChannel)
+        return BYTE(stored);
+    ReadMessageCollector::postWarning(
+        QStringLiteral("%1 \"%2\" has an invalid MIDI channel index (%3).\n\n"
+                       "Using %4 instead.")
+            .arg(kindName)
+            .arg(name)
+            .arg(stored)
+            .arg(keptChannelText));
+    return std::nullopt;
 }
 
 QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& tagName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/MIDITypes.h"
 #include "midi/RoutingLock.h"
 
 #include <QDomDocument>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <optional>
 
 // Base of every object a setup is made of. Gives each a name, a modified flag
 // and an expanded-view flag, and the three virtual operations through which
@@ -50,6 +52,11 @@ public slots:
     virtual void setModified(bool modified);
     void showInnards(bool show);
 
+protected slots:
+    // A container's relay from each child's modifiedChangedTo(bool): a child
+    // that became modified makes the container modified too.
+    void _childModifiedChangedToSLOT(bool modified);
+
 protected:
     // Whether the signal has a receiver now. The engine raises its activity
     // and received signals on every pass, where an emission nobody hears
@@ -65,6 +72,31 @@ protected:
 
     // What the containers share: the setup's inputs, an input's outputs, an
     // output's patches, a patch's initializers and transforms. GUI thread.
+
+    // Makes this the child's parent and appends it, under the routing lock
+    // (the engine walks the list and reads the parents), with alsoUnderLock
+    // run in the same locked step; then lets the child's modified flag raise
+    // this one's. False, with nothing done, for null or a child already in
+    // the list.
+    template <typename T, typename AlsoUnderLock>
+    bool _adoptChild(QList<T*>& list, T* child, AlsoUnderLock alsoUnderLock)
+    {
+        if (!child || list.contains(child))
+            return false;
+        {
+            RoutingLock::Locker lock;
+            child->setParent(this);
+            list.append(child);
+            alsoUnderLock();
+        }
+        connect(child, &BaseMIDIObject::modifiedChangedTo, this,
+                &BaseMIDIObject::_childModifiedChangedToSLOT);
+        return true;
+    }
+    template <typename T> bool _adoptChild(QList<T*>& list, T* child)
+    {
+        return _adoptChild(list, child, [] {});
+    }
 
     // The stretch of the list from `from` to its end; the whole list when
     // `from` is null or not in it. A copy, so the list may change while the
@@ -133,6 +165,14 @@ protected:
         emit object->colorLabelCleared();
         object->setModified(true);
     }
+
+    // The channel index stored under attrName: 0..15 or AnyMIDIChannel. Any
+    // other value comes from a damaged or hand-edited file: it is not
+    // returned, and a warning naming this object as kindName says that
+    // keptChannelText is used instead. GUI thread, while an element is read.
+    std::optional<BYTE> _readChannelIndexAttribute(const QDomElement& elem, const QString& attrName,
+                                                   const QString& kindName,
+                                                   const QString& keptChannelText) const;
 
     // The thread making or breaking the connection.
     void connectNotify(const QMetaMethod& signal) override;

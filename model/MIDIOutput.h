@@ -110,9 +110,6 @@ signals:
 public slots:
     void setModified(bool modified) override;
 
-private slots:
-    void _mptModifiedChangedToSLOT(bool modified);
-
 private:
     friend class MIDIRoute;
     friend class MIDIPatchTarget;

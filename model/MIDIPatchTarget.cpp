@@ -46,11 +46,6 @@ bool _isChannelMessage(const midiMessage_t& message)
     return !message.empty() && message[0] >= 0x80 && message[0] < 0xF0;
 }
 
-bool _isValidChannelIndex(int channel)
-{
-    return (channel >= 0 && channel <= 15) || channel == AnyMIDIChannel;
-}
-
 QString _channelText(BYTE channel)
 {
     return channel == AnyMIDIChannel ? QStringLiteral("each message's own channel")
@@ -143,17 +138,9 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
 
     // The channel goes into every status byte the patch sends: a value
     // outside 0..15 and 127 comes from a damaged or hand-edited file.
-    const int storedChannel = readIntAttribute(elem, ChannelAttr, 0);
-    if (_isValidChannelIndex(storedChannel)) {
-        setMIDIChannel(BYTE(storedChannel));
-    } else {
-        ReadMessageCollector::postWarning(
-            QStringLiteral("Patch \"%1\" has an invalid MIDI channel index (%2).\n\n"
-                           "Using %3 instead.")
-                .arg(getName())
-                .arg(storedChannel)
-                .arg(_channelText(channel)));
-    }
+    if (const std::optional<BYTE> storedChannel = _readChannelIndexAttribute(
+            elem, ChannelAttr, QStringLiteral("Patch"), _channelText(channel)))
+        setMIDIChannel(*storedChannel);
 
     if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
         setColorLabel(*label);
@@ -216,6 +203,39 @@ void MIDIPatchTarget::_readChildrenFromElement(const QDomElement& elem, const QS
         child->initFromDomElement(childElem);
         (this->*add)(child);
     }
+}
+
+template <typename Item>
+void MIDIPatchTarget::_removeChild(QList<Item*>& list, Item* item, bool deleteIt,
+                                   void (MIDIPatchTarget::*removed)(Item*))
+{
+    if (!list.contains(item))
+        return;
+    disconnect(item, nullptr, this, nullptr);
+    {
+        RoutingLock::Locker lock;
+        list.removeOne(item);
+    }
+    emit(this->*removed)(item);
+    item->setParent(nullptr);
+    if (deleteIt)
+        item->deleteLater();
+    setModified(true);
+}
+
+template <typename Item>
+Item* MIDIPatchTarget::_createNewChild(const QString& typeName,
+                                       Item* (*create)(const QString&, QObject*),
+                                       const QString& invalidText,
+                                       void (MIDIPatchTarget::*add)(Item*))
+{
+    Item* item = create(typeName, this);
+    if (!item) {
+        postErrorMessage(invalidText + typeName);
+        return nullptr;
+    }
+    (this->*add)(item);
+    return item;
 }
 
 MIDIOutput* MIDIPatchTarget::getParentMIDIOutput() const
@@ -363,15 +383,8 @@ void MIDIPatchTarget::clearColorLabel()
 
 void MIDIPatchTarget::addMIDIPatchInitializer(MIDIPatchInitializer* mpi)
 {
-    if (!mpi || initializers.contains(mpi))
+    if (!_adoptChild(initializers, mpi))
         return;
-    {
-        RoutingLock::Locker lock;
-        mpi->setParent(this);
-        initializers.append(mpi);
-    }
-    connect(mpi, &BaseMIDIObject::modifiedChangedTo, this,
-            &MIDIPatchTarget::_mpiModifiedChangedToSLOT);
     connect(mpi, &MIDIPatchInitializer::messageDeliveryRequested, this,
             &MIDIPatchTarget::_mpiMessageDeliveryReqSLOT);
     emit midiPatchInitializerAdded(mpi);
@@ -380,18 +393,7 @@ void MIDIPatchTarget::addMIDIPatchInitializer(MIDIPatchInitializer* mpi)
 
 void MIDIPatchTarget::removeMIDIPatchInitializer(MIDIPatchInitializer* mpi, bool deleteIt)
 {
-    if (!initializers.contains(mpi))
-        return;
-    disconnect(mpi, nullptr, this, nullptr);
-    {
-        RoutingLock::Locker lock;
-        initializers.removeOne(mpi);
-    }
-    emit midiPatchInitializerRemoved(mpi);
-    mpi->setParent(nullptr);
-    if (deleteIt)
-        mpi->deleteLater();
-    setModified(true);
+    _removeChild(initializers, mpi, deleteIt, &MIDIPatchTarget::midiPatchInitializerRemoved);
 }
 
 void MIDIPatchTarget::removeAllMIDIPatchInitializers(bool deleteThem)
@@ -417,47 +419,23 @@ void MIDIPatchTarget::moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi,
 
 MIDIPatchInitializer* MIDIPatchTarget::createNewMIDIPatchInitializer(const QString& typeName)
 {
-    MIDIPatchInitializer* mpi = createMIDIPatchInitializerOfType(typeName, this);
-    if (!mpi) {
-        postErrorMessage(InvalidInitializerText + typeName);
-        return nullptr;
-    }
-    addMIDIPatchInitializer(mpi);
-    return mpi;
+    return _createNewChild(typeName, &createMIDIPatchInitializerOfType, InvalidInitializerText,
+                           &MIDIPatchTarget::addMIDIPatchInitializer);
 }
 
 // Transform chain -----------------------------------------------------------------
 
 void MIDIPatchTarget::addMIDIDataTransform(MIDIDataTransform* mdt)
 {
-    if (!mdt || transforms.contains(mdt))
+    if (!_adoptChild(transforms, mdt))
         return;
-    {
-        RoutingLock::Locker lock;
-        mdt->setParent(this);
-        transforms.append(mdt);
-    }
-    connect(mdt, &BaseMIDIObject::modifiedChangedTo, this,
-            &MIDIPatchTarget::_mdtModifiedChangedToSLOT);
     emit midiDataTransformAdded(mdt);
     setModified(true);
 }
 
 void MIDIPatchTarget::removeMIDIDataTransform(MIDIDataTransform* mdt, bool deleteIt)
 {
-    if (!transforms.contains(mdt))
-        return;
-    disconnect(mdt, &BaseMIDIObject::modifiedChangedTo, this,
-               &MIDIPatchTarget::_mdtModifiedChangedToSLOT);
-    {
-        RoutingLock::Locker lock;
-        transforms.removeOne(mdt);
-    }
-    emit midiDataTransformRemoved(mdt);
-    mdt->setParent(nullptr);
-    if (deleteIt)
-        mdt->deleteLater();
-    setModified(true);
+    _removeChild(transforms, mdt, deleteIt, &MIDIPatchTarget::midiDataTransformRemoved);
 }
 
 void MIDIPatchTarget::removeAllMIDIDataTransforms(bool deleteThem)
@@ -483,13 +461,8 @@ void MIDIPatchTarget::moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int n
 
 MIDIDataTransform* MIDIPatchTarget::createNewMIDIDataTransform(const QString& typeName)
 {
-    MIDIDataTransform* mdt = createMIDIDataTransformOfType(typeName, this);
-    if (!mdt) {
-        postErrorMessage(InvalidTransformText + typeName);
-        return nullptr;
-    }
-    addMIDIDataTransform(mdt);
-    return mdt;
+    return _createNewChild(typeName, &createMIDIDataTransformOfType, InvalidTransformText,
+                           &MIDIPatchTarget::addMIDIDataTransform);
 }
 
 void MIDIPatchTarget::setBypassStateForTransforms(bool bypass, MIDIDataTransform* from)
@@ -509,18 +482,6 @@ void MIDIPatchTarget::setModified(bool modified)
             mpi->setModified(false);
     }
     BaseMIDIObject::setModified(modified);
-}
-
-void MIDIPatchTarget::_mdtModifiedChangedToSLOT(bool modified)
-{
-    if (modified)
-        setModified(true);
-}
-
-void MIDIPatchTarget::_mpiModifiedChangedToSLOT(bool modified)
-{
-    if (modified)
-        setModified(true);
 }
 
 // The engine ------------------------------------------------------------------------

@@ -166,8 +166,6 @@ public slots:
 private slots:
     void _doDelayedMessageTimerSLOT();
     bool _processMessageFromDelayedQueueSLOT();
-    void _mdtModifiedChangedToSLOT(bool modified);
-    void _mpiModifiedChangedToSLOT(bool modified);
     void _mpiMessageDeliveryReqSLOT(midiMessage_t* message);
 
 private:
@@ -215,6 +213,17 @@ private:
                                   const QString& childTag,
                                   Item* (*create)(const QString&, QObject*),
                                   const QString& invalidText, void (MIDIPatchTarget::*add)(Item*));
+    // What the initializer list and the transform chain share. GUI thread.
+    // Takes the item out under the routing lock and announces it through
+    // removed; the item loses its connections to this patch and its parent.
+    template <typename Item>
+    void _removeChild(QList<Item*>& list, Item* item, bool deleteIt,
+                      void (MIDIPatchTarget::*removed)(Item*));
+    // Null, with invalidText and the type name posted as an error, for a
+    // type name that create does not know; otherwise the new item, added.
+    template <typename Item>
+    Item* _createNewChild(const QString& typeName, Item* (*create)(const QString&, QObject*),
+                          const QString& invalidText, void (MIDIPatchTarget::*add)(Item*));
 
     bool muted = false;
     QString outputPortName;

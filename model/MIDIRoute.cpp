@@ -12,7 +12,6 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
 #include "model/PortSubstitution.h"
-#include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
 namespace {
@@ -25,11 +24,6 @@ const QString SpecificityAttr = QStringLiteral("outputActivationSpecificity");
 const QString ColorLabelAttr = QStringLiteral("colorLabelIndex");
 const QString OutputsTag = QStringLiteral("MIDIOutputs");
 const QString OutputTag = QStringLiteral("MIDIOutput");
-
-bool _isValidChannelIndex(int channel)
-{
-    return (channel >= 0 && channel <= 15) || channel == AnyMIDIChannel;
-}
 
 QString _channelText(BYTE channel)
 {
@@ -105,17 +99,9 @@ void MIDIRoute::initFromDomElement(const QDomElement& elem)
 
     // A channel outside 0..15 and 127 would make the input deaf at best;
     // such a file was edited by hand or damaged.
-    const int storedChannel = readIntAttribute(elem, ChannelAttr, 0);
-    if (_isValidChannelIndex(storedChannel)) {
-        setMIDIChannel(BYTE(storedChannel));
-    } else {
-        ReadMessageCollector::postWarning(
-            QStringLiteral("Input \"%1\" has an invalid MIDI channel index (%2).\n\n"
-                           "Using %3 instead.")
-                .arg(getName())
-                .arg(storedChannel)
-                .arg(_channelText(channel)));
-    }
+    if (const std::optional<BYTE> storedChannel = _readChannelIndexAttribute(
+            elem, ChannelAttr, QStringLiteral("Input"), _channelText(channel)))
+        setMIDIChannel(*storedChannel);
 
     if (const std::optional<int> label = readOptionalIntAttribute(elem, ColorLabelAttr))
         setColorLabel(*label);
@@ -387,15 +373,8 @@ void MIDIRoute::setActiveMIDIOutput(MIDIOutput* output)
 
 void MIDIRoute::addMIDIOutput(MIDIOutput* output)
 {
-    if (!output || outputs.contains(output))
+    if (!_adoptChild(outputs, output))
         return;
-    {
-        RoutingLock::Locker lock;
-        output->setParent(this);
-        outputs.append(output);
-    }
-    connect(output, &BaseMIDIObject::modifiedChangedTo, this,
-            &MIDIRoute::_midiOutputModifiedChangedToSLOT);
     connect(output, &MIDIOutput::mainActivationValueChangedTo, this,
             &MIDIRoute::_midiOutputMainValueChangedToSLOT);
     connect(output, &MIDIOutput::activationRangeValueChangedTo, this,
@@ -589,12 +568,6 @@ void MIDIRoute::setModified(bool modified)
             output->setModified(false);
     }
     BaseMIDIObject::setModified(modified);
-}
-
-void MIDIRoute::_midiOutputModifiedChangedToSLOT(bool modified)
-{
-    if (modified)
-        setModified(true);
 }
 
 void MIDIRoute::_midiOutputNameChangedSLOT()

@@ -149,7 +149,6 @@ public slots:
     void setModified(bool modified) override;
 
 private slots:
-    void _midiOutputModifiedChangedToSLOT(bool modified);
     void _midiOutputNameChangedSLOT();
     void _midiOutputMainValueChangedToSLOT(int newMainValue);
     void _midiOutputValeRangeChangedToSLOT(int newValueRange);

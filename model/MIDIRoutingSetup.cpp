@@ -108,18 +108,10 @@ void MIDIRoutingSetup::setFilePath(QString newFilePath)
 
 void MIDIRoutingSetup::addMIDIRoute(MIDIRoute* route)
 {
-    if (!route || midiRoutes.contains(route))
+    if (!_adoptChild(midiRoutes, route, [this, route] { route->owningSetup = this; }))
         return;
-    {
-        RoutingLock::Locker lock;
-        route->setParent(this);
-        midiRoutes.append(route);
-        route->owningSetup = this;
-    }
     // An input taken out of a setup stopped receiving; it starts again here.
     route->_startReceiving();
-    connect(route, &BaseMIDIObject::modifiedChangedTo, this,
-            &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT);
     emit midiRouteAdded(route);
     if (midiRoutes.size() == 1)
         setActiveRoute(route);
@@ -134,7 +126,7 @@ void MIDIRoutingSetup::removeMIDIRoute(MIDIRoute* route, bool deleteIt)
     // it waits for its deferred deletion or lives on with its caller.
     route->_stopReceiving();
     disconnect(route, &BaseMIDIObject::modifiedChangedTo, this,
-               &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT);
+               &MIDIRoutingSetup::_childModifiedChangedToSLOT);
     {
         RoutingLock::Locker lock;
         midiRoutes.removeOne(route);
@@ -344,10 +336,4 @@ void MIDIRoutingSetup::setModified(bool modified)
             route->setModified(false);
     }
     BaseMIDIObject::setModified(modified);
-}
-
-void MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT(bool modified)
-{
-    if (modified)
-        setModified(true);
 }

@@ -83,9 +83,6 @@ public slots:
     void activateRouteBeforeCurrent();
     void activateRouteAfterCurrent();
 
-private slots:
-    void _midiRouteModifiedChangedToSLOT(bool modified);
-
 private:
     friend class MIDIRoutingSetupManager;
 

@@ -74,10 +74,7 @@ std::optional<BYTE> BaseMIDIObject::_readChannelIndexAttribute(const QDomElement
     ReadMessageCollector::postWarning(
         QStringLiteral("%1 \"%2\" has an invalid MIDI channel index (%3).\n\n"
                        "Using %4 instead.")
-            .arg(kindName)
-            .arg(name)
-            .arg(stored)
-            .arg(keptChannelText));
+            .arg(kindName, name, QString::number(stored), keptChannelText));
     return std::nullopt;
 }
 

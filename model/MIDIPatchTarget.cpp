@@ -153,10 +153,8 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
         ReadMessageCollector::postWarning(
             QStringLiteral("Patch \"%1\" has a message delay of %2 ms, outside "
                            "0 to %3 ms.\n\nUsing %4 ms instead.")
-                .arg(getName())
-                .arg(storedDelay)
-                .arg(MaxMessageDelayInMillisecs)
-                .arg(delay));
+                .arg(getName(), QString::number(storedDelay),
+                     QString::number(MaxMessageDelayInMillisecs), QString::number(delay)));
     }
     setMessageDelayInMillisecs(delay);
 

@@ -379,9 +379,10 @@ SetupXmlParseResult failure(QString reason, int line = 0, int column = 0)
     SetupXmlParseResult result;
     result.errorLine = line;
     result.errorColumn = column;
-    result.errorMessage =
-        line > 0 ? QStringLiteral("%1 at line %2, column %3.").arg(reason).arg(line).arg(column)
-                 : reason + u'.';
+    result.errorMessage = line > 0
+                              ? QStringLiteral("%1 at line %2, column %3.")
+                                    .arg(reason, QString::number(line), QString::number(column))
+                              : reason + u'.';
     return result;
 }
 

@@ -105,6 +105,22 @@ private slots:
         QVERIFY(patch.isModified()); // read objects come out modified
     }
 
+    // Fault guarded: the warnings filled in their numbers after the name, so a
+    // name holding "%1" came out with a number inside it and the text lost.
+    void warningsShowTheNameAsTyped()
+    {
+        QDomDocument doc;
+        QVERIFY(doc.setContent(QStringLiteral(
+            "<MIDIPatchTarget name='Pad %1 %2' midiChannelIndex='40' messageDelay='900'/>")));
+        MIDIPatchTarget patch(doc.documentElement(), nullptr);
+        QCOMPARE(patch.getName(), QStringLiteral("Pad %1 %2"));
+        QCOMPARE(ModelTestRig::get().warnings,
+                 (QStringList{"Patch \"Pad %1 %2\" has an invalid MIDI channel index (40).\n\n"
+                              "Using channel 1 instead.",
+                              "Patch \"Pad %1 %2\" has a message delay of 900 ms, outside 0 to "
+                              "500 ms.\n\nUsing 500 ms instead."}));
+    }
+
     // Fault guarded: a missing port fell back to output port 0 even when the
     // user keeps it out of use; on Linux often a through port.
     void missingOutputPortsAreSubstituted_data()

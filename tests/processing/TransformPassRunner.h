@@ -17,6 +17,7 @@
 #include "model/MIDIDataTransform.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
+#include "support/HexMessages.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -24,22 +25,6 @@
 
 #include <memory>
 #include <vector>
-
-inline midiMessage_t messageFromHex(const QString& text)
-{
-    midiMessage_t message;
-    for (const QString& byte : text.split(u' ', Qt::SkipEmptyParts))
-        message.push_back(BYTE(byte.toUInt(nullptr, 16)));
-    return message;
-}
-
-inline QString hexFromMessage(const midiMessage_t& message)
-{
-    QStringList bytes;
-    for (BYTE b : message)
-        bytes << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
-    return bytes.join(u' ');
-}
 
 // Applies one "name=value" (or flag) parameter to a transform.
 inline bool applyTransformParameter(MIDIDataTransform* t, const QString& param)

@@ -149,3 +149,39 @@ private:
     midiMessage_t workMessage;
     midiMessageList_t messageList;
 };
+
+// The tables the transform tests share. A pass table has the columns
+// "chain", "steps" (see runSteps) and "sent"; a description table has
+// "chain" and "description", the first transform's description. Call the
+// add function from the _data function and the check as the whole test.
+inline void addPassColumns()
+{
+    QTest::addColumn<QString>("chain");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("sent");
+}
+
+inline void checkPassRow()
+{
+    QFETCH(QString, chain);
+    QFETCH(QString, steps);
+    QFETCH(QString, sent);
+    TransformPassRunner runner(chain);
+    QVERIFY(runner.isValid());
+    QCOMPARE(runner.runSteps(steps), sent);
+}
+
+inline void addDescriptionColumns()
+{
+    QTest::addColumn<QString>("chain");
+    QTest::addColumn<QString>("description");
+}
+
+inline void checkDescriptionRow()
+{
+    QFETCH(QString, chain);
+    QFETCH(QString, description);
+    TransformPassRunner runner(chain);
+    QVERIFY(runner.isValid());
+    QCOMPARE(runner.at(0)->getDescriptionString(), description);
+}

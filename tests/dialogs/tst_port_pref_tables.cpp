@@ -3,6 +3,7 @@
 #include "app/PrefsDialog.h"
 #include "midi/AppPrefs.h"
 #include "midi/MIDIPortInfo.h"
+#include "support/MenuHelpers.h"
 #include "widgets/ApplicationLook.h"
 
 #include "MessageBoxCatcher.h"
@@ -40,25 +41,6 @@ private:
             texts << table.topLevelItem(row)->text(col);
         }
         return texts;
-    }
-
-    // Chooses the first entry of the next pop-up menu; records its text.
-    static void chooseFirstEntryOfNextMenu(QString* entryText)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, entryText] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            *entryText = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        timer->start();
     }
 
 private slots:

@@ -5,6 +5,7 @@
 #include "model/MIMEUtils.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
+#include "support/MenuHelpers.h"
 #include "widgets/LabeledValueMappingWidget.h"
 #include "widgets/ValueMappingWidget.h"
 
@@ -50,14 +51,6 @@ QStringList menuEntries(QMenu* menu)
         texts << (action->isSeparator() ? QString("-")
                                         : action->text() + (action->isEnabled() ? "" : "(off)"));
     return texts;
-}
-
-QAction* actionNamed(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 // How many pixels of the graph are painted in its Highlight colour.
@@ -254,7 +247,7 @@ private slots:
                 continue;
             }
             std::unique_ptr<QMenu> menu(createValueMapMenuForTransform(mdt.get(), &parent));
-            QAction* action = actionNamed(menu.get(), step);
+            QAction* action = menuEntry(menu.get(), step);
             QVERIFY2(action && action->isEnabled(), qPrintable(step));
             action->trigger();
         }
@@ -280,7 +273,7 @@ private slots:
             shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(shown);
             QCOMPARE(shown->parentWidget(), editor);
-            shown->setActiveAction(actionNamed(shown, "Invert"));
+            shown->setActiveAction(menuEntry(shown, "Invert"));
             QTest::keyClick(shown, Qt::Key_Return);
         });
         const QPoint where = window.mapToGlobal(QPoint(30, 40));

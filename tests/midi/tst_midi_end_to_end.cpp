@@ -1,8 +1,8 @@
 #include "midi/AppPrefs.h"
-#include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 
+#include "support/ForwardingHandler.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -12,21 +12,6 @@
 #include <memory>
 
 namespace {
-
-// The simplest route: everything from one input port to one output port.
-class ForwardingHandler : public MIDIInputMessageHandler
-{
-public:
-    explicit ForwardingHandler(int outputPortIndex) : outputPortIndex(outputPortIndex) {}
-    void handleMIDIInputMessage(double, midiMessage_t* message) override
-    {
-        // Receive thread of the keyboard's port.
-        MIDIPortIOManager::GetInstance()->deliverMessageToOutputPort(outputPortIndex, message);
-    }
-
-private:
-    int outputPortIndex;
-};
 
 MIDIPatchTarget* const SomePatch = reinterpret_cast<MIDIPatchTarget*>(quintptr(0x10));
 

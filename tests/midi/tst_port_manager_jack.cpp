@@ -6,6 +6,7 @@
 #include "midi/StatusManager.h"
 #include "midi/TemporaryMidiIOSuspender.h"
 
+#include "support/ForwardingHandler.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -74,20 +75,6 @@ public:
 private:
     QString id;
     DeliveryLog& log;
-};
-
-// An input that passes everything straight to one output port.
-class ForwardingHandler : public MIDIInputMessageHandler
-{
-public:
-    explicit ForwardingHandler(int outputPortIndex) : outputPortIndex(outputPortIndex) {}
-    void handleMIDIInputMessage(double, midiMessage_t* message) override
-    {
-        MIDIPortIOManager::GetInstance()->deliverMessageToOutputPort(outputPortIndex, message);
-    }
-
-private:
-    int outputPortIndex;
 };
 
 // The manager only keeps patch pointers as registration keys.

@@ -1,9 +1,9 @@
 #include "midi/AppPrefs.h"
-#include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/StatusManager.h"
 
+#include "support/ForwardingHandler.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -19,22 +19,6 @@
 #include <thread>
 
 namespace {
-
-class CountingForwarder : public MIDIInputMessageHandler
-{
-public:
-    explicit CountingForwarder(int outputPortIndex) : outputPortIndex(outputPortIndex) {}
-    void handleMIDIInputMessage(double, midiMessage_t* message) override
-    {
-        // Receive thread of whichever port this handler is registered for.
-        ++delivered;
-        MIDIPortIOManager::GetInstance()->deliverMessageToOutputPort(outputPortIndex, message);
-    }
-    std::atomic<int> delivered{0};
-
-private:
-    int outputPortIndex;
-};
 
 MIDIPatchTarget* patchKey(int n)
 {
@@ -79,8 +63,8 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
     const int synthIndex =
         MIDIPortInfo::GetInstance()->getIndexOfOutputPortNamed(synth->portName());
     QVERIFY(synthIndex >= 0);
-    CountingForwarder handlers[3] = {CountingForwarder(synthIndex), CountingForwarder(synthIndex),
-                                     CountingForwarder(synthIndex)};
+    ForwardingHandler handlers[3] = {ForwardingHandler(synthIndex), ForwardingHandler(synthIndex),
+                                     ForwardingHandler(synthIndex)};
     const QString inputs[2] = {keysA->portName(), keysB->portName()};
     QSignalSpy errors(StatusManager::GetInstance(), &StatusManager::errorMessagePosted);
 
@@ -140,7 +124,7 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
     }
 
     for (const QString& input : inputs) {
-        for (CountingForwarder& handler : handlers)
+        for (ForwardingHandler& handler : handlers)
             manager->removeRequiredInputPortNamed(input, &handler);
     }
     for (int n = 0; n < 3; ++n)
@@ -152,7 +136,7 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
 
     QVERIFY(trafficFlowed);
     QCOMPARE(errors.count(), 0);
-    QVERIFY(handlers[0].delivered + handlers[1].delivered + handlers[2].delivered > 0);
+    QVERIFY(handlers[0].delivered() + handlers[1].delivered() + handlers[2].delivered() > 0);
     for (const QString& input : inputs)
         QVERIFY(!manager->isInputPortOpen(input));
     QVERIFY(!manager->isOutputPortOpen(synth->portName()));

@@ -7,6 +7,7 @@
 #include "midi/StatusManager.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
+#include "support/HexMessages.h"
 
 const QStringList ModelTestRig::InputPorts = {"Thru In", "Keys In", "Pads In"};
 const QStringList ModelTestRig::OutputPorts = {"Thru Out", "Synth A", "Synth B"};
@@ -75,6 +76,14 @@ std::vector<midiMessage_t> ModelTestRig::sentTo(const QString& outputPortName) c
             bytes.push_back(message.bytes);
     }
     return bytes;
+}
+
+QStringList ModelTestRig::sentHexTo(const QString& outputPortName)
+{
+    QStringList texts;
+    for (const midiMessage_t& bytes : get().sentTo(outputPortName))
+        texts << hexFromMessage(bytes);
+    return texts;
 }
 
 void ModelTestRig::clearSent()

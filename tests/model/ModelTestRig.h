@@ -52,6 +52,8 @@ public:
     std::vector<SentMessage> sent() const;
     // Only the bytes of the sends to one port.
     std::vector<midiMessage_t> sentTo(const QString& outputPortName) const;
+    // The same, each message as hex text ("90 3C 64").
+    static QStringList sentHexTo(const QString& outputPortName);
     void clearSent();
 
     QStringList errors;

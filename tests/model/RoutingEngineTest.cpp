@@ -11,6 +11,7 @@
 #include "model/ModelMetaTypes.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
+#include "support/HexMessages.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -25,34 +26,9 @@ namespace {
 
 using ValuePairs = QList<QPair<int, int>>;
 
-// Bytes as "90 3C 64".
-QString hex(const midiMessage_t& bytes)
-{
-    QStringList parts;
-    for (BYTE b : bytes)
-        parts << QString("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(' ');
-}
-
-QStringList sentTo(const QString& port)
-{
-    QStringList texts;
-    for (const midiMessage_t& bytes : ModelTestRig::get().sentTo(port))
-        texts << hex(bytes);
-    return texts;
-}
-
-midiMessage_t bytesFrom(const QString& text)
-{
-    midiMessage_t bytes;
-    for (const QString& part : text.split(' ', Qt::SkipEmptyParts))
-        bytes.push_back(BYTE(part.toUInt(nullptr, 16)));
-    return bytes;
-}
-
 void receive(const QString& text)
 {
-    ModelTestRig::receive("Keys In", bytesFrom(text));
+    ModelTestRig::receive("Keys In", messageFromHex(text));
 }
 
 // One input on "Keys In" in a setup. Each output has one patch on "Synth A"
@@ -123,7 +99,7 @@ private slots:
         QSignalSpy received(rig.route, &MIDIRoute::receivedMIDIInput);
         receive(message);
         QCOMPARE(received.count(), passes ? 1 : 0);
-        QCOMPARE(sentTo("Synth A"), passes ? QStringList{message} : QStringList{});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), passes ? QStringList{message} : QStringList{});
     }
 
     void switchingOutputs_data()
@@ -174,7 +150,7 @@ private slots:
         for (const QString& message : messages)
             receive(message);
         QTEST(rig.active(), "activeAfter");
-        QTEST(sentTo("Synth A"), "sent");
+        QTEST(ModelTestRig::sentHexTo("Synth A"), "sent");
         QCOMPARE(received.count(), messages.size()); // switching messages are reported too
     }
 
@@ -215,7 +191,7 @@ private slots:
         receive("80 3C 00"); // ends on output 0, and reaches the active one
         receive("90 3D 64");
         receive("80 3D 00"); // output 0 has nothing sounding now
-        QCOMPARE(sentTo("Synth A"),
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
                  (QStringList{"90 3C 64", "80 3C 00", "81 3C 00", "91 3D 64", "81 3D 00"}));
         QVERIFY(!rig.output(0)->hasNotesSounding());
         QVERIFY(!rig.output(1)->hasNotesSounding());
@@ -257,7 +233,7 @@ private slots:
         }
         QSignalSpy passes(patch, &MIDIPatchTarget::receivedMIDIMessage);
         receive("90 3C 64");
-        QTEST(sentTo("Synth A"), "sent");
+        QTEST(ModelTestRig::sentHexTo("Synth A"), "sent");
         QCOMPARE(passes.count(), 1);
     }
 
@@ -287,7 +263,7 @@ private slots:
         Rig rig(AnyMIDIChannel, {{0, 0}});
         rig.patch(0)->setMIDIChannel(BYTE(patchChannel));
         receive(message);
-        QTEST(sentTo("Synth A").value(0), "sent");
+        QTEST(ModelTestRig::sentHexTo("Synth A").value(0), "sent");
     }
 
     void aPatchWithoutAPortSendsNothing()
@@ -316,13 +292,14 @@ private slots:
         patch->setMuted(true);
         // One Note Off per note sent, on the channel it left on (the
         // incoming one for a patch on any channel).
-        QCOMPARE(sentTo("Synth B"), (QStringList{"85 3C 7F", "85 3C 7F", "85 40 7F"}));
-        QVERIFY(sentTo("Synth A").isEmpty());
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
+                 (QStringList{"85 3C 7F", "85 3C 7F", "85 40 7F"}));
+        QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
 
         ModelTestRig::get().clearSent();
         receive("90 41 64");
-        QVERIFY(sentTo("Synth B").isEmpty()); // muted: dropped
-        QCOMPARE(sentTo("Synth A"), QStringList{"96 41 64"});
+        QVERIFY(ModelTestRig::sentHexTo("Synth B").isEmpty()); // muted: dropped
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"96 41 64"});
         patch->setMuted(false); // unmuting sends nothing
         QCOMPARE(ModelTestRig::get().sent().size(), size_t(1));
     }
@@ -345,8 +322,9 @@ private slots:
 
         receive("90 26 64"); // switch: initializers, and the keyswitch is consumed
         receive("90 3C 64");
-        QCOMPARE(sentTo("Synth A"), (QStringList{"B5 07 64", "C5 03", "95 3C 64"}));
-        QCOMPARE(sentTo("Synth B"), (QStringList{"B0 0A 40", "90 3C 64"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"B5 07 64", "C5 03", "95 3C 64"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), (QStringList{"B0 0A 40", "90 3C 64"}));
 
         ModelTestRig::get().clearSent();
         receive("90 24 64"); // back to output 0: nothing is sent on deactivation
@@ -366,7 +344,7 @@ private slots:
         onActive->setByte2(90);
         onActive->setByte2(90); // set again: sent again
         onInactive->setByte2(91);
-        QCOMPARE(sentTo("Synth A"), (QStringList{"B0 07 5A", "B0 07 5A"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"B0 07 5A", "B0 07 5A"}));
     }
 
     // Kept as it is: a file's first output sends its initializers when it is
@@ -387,7 +365,7 @@ private slots:
             "</MIDIPatchTargets></MIDIOutput></MIDIOutputs></MIDIRoute>")));
         MIDIRoute route(doc.documentElement(), nullptr);
         QCOMPARE(route.getActiveMIDIOutput()->getName(), QString("B"));
-        QCOMPARE(sentTo("Synth A"), QStringList{"C2 04"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"C2 04"});
     }
 
     void note21SelectsTheInputAndIsPlayed()
@@ -404,7 +382,7 @@ private slots:
         QCOMPARE(rig.setup.getActiveRoute(), rig.route);
         QVERIFY(rig.route->isActive() && !other->isActive());
         QCOMPARE(switched.count(), 1);
-        QCOMPARE(sentTo("Synth A"), QStringList{"90 15 64"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"90 15 64"});
         receive("90 15 00"); // a release selects nothing
         QCOMPARE(switched.count(), 1);
     }
@@ -486,7 +464,7 @@ private slots:
         player.join();
 
         QVERIFY(deliveredDuringTheChange);
-        QCOMPARE(sentTo("Synth A"), QStringList{"80 3C 00"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"80 3C 00"});
         QVERIFY(!rig.output(0)->hasNotesSounding());
     }
 
@@ -511,8 +489,9 @@ private slots:
         });
         player.join();
         QVERIFY(ModelTestRig::get().sent().empty());
-        QTRY_COMPARE(sentTo("Synth A").size(), 3);
-        QCOMPARE(sentTo("Synth A"), (QStringList{"90 3D 64", "90 3F 64", "80 3D 00"}));
+        QTRY_COMPARE(ModelTestRig::sentHexTo("Synth A").size(), 3);
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"90 3D 64", "90 3F 64", "80 3D 00"}));
         for (const SentMessage& sent : ModelTestRig::get().sent())
             QCOMPARE(sent.thread, QThread::currentThreadId());
     }
@@ -525,7 +504,7 @@ private slots:
         std::thread player([] { receive("90 3C 64"); });
         player.join();
         rig.patch(0)->setMessageDelayInMillisecs(0); // before the timer starts
-        QTRY_COMPARE(sentTo("Synth A"), QStringList{"90 3C 64"});
+        QTRY_COMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"90 3C 64"});
     }
 
     void immediateSendsRunOnTheReceivingThread()
@@ -561,7 +540,7 @@ private slots:
         rig.route->injectNoteOffMessage(60);
         rig.route->injectControllerMessage(1, 32);
         rig.route->injectPitchBendMessage(8191);
-        QTEST(sentTo("Synth A"), "sent");
+        QTEST(ModelTestRig::sentHexTo("Synth A"), "sent");
         QCOMPARE(notes.count(), 1);
         QCOMPARE(rig.route->getLastCCValue(1), BYTE(32));
         QCOMPARE(int(rig.route->getLastPitchBendValue()), 8191);

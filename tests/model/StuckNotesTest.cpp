@@ -12,6 +12,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "support/HexMessages.h"
 #include "support/NotesLeftSounding.h"
 
 #include <QSignalSpy>
@@ -22,36 +23,12 @@
 
 namespace {
 
-QString hex(const midiMessage_t& bytes)
-{
-    QStringList parts;
-    for (BYTE b : bytes)
-        parts << QString("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(' ');
-}
-
-QStringList sentTo(const QString& port)
-{
-    QStringList texts;
-    for (const midiMessage_t& bytes : ModelTestRig::get().sentTo(port))
-        texts << hex(bytes);
-    return texts;
-}
-
-midiMessage_t bytesFrom(const QString& text)
-{
-    midiMessage_t bytes;
-    for (const QString& part : text.split(' ', Qt::SkipEmptyParts))
-        bytes.push_back(BYTE(part.toUInt(nullptr, 16)));
-    return bytes;
-}
-
 // As the port's receive thread would: from a thread of its own.
 void play(const QStringList& messages, const QString& port = "Keys In")
 {
     std::thread player([&] {
         for (const QString& message : messages)
-            ModelTestRig::receive(port, bytesFrom(message));
+            ModelTestRig::receive(port, messageFromHex(message));
     });
     player.join();
 }
@@ -223,26 +200,30 @@ private slots:
     {
         Rig rig;
         play({"95 3C 64", "95 3C 50", "95 40 64"});
-        QCOMPARE(sentTo("Synth A"), (QStringList{"92 48 64", "92 48 50", "92 4C 64"}));
-        QCOMPARE(sentTo("Synth B"), (QStringList{"95 30 64", "95 30 50", "95 30 64"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"92 48 64", "92 48 50", "92 4C 64"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
+                 (QStringList{"95 30 64", "95 30 50", "95 30 64"}));
         ModelTestRig::get().clearSent();
 
         rig.transposing->setMuted(true);
         rig.converging->setMuted(true);
-        QCOMPARE(sentTo("Synth A"), (QStringList{"82 48 7F", "82 48 7F", "82 4C 7F"}));
-        QCOMPARE(sentTo("Synth B"), (QStringList{"85 30 7F", "85 30 7F", "85 30 7F"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"82 48 7F", "82 48 7F", "82 4C 7F"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
+                 (QStringList{"85 30 7F", "85 30 7F", "85 30 7F"}));
         ModelTestRig::get().clearSent();
 
         // Muted: a new note is dropped, and so is the release of a key that
         // was never held; the release of a held key still goes through.
         play({"95 41 64", "85 41 00", "85 40 00"});
-        QCOMPARE(sentTo("Synth A"), QStringList{"82 4C 00"});
-        QCOMPARE(sentTo("Synth B"), QStringList{"85 30 00"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"82 4C 00"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), QStringList{"85 30 00"});
         ModelTestRig::get().clearSent();
         rig.transposing->setMuted(false); // unmuting sends nothing
         QVERIFY(ModelTestRig::get().sent().empty());
         play({"85 3C 00", "85 3C 00"});
-        QCOMPARE(sentTo("Synth A"), (QStringList{"82 48 00", "82 48 00"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"82 48 00", "82 48 00"}));
         QVERIFY(rig.transposing->getSentNotesSounding().empty());
     }
 
@@ -257,7 +238,7 @@ private slots:
         play({"85 3C 00"}); // muted, and no note of its key sounds: dropped
         QTest::qWait(120);
         // The controller had arrived before the mute and still leaves.
-        QCOMPARE(sentTo("Synth A"), QStringList{"B2 01 20"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"B2 01 20"});
         QCOMPARE(leftSounding(), QStringList{});
     }
 
@@ -270,13 +251,14 @@ private slots:
         play({"95 3C 64"});
         rig.transposing->setMessageDelayInMillisecs(0);
         play({"B5 07 64", "85 3C 00"});
-        QTRY_COMPARE(sentTo("Synth A").size(), 3);
-        QCOMPARE(sentTo("Synth A"), (QStringList{"92 48 64", "B2 07 64", "82 48 00"}));
+        QTRY_COMPARE(ModelTestRig::sentHexTo("Synth A").size(), 3);
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"92 48 64", "B2 07 64", "82 48 00"}));
         // Once the queue is empty the patch sends at once again.
         ModelTestRig::get().clearSent();
         QTest::qWait(100);
         play({"95 3E 64"});
-        QCOMPARE(sentTo("Synth A"), QStringList{"92 4A 64"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"92 4A 64"});
         play({"85 3E 00"});
     }
 
@@ -293,8 +275,8 @@ private slots:
         play({"85 3C 00"});
         // The release leaves as the chain now has it, then the note it really
         // ends follows.
-        QCOMPARE(sentTo("Synth A"), (QStringList{"82 3C 00", "82 48 7F"}));
-        QCOMPARE(sentTo("Synth B"), (QStringList{"85 3C 00", "85 30 7F"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"82 3C 00", "82 48 7F"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), (QStringList{"85 3C 00", "85 30 7F"}));
     }
 
     // The notes on the old port are turned off there before it is given up.
@@ -304,10 +286,10 @@ private slots:
         play({"95 3C 64"});
         ModelTestRig::get().clearSent();
         rig.transposing->setMIDIOutputPortName("Synth B");
-        QCOMPARE(sentTo("Synth A"), QStringList{"82 48 7F"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"82 48 7F"});
         play({"95 3E 64", "85 3E 00"});
-        QCOMPARE(sentTo("Synth A"), QStringList{"82 48 7F"});
-        QCOMPARE(sentTo("Synth B").mid(0, 1), QStringList{"92 4A 64"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"82 48 7F"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B").mid(0, 1), QStringList{"92 4A 64"});
         play({"85 3C 00"});
         QCOMPARE(leftSounding(), QStringList{});
     }
@@ -319,10 +301,10 @@ private slots:
         Rig rig;
         rig.b->getMIDIPatchTargetAtIndex(0)->createNewMIDIPatchInitializer("Note On")->setByte1(30);
         play({"90 1A 64"}); // activates B: its initializer's note starts
-        QCOMPARE(sentTo("Synth B"), QStringList{"98 1E 7F"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), QStringList{"98 1E 7F"});
         ModelTestRig::get().clearSent();
         rig.b->getMIDIPatchTargetAtIndex(0)->setMuted(true);
-        QCOMPARE(sentTo("Synth B"), QStringList{"88 1E 7F"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), QStringList{"88 1E 7F"});
     }
 };
 

@@ -12,9 +12,7 @@ private slots:
 
     void passes_data()
     {
-        QTest::addColumn<QString>("chain");
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("sent");
+        addPassColumns();
 
         QTest::newRow("change cc#") << "Change CC#"
                                     << "B1 0B 64 ; B1 07 05 ; 90 0B 64"
@@ -65,20 +63,11 @@ private slots:
                "B0 04 11, B0 03 11, B0 02 11, B0 01 11";
     }
 
-    void passes()
-    {
-        QFETCH(QString, chain);
-        QFETCH(QString, steps);
-        QFETCH(QString, sent);
-        TransformPassRunner runner(chain);
-        QVERIFY(runner.isValid());
-        QCOMPARE(runner.runSteps(steps), sent);
-    }
+    void passes() { checkPassRow(); }
 
     void descriptions_data()
     {
-        QTest::addColumn<QString>("chain");
-        QTest::addColumn<QString>("description");
+        addDescriptionColumns();
         QTest::newRow("change cc#") << "Change CC#"
                                     << "Change CC11 to CC7";
         QTest::newRow("cc map") << "CC Map {byte1=74}"
@@ -93,13 +82,7 @@ private slots:
                                     << "Ignore All Controllers";
     }
 
-    void descriptions()
-    {
-        QFETCH(QString, chain);
-        QFETCH(QString, description);
-        TransformPassRunner runner(chain);
-        QCOMPARE(runner.at(0)->getDescriptionString(), description);
-    }
+    void descriptions() { checkDescriptionRow(); }
 
     void ccMapSignalsTheIncomingValue()
     {

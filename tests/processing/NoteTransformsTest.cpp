@@ -17,9 +17,7 @@ private slots:
     // (chain, steps) -> output of each message step, in sending order.
     void passes_data()
     {
-        QTest::addColumn<QString>("chain");
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("sent");
+        addPassColumns();
 
         // Transpose
         QTest::newRow("transpose octave down, 3 up") << "Transpose {int2=-1 int1=3}"
@@ -158,20 +156,11 @@ private slots:
             << "90 3C 64 ; 80 3C 00 ; - ; -";
     }
 
-    void passes()
-    {
-        QFETCH(QString, chain);
-        QFETCH(QString, steps);
-        QFETCH(QString, sent);
-        TransformPassRunner runner(chain);
-        QVERIFY(runner.isValid());
-        QCOMPARE(runner.runSteps(steps), sent);
-    }
+    void passes() { checkPassRow(); }
 
     void descriptions_data()
     {
-        QTest::addColumn<QString>("chain");
-        QTest::addColumn<QString>("description");
+        addDescriptionColumns();
         QTest::newRow("transpose none") << "Transpose"
                                         << "(no transpose)";
         QTest::newRow("transpose 1, 2") << "Transpose {int2=1 int1=2}"
@@ -214,14 +203,7 @@ private slots:
                                                    << "Ignore All Notes (bypassed)";
     }
 
-    void descriptions()
-    {
-        QFETCH(QString, chain);
-        QFETCH(QString, description);
-        TransformPassRunner runner(chain);
-        QVERIFY(runner.isValid());
-        QCOMPARE(runner.at(0)->getDescriptionString(), description);
-    }
+    void descriptions() { checkDescriptionRow(); }
 
     void velocityVariationStaysInBounds_data()
     {

@@ -18,9 +18,7 @@ private slots:
 
     void passes_data()
     {
-        QTest::addColumn<QString>("chain");
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("sent");
+        addPassColumns();
 
         QTest::newRow("invert") << "Invert Pitch Change"
                                 << "E0 00 00 ; E0 7F 7F ; E3 00 40 ; B0 01 02"
@@ -43,15 +41,7 @@ private slots:
                                                    << "B0 0B 64, 90 3C 64";
     }
 
-    void passes()
-    {
-        QFETCH(QString, chain);
-        QFETCH(QString, steps);
-        QFETCH(QString, sent);
-        TransformPassRunner runner(chain);
-        QVERIFY(runner.isValid());
-        QCOMPARE(runner.runSteps(steps), sent);
-    }
+    void passes() { checkPassRow(); }
 
     void scaleDown_data()
     {
@@ -72,8 +62,7 @@ private slots:
 
     void descriptions_data()
     {
-        QTest::addColumn<QString>("chain");
-        QTest::addColumn<QString>("description");
+        addDescriptionColumns();
         QTest::newRow("invert") << "Invert Pitch Change"
                                 << "Invert Pitch Change";
         QTest::newRow("pitch to cc") << "Pitch Change To CC {byte1=4}"
@@ -90,13 +79,7 @@ private slots:
                                    << "Inspector";
     }
 
-    void descriptions()
-    {
-        QFETCH(QString, chain);
-        QFETCH(QString, description);
-        TransformPassRunner runner(chain);
-        QCOMPARE(runner.at(0)->getDescriptionString(), description);
-    }
+    void descriptions() { checkDescriptionRow(); }
 
     void inspectorAfterIgnoreAllNotesSeesNothing()
     {

@@ -17,6 +17,7 @@
 #include "model/MIDIDataTransform.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
+#include "support/HexMessages.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -24,22 +25,6 @@
 
 #include <memory>
 #include <vector>
-
-inline midiMessage_t messageFromHex(const QString& text)
-{
-    midiMessage_t message;
-    for (const QString& byte : text.split(u' ', Qt::SkipEmptyParts))
-        message.push_back(BYTE(byte.toUInt(nullptr, 16)));
-    return message;
-}
-
-inline QString hexFromMessage(const midiMessage_t& message)
-{
-    QStringList bytes;
-    for (BYTE b : message)
-        bytes << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
-    return bytes.join(u' ');
-}
 
 // Applies one "name=value" (or flag) parameter to a transform.
 inline bool applyTransformParameter(MIDIDataTransform* t, const QString& param)
@@ -164,3 +149,39 @@ private:
     midiMessage_t workMessage;
     midiMessageList_t messageList;
 };
+
+// The tables the transform tests share. A pass table has the columns
+// "chain", "steps" (see runSteps) and "sent"; a description table has
+// "chain" and "description", the first transform's description. Call the
+// add function from the _data function and the check as the whole test.
+inline void addPassColumns()
+{
+    QTest::addColumn<QString>("chain");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("sent");
+}
+
+inline void checkPassRow()
+{
+    QFETCH(QString, chain);
+    QFETCH(QString, steps);
+    QFETCH(QString, sent);
+    TransformPassRunner runner(chain);
+    QVERIFY(runner.isValid());
+    QCOMPARE(runner.runSteps(steps), sent);
+}
+
+inline void addDescriptionColumns()
+{
+    QTest::addColumn<QString>("chain");
+    QTest::addColumn<QString>("description");
+}
+
+inline void checkDescriptionRow()
+{
+    QFETCH(QString, chain);
+    QFETCH(QString, description);
+    TransformPassRunner runner(chain);
+    QVERIFY(runner.isValid());
+    QCOMPARE(runner.at(0)->getDescriptionString(), description);
+}

@@ -17,10 +17,10 @@
 #include "widgets/VisibilityToggler.h"
 
 #include "../model/ModelTestRig.h"
+#include "support/MenuHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -99,8 +99,6 @@ private:
         return shown;
     }
     static QColor windowColor(QWidget* w) { return w->palette().color(QPalette::Window); }
-    static QStringList entryTexts(QMenu* menu);
-    static QAction* entry(QMenu* menu, const QString& text);
     static ColorChoiceMenu* colorSubmenu(QMenu* menu);
     QPoint inList(QWidget* w, QPoint p) const { return w->mapTo(list.get(), p); }
     // A spot of an item that none of its children covers.
@@ -153,30 +151,9 @@ void TestInputList::cleanup()
     QGuiApplication::clipboard()->clear();
 }
 
-QStringList TestInputList::entryTexts(QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->isVisible()) {
-            texts << action->text();
-        }
-    }
-    return texts;
-}
-
-QAction* TestInputList::entry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 ColorChoiceMenu* TestInputList::colorSubmenu(QMenu* menu)
 {
-    QAction* action = entry(menu, QStringLiteral("Set Color Label"));
+    QAction* action = menuEntry(menu, QStringLiteral("Set Color Label"));
     return action ? qobject_cast<ColorChoiceMenu*>(action->menu()) : nullptr;
 }
 
@@ -521,7 +498,7 @@ void TestInputList::contextMenuEntries()
         putMIDIOutputInClipboard(output);
     }
     std::unique_ptr<QMenu> menu(item(1)->buildContextMenu());
-    QCOMPARE(entryTexts(menu.get()), expected);
+    QCOMPARE(visibleEntryTexts(menu.get()), expected);
     QCOMPARE(menu->actions().first()->icon().isNull(), false);
     for (QAction* action : menu->actions()) {
         QVERIFY(action->isEnabled());
@@ -539,7 +516,7 @@ void TestInputList::pasteAddsTheOutputOnlyWhileTheClipboardHoldsOne()
     putMIDIOutputInClipboard(source);
 
     std::unique_ptr<QMenu> menu(item(2)->buildContextMenu());
-    QAction* paste = entry(menu.get(), QStringLiteral("Add Output 'Lead'"));
+    QAction* paste = menuEntry(menu.get(), QStringLiteral("Add Output 'Lead'"));
     QVERIFY(paste);
     paste->trigger();
     QCOMPARE(target->getNumMIDIOutputs(), 2);
@@ -548,7 +525,7 @@ void TestInputList::pasteAddsTheOutputOnlyWhileTheClipboardHoldsOne()
     // The clipboard changed after the menu was built: nothing is added.
     std::unique_ptr<QMenu> stale(item(2)->buildContextMenu());
     QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
-    entry(stale.get(), QStringLiteral("Add Output 'Lead'"))->trigger();
+    menuEntry(stale.get(), QStringLiteral("Add Output 'Lead'"))->trigger();
     QCOMPARE(target->getNumMIDIOutputs(), 2);
 }
 
@@ -561,11 +538,11 @@ void TestInputList::duplicateAndCopyOutputDescriptions()
     route->getMIDIOutputAtIndex(1)->setMainActivationValue(1);
 
     std::unique_ptr<QMenu> menu(item(1)->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Copy Output Descriptions"))->trigger();
+    menuEntry(menu.get(), QStringLiteral("Copy Output Descriptions"))->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Program Changes:\n\nPiano: 1\nStrings: 2"));
 
-    entry(menu.get(), QStringLiteral("Duplicate In1"))->trigger();
+    menuEntry(menu.get(), QStringLiteral("Duplicate In1"))->trigger();
     QCOMPARE(setup->getNumMIDIRoutes(), 5);
     MIDIRoute* copy = setup->getMIDIRouteAtIndex(2);
     QVERIFY(copy != route);
@@ -604,7 +581,7 @@ void TestInputList::removal()
     QPointer<MIDIRouteInputWidget> target = item(index);
     std::unique_ptr<QMenu> menu(target->buildContextMenu());
     setKeyboardModifiersOverride(modifiers);
-    entry(menu.get(), QStringLiteral("Remove In%1").arg(index))->trigger();
+    menuEntry(menu.get(), QStringLiteral("Remove In%1").arg(index))->trigger();
     clearKeyboardModifiersOverride();
     menu.reset(); // a child of the item, which goes
     // Deferred: nothing goes while the menu's handler could still run.
@@ -629,18 +606,8 @@ void TestInputList::contextMenusRunForReal()
     QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 
     // In the colour strip: the bare colour menu.
-    QString stripMenuKind;
-    QTimer::singleShot(50, this, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        stripMenuKind = popup ? QString::fromLatin1(popup->metaObject()->className()) : QString();
-        if (auto* menu = qobject_cast<QMenu*>(popup)) {
-            menu->actions().at(2 + 3)->trigger();
-            menu->close();
-        }
-    });
-    QContextMenuEvent inStrip(QContextMenuEvent::Mouse, QPoint(stripEdge, 40),
-                              third->mapToGlobal(QPoint(stripEdge, 40)));
-    QApplication::sendEvent(third, &inStrip);
+    const QString stripMenuKind = runContextMenuAt(
+        third, QPoint(stripEdge, 40), [](QMenu* menu) { menu->actions().at(2 + 3)->trigger(); });
     QCOMPARE(stripMenuKind, QStringLiteral("ColorChoiceMenu"));
     QCOMPARE(setup->getMIDIRouteAtIndex(2)->getColorLabel(), 3);
 
@@ -648,20 +615,13 @@ void TestInputList::contextMenusRunForReal()
     QPointer<MIDIRouteInputWidget> guard(third);
     QString firstEntry;
     bool aliveAfterChoice = false;
-    QTimer::singleShot(50, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            return;
-        }
+    runContextMenuAt(third, QPoint(stripEdge + 1, 40), [&](QMenu* menu) {
         firstEntry = menu->actions().first()->text();
-        entry(menu, QStringLiteral("Remove In2"))->trigger();
+        menuEntry(menu, QStringLiteral("Remove In2"))->trigger();
         menu->close();
         QCoreApplication::processEvents();
         aliveAfterChoice = !guard.isNull();
     });
-    QContextMenuEvent beyond(QContextMenuEvent::Mouse, QPoint(stripEdge + 1, 40),
-                             third->mapToGlobal(QPoint(stripEdge + 1, 40)));
-    QApplication::sendEvent(third, &beyond);
     QCOMPARE(firstEntry, QStringLiteral("Duplicate In2"));
     QVERIFY(aliveAfterChoice);
     QVERIFY(guard); // exec has returned with the item still there

@@ -18,10 +18,10 @@
 #include "widgets/VisibilityToggler.h"
 
 #include "../model/ModelTestRig.h"
+#include "support/MenuHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -108,8 +108,6 @@ private:
     // they disagree.
     int shownState(int index) const;
     static QColor windowColor(QWidget* w) { return w->palette().color(QPalette::Window); }
-    static QStringList entryTexts(QMenu* menu);
-    static QAction* entry(QMenu* menu, const QString& text);
     static QPoint freeSpot(QWidget* item);
 
     MIDIRoutingSetup* setup = nullptr;
@@ -198,27 +196,6 @@ int TestOutputList::shownState(int index) const
         return -1;
     }
     return activeIcon ? 1 : 0;
-}
-
-QStringList TestOutputList::entryTexts(QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->isVisible()) {
-            texts << action->text();
-        }
-    }
-    return texts;
-}
-
-QAction* TestOutputList::entry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 QPoint TestOutputList::freeSpot(QWidget* item)
@@ -618,7 +595,7 @@ void TestOutputList::contextMenuEntries()
     }
     const int index = numOutputs == 1 ? 0 : 1;
     std::unique_ptr<QMenu> menu(item(index)->buildContextMenu());
-    QCOMPARE(entryTexts(menu.get()), expected);
+    QCOMPARE(visibleEntryTexts(menu.get()), expected);
     // Only the active output's "Make ... Active" is disabled.
     QCOMPARE(menu->actions().first()->isEnabled(), index != 0);
     for (QAction* action : menu->actions()) {
@@ -631,10 +608,10 @@ void TestOutputList::copyAndPastePatches()
     build(3, {1, 3, 0});
     // Copy one patch from the first output, paste it into the third.
     std::unique_ptr<QMenu> firstMenu(item(0)->buildContextMenu());
-    entry(firstMenu.get(), QStringLiteral("Copy Patch \"P1.1\""))->trigger();
+    menuEntry(firstMenu.get(), QStringLiteral("Copy Patch \"P1.1\""))->trigger();
     QVERIFY(doesClipboardHaveMIDIPatchTarget());
     std::unique_ptr<QMenu> thirdMenu(item(2)->buildContextMenu());
-    entry(thirdMenu.get(), QStringLiteral("Add Patch 'P1.1'"))->trigger();
+    menuEntry(thirdMenu.get(), QStringLiteral("Add Patch 'P1.1'"))->trigger();
     QCOMPARE(output(2)->getNumMIDIPatchTargets(), 1);
     QCOMPARE(output(2)->getMIDIPatchTargetAtIndex(0)->getName(), QStringLiteral("P1.1"));
     QTRY_VERIFY(item(2)->getPatchStackWidget()->hasWidgetForPatchTarget(
@@ -642,9 +619,9 @@ void TestOutputList::copyAndPastePatches()
 
     // Copy all three of the second, paste them after the first output's one.
     std::unique_ptr<QMenu> secondMenu(item(1)->buildContextMenu());
-    entry(secondMenu.get(), QStringLiteral("Copy (3) Patches"))->trigger();
+    menuEntry(secondMenu.get(), QStringLiteral("Copy (3) Patches"))->trigger();
     firstMenu.reset(item(0)->buildContextMenu());
-    entry(firstMenu.get(), QStringLiteral("Add (3) Patches"))->trigger();
+    menuEntry(firstMenu.get(), QStringLiteral("Add (3) Patches"))->trigger();
     QStringList names;
     for (int i = 0; i < output(0)->getNumMIDIPatchTargets(); ++i) {
         names << output(0)->getMIDIPatchTargetAtIndex(i)->getName();
@@ -654,24 +631,24 @@ void TestOutputList::copyAndPastePatches()
     // The clipboard no longer holds patches when the entry fires: nothing.
     firstMenu.reset(item(0)->buildContextMenu());
     QGuiApplication::clipboard()->setText(QStringLiteral("plain text"));
-    entry(firstMenu.get(), QStringLiteral("Add (3) Patches"))->trigger();
+    menuEntry(firstMenu.get(), QStringLiteral("Add (3) Patches"))->trigger();
     QCOMPARE(output(0)->getNumMIDIPatchTargets(), 4);
     putMIDIPatchTargetInClipboard(output(1)->getMIDIPatchTargetAtIndex(0));
     thirdMenu.reset(item(2)->buildContextMenu());
     QGuiApplication::clipboard()->clear();
-    entry(thirdMenu.get(), QStringLiteral("Add Patch 'P2.1'"))->trigger();
+    menuEntry(thirdMenu.get(), QStringLiteral("Add Patch 'P2.1'"))->trigger();
     QCOMPARE(output(2)->getNumMIDIPatchTargets(), 1);
 
     // Copying the output itself, duplicating it and making it active.
     secondMenu.reset(item(1)->buildContextMenu());
-    entry(secondMenu.get(), QStringLiteral("Copy O2"))->trigger();
+    menuEntry(secondMenu.get(), QStringLiteral("Copy O2"))->trigger();
     QVERIFY(doesClipboardHaveMIDIOutput());
     QCOMPARE(getClipboardMIDIOutputName(), QStringLiteral("O2"));
-    entry(secondMenu.get(), QStringLiteral("Duplicate O2"))->trigger();
+    menuEntry(secondMenu.get(), QStringLiteral("Duplicate O2"))->trigger();
     QCOMPARE(route->getNumMIDIOutputs(), 4);
     QCOMPARE(output(2)->getNumMIDIPatchTargets(), 3);
     QCOMPARE(shownOutputs(), outputs());
-    entry(secondMenu.get(), QStringLiteral("Make O2 Active"))->trigger();
+    menuEntry(secondMenu.get(), QStringLiteral("Make O2 Active"))->trigger();
     QCOMPARE(route->getActiveMIDIOutput(), output(1));
     QTRY_COMPARE(shownState(1), 1);
 }
@@ -710,7 +687,7 @@ void TestOutputList::colorLabels()
                                               : item(1)->buildContextMenu());
         QMenu* colors = menu.get();
         if (!fromStrip) {
-            QAction* submenu = entry(menu.get(), QStringLiteral("Set Color Label"));
+            QAction* submenu = menuEntry(menu.get(), QStringLiteral("Set Color Label"));
             QVERIFY(submenu);
             colors = qobject_cast<ColorChoiceMenu*>(submenu->menu());
             QVERIFY(colors);
@@ -752,7 +729,7 @@ void TestOutputList::removal()
     QPointer<MIDIOutputWidget> target = item(index);
     std::unique_ptr<QMenu> menu(target->buildContextMenu());
     setKeyboardModifiersOverride(modifiers);
-    entry(menu.get(), QStringLiteral("Remove O%1").arg(index + 1))->trigger();
+    menuEntry(menu.get(), QStringLiteral("Remove O%1").arg(index + 1))->trigger();
     clearKeyboardModifiersOverride();
     menu.reset();                            // a child of the item, which goes
     QCOMPARE(route->getNumMIDIOutputs(), 5); // deferred
@@ -777,35 +754,17 @@ void TestOutputList::contextMenusRunForReal()
     QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 
-    QString stripMenuKind;
-    QTimer::singleShot(50, this, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        stripMenuKind = popup ? QString::fromLatin1(popup->metaObject()->className()) : QString();
-        if (auto* menu = qobject_cast<QMenu*>(popup)) {
-            menu->actions().at(2 + 6)->trigger();
-            menu->close();
-        }
-    });
-    QContextMenuEvent inStrip(QContextMenuEvent::Mouse, QPoint(stripEdge, 12),
-                              second->mapToGlobal(QPoint(stripEdge, 12)));
-    QApplication::sendEvent(second, &inStrip);
+    const QString stripMenuKind = runContextMenuAt(
+        second, QPoint(stripEdge, 12), [](QMenu* menu) { menu->actions().at(2 + 6)->trigger(); });
     QCOMPARE(stripMenuKind, QStringLiteral("ColorChoiceMenu"));
     QCOMPARE(output(1)->getColorLabel(), 6);
 
     QPointer<MIDIOutputWidget> guard(second);
     QString firstEntry;
-    QTimer::singleShot(50, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            return;
-        }
+    runContextMenuAt(second, QPoint(stripEdge + 1, 12), [&](QMenu* menu) {
         firstEntry = menu->actions().first()->text();
-        entry(menu, QStringLiteral("Remove O2"))->trigger();
-        menu->close();
+        menuEntry(menu, QStringLiteral("Remove O2"))->trigger();
     });
-    QContextMenuEvent beyond(QContextMenuEvent::Mouse, QPoint(stripEdge + 1, 12),
-                             second->mapToGlobal(QPoint(stripEdge + 1, 12)));
-    QApplication::sendEvent(second, &beyond);
     QCOMPARE(firstEntry, QStringLiteral("Make O2 Active"));
     QVERIFY(guard); // exec returned with the item still there
     QTRY_COMPARE(route->getNumMIDIOutputs(), 2);

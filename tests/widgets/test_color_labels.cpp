@@ -1,5 +1,6 @@
 #include "midi/AppPrefs.h"
 #include "midi/AppPrefsChangeNotifier.h"
+#include "support/MenuHelpers.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ColorChoice.h"
 #include "widgets/ColorChoiceAction.h"
@@ -60,25 +61,6 @@ QTimer* onNextModalDialog(std::function<void(QWidget*)> handle)
     });
     timer->start();
     return timer;
-}
-
-// Chooses the first item of the next pop-up menu with the keyboard.
-void chooseFirstItemOfNextPopup(QString* itemText)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, itemText] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        *itemText = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start();
 }
 
 QImage imageOf(QWidget* widget)
@@ -420,7 +402,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QString itemText;
-        chooseFirstItemOfNextPopup(&itemText);
+        chooseFirstEntryOfNextMenu(&itemText);
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(25, 25),
                                     swatch->mapToGlobal(QPoint(25, 25)));
         QApplication::sendEvent(swatch, &menuEvent);
@@ -444,7 +426,7 @@ private slots:
         swatch.show();
         QVERIFY(QTest::qWaitForWindowExposed(&swatch));
         QString itemText;
-        chooseFirstItemOfNextPopup(&itemText);
+        chooseFirstEntryOfNextMenu(&itemText);
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(25, 25),
                                     swatch.mapToGlobal(QPoint(25, 25)));
         QApplication::sendEvent(&swatch, &menuEvent);

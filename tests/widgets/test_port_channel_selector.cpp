@@ -10,6 +10,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "support/MenuHelpers.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/MIDIPortChannelSelector.h"
 #include "widgets/ShrinkableLabel.h"
@@ -102,16 +103,6 @@ QMenu* subMenuTitled(QMenu* menu, const QString& title)
     for (QAction* action : menu->actions()) {
         if (action->menu() && action->text() == title) {
             return action->menu();
-        }
-    }
-    return nullptr;
-}
-
-QAction* itemTitled(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
         }
     }
     return nullptr;
@@ -395,9 +386,9 @@ private slots:
                 QCOMPARE(portFont.pointSizeF(), size + 1);
             }
             // "Any" is never marked, even for uses on any channel.
-            QVERIFY(!itemTitled(sub, "Any")->font().bold());
+            QVERIFY(!menuEntry(sub, "Any")->font().bold());
             for (int c = 0; c < 16; ++c) {
-                const QFont font = itemTitled(sub, QString::number(c + 1))->font();
+                const QFont font = menuEntry(sub, QString::number(c + 1))->font();
                 const bool inUse = channelsInUse.contains(c);
                 QCOMPARE(font.bold() && font.italic(), inUse);
                 if (inUse) {

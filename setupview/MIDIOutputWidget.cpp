@@ -11,18 +11,14 @@
 #include "setupview/ModifierKeys.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/ApplicationLook.h"
-#include "widgets/ColorChoiceMenu.h"
-#include "widgets/ColorChoiceRegistry.h"
 #include "widgets/MIDIObjNameLabel.h"
 #include "widgets/NoWheelComboBox.h"
 #include "widgets/VisibilityToggler.h"
 
 #include <QBoxLayout>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -32,7 +28,6 @@ namespace {
 constexpr int HeaderControlHeight = 21;
 // The smallest size the value and range combos shrink their font to.
 constexpr int MinComboPointSize = 7;
-constexpr int ColorStripExtent = 6;
 const char* const ActivePixmap = ":/icons/output_activated_12x12.png";
 const char* const InactivePixmap = ":/icons/output_activation_12x12.png";
 
@@ -61,15 +56,10 @@ int widestText(const QStringList& texts, const QFont& font)
 } // namespace
 
 MIDIOutputWidget::MIDIOutputWidget(MIDIOutput* output, QWidget* parent)
-    : QFrame(parent), output(output), route(output->getParentMIDIRoute())
+    : ColorLabeledItemFrame(parent), output(output), route(output->getParentMIDIRoute())
 {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setMidLineWidth(1);
     setFixedWidth(ItemWidth);
-    setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
-    setAutoFillBackground(true);
     _buildUI();
     showInnards(output->isShowingInnards());
     _setWidgetValuesFromData();
@@ -236,9 +226,6 @@ void MIDIOutputWidget::_makeConnections()
     connect(visibilityToggler, &VisibilityToggler::clicked, o, &BaseMIDIObject::showInnards);
     connect(AppPrefsChangeNotifier::GetInstance(), &AppPrefsChangeNotifier::prefValueChanged, this,
             &MIDIOutputWidget::_prefKeyChangedSLOT);
-    connect(getColorChoiceRegistryInstance(),
-            &ColorChoiceRegistry::colorChoiceAtIndexChangedColorTo, this,
-            &MIDIOutputWidget::_colorChoiceRegColorAtIndexChangedToSLOT);
 }
 
 void MIDIOutputWidget::_setWidgetValuesFromData()
@@ -340,13 +327,6 @@ void MIDIOutputWidget::_moColorLabelClearedSLOT()
     update();
 }
 
-void MIDIOutputWidget::_colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex, const QColor&)
-{
-    if (output && output->hasColorLabel() && output->getColorLabel() == colorChoiceIndex) {
-        update();
-    }
-}
-
 void MIDIOutputWidget::_mrActivationMethodChangedToSLOT()
 {
     _buildValueAndRangeComboBoxes();
@@ -420,73 +400,19 @@ void MIDIOutputWidget::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-// ---- painting ---------------------------------------------------------------------
+// ---- colour label -----------------------------------------------------------------
 
-void MIDIOutputWidget::paintEvent(QPaintEvent* event)
+int MIDIOutputWidget::_colorLabelIndex() const
 {
-    QFrame::paintEvent(event);
-    if (!output || !output->hasColorLabel()) {
-        return;
-    }
-    const QColor color =
-        getColorChoiceRegistryInstance()->getColorOfChoiceAtIndex(output->getColorLabel());
-    // A label the registry does not know paints nothing.
-    if (!color.isValid()) {
-        return;
-    }
-    const int fw = frameWidth();
-    QPainter painter(this);
-    painter.setPen(color);
-    painter.setBrush(QBrush(color, Qt::SolidPattern));
-    painter.drawRect(fw, fw, fw + ColorStripExtent, height() - fw - 2);
+    return output && output->hasColorLabel() ? output->getColorLabel() : -1;
 }
 
-bool MIDIOutputWidget::isPositionInColorStrip(const QPoint& pos) const
+bool MIDIOutputWidget::_isObjectGone() const
 {
-    return pos.x() <= frameWidth() + ColorStripExtent;
+    return !output;
 }
 
 // ---- menus ------------------------------------------------------------------------
-
-void MIDIOutputWidget::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    if (!output) {
-        return;
-    }
-    if (isPositionInColorStrip(event->pos())) {
-        _doColorMenuAt(event->pos());
-        return;
-    }
-    QPointer<MIDIOutputWidget> self(this);
-    QPointer<QMenu> menu(buildContextMenu());
-    menu->exec(event->globalPos());
-    if (self && menu) {
-        menu->setParent(nullptr);
-        menu->deleteLater();
-    }
-}
-
-void MIDIOutputWidget::_doColorMenuAt(const QPoint& pos)
-{
-    QPointer<MIDIOutputWidget> self(this);
-    QPointer<ColorChoiceMenu> menu(buildColorMenu());
-    menu->exec(mapToGlobal(pos));
-    if (self && menu) {
-        menu->setParent(nullptr);
-        menu->deleteLater();
-    }
-}
-
-ColorChoiceMenu* MIDIOutputWidget::buildColorMenu()
-{
-    auto* menu = new ColorChoiceMenu(this);
-    connect(menu, &ColorChoiceMenu::colorChoiceSelected, this,
-            &MIDIOutputWidget::_menuColorChoiceSelectedSLOT);
-    connect(menu, &ColorChoiceMenu::noColorSelected, this,
-            &MIDIOutputWidget::_menuColorClearedSLOT);
-    return menu;
-}
 
 QMenu* MIDIOutputWidget::buildContextMenu()
 {
@@ -541,14 +467,7 @@ QMenu* MIDIOutputWidget::buildContextMenu()
     }
     menu->addSeparator();
 
-    auto* colorMenu = new ColorChoiceMenu(menu);
-    colorMenu->setTitle(QStringLiteral("Set Color Label"));
-    colorMenu->setIcon(QIcon(QStringLiteral(":/icons/labels_16x16.png")));
-    connect(colorMenu, &ColorChoiceMenu::colorChoiceSelected, this,
-            &MIDIOutputWidget::_menuColorChoiceSelectedSLOT);
-    connect(colorMenu, &ColorChoiceMenu::noColorSelected, this,
-            &MIDIOutputWidget::_menuColorClearedSLOT);
-    menu->addMenu(colorMenu);
+    _addColorLabelMenuTo(menu);
 
     if (route && route->getNumMIDIOutputs() > 1) {
         menu->addSeparator();
@@ -559,12 +478,11 @@ QMenu* MIDIOutputWidget::buildContextMenu()
     return menu;
 }
 
-void MIDIOutputWidget::_menuColorChoiceSelectedSLOT(ColorChoice* colorChoice)
+void MIDIOutputWidget::_setColorLabelFromMenu(int index)
 {
     if (!output) {
         return;
     }
-    const int index = getColorChoiceRegistryInstance()->getIndexOfColorChoice(colorChoice);
     const Qt::KeyboardModifiers modifiers = currentKeyboardModifiers();
     if (route && modifiers == Qt::ShiftModifier) {
         route->setColorLabelsForOutputs(index, nullptr);
@@ -575,7 +493,7 @@ void MIDIOutputWidget::_menuColorChoiceSelectedSLOT(ColorChoice* colorChoice)
     }
 }
 
-void MIDIOutputWidget::_menuColorClearedSLOT()
+void MIDIOutputWidget::_clearColorLabelFromMenu()
 {
     if (!output) {
         return;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QColor>
-#include <QFrame>
+#include "setupview/ColorLabeledItemFrame.h"
+
 #include <QPointer>
 
 class ActivityIndicator;
-class ColorChoice;
-class ColorChoiceMenu;
 class MIDIObjNameLabel;
 class MIDIOutput;
 class MIDIPatchTargetStackWidget;
@@ -31,7 +29,7 @@ class VisibilityToggler;
 // GUI thread only. The output's activity and active-state notices may come
 // from a receive thread; they arrive queued, and the item then reads the
 // output's state rather than trusting what the notice carried.
-class MIDIOutputWidget : public QFrame
+class MIDIOutputWidget : public ColorLabeledItemFrame
 {
     Q_OBJECT
 
@@ -48,14 +46,8 @@ public:
     MIDIOutput* getMIDIOutput() const { return output; }
     MIDIPatchTargetStackWidget* getPatchStackWidget() const { return patchStackWidget; }
 
-    // The menus the context-menu event runs, made with this item as parent
-    // and not yet shown: the full menu, and the bare colour menu of the
-    // colour strip. The caller runs and deletes them.
-    QMenu* buildContextMenu();
-    ColorChoiceMenu* buildColorMenu();
-
-    // Whether a point (item coordinates) lies in the colour-strip band.
-    bool isPositionInColorStrip(const QPoint& pos) const;
+    // The full context menu, empty once the output has gone.
+    QMenu* buildContextMenu() override;
 
 public slots:
     void showInnards(bool show);
@@ -69,8 +61,6 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
     void _mainValueActivatedSLOT(int index);
@@ -92,9 +82,6 @@ private slots:
     void _moRangeValChangedToSLOT(int value);
     void _showInnardsSLOT(bool show);
     void _prefKeyChangedSLOT(const QString& key);
-    void _colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex, const QColor& newColor);
-    void _menuColorChoiceSelectedSLOT(ColorChoice* colorChoice);
-    void _menuColorClearedSLOT();
     void _makeActiveTriggeredSLOT();
     void _copyTriggeredSLOT();
     void _duplicateTriggeredSLOT();
@@ -113,7 +100,10 @@ private:
     void _setWidgetValuesFromData();
     void _setPaletteBasedOnActiveState(bool active);
     void _setActivatePixmapForState(bool active);
-    void _doColorMenuAt(const QPoint& pos);
+    int _colorLabelIndex() const override;
+    bool _isObjectGone() const override;
+    void _setColorLabelFromMenu(int colorChoiceIndex) override;
+    void _clearColorLabelFromMenu() override;
 
     // The model outlives the item in every ordinary path (the list drops the
     // item before the output is deleted later); the guards cover a queued

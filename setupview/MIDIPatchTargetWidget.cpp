@@ -18,8 +18,6 @@
 #include "setupview/TransformStripWidget.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ClickableLabel.h"
-#include "widgets/ColorChoiceMenu.h"
-#include "widgets/ColorChoiceRegistry.h"
 #include "widgets/MIDIObjNameLabel.h"
 #include "widgets/MIDIPortChannelSelector.h"
 #include "widgets/MenuButton.h"
@@ -28,14 +26,12 @@
 #include "widgets/VisibilityToggler.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -48,14 +44,9 @@ constexpr int StatusTextTimeOut = 3000;
 } // namespace
 
 MIDIPatchTargetWidget::MIDIPatchTargetWidget(MIDIPatchTarget* patch, QWidget* parent)
-    : QFrame(parent), patch(patch)
+    : ColorLabeledItemFrame(parent), patch(patch)
 {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setMidLineWidth(1);
     setFixedSize(ItemWidth, MIDIPatchTargetStackWidget::OpenItemHeight);
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
 
     constantDelayPixmap = QPixmap(QStringLiteral(":/icons/constant_delay_12x12.png"));
     randomDelayPixmap = QPixmap(QStringLiteral(":/icons/random_delay_12x12.png"));
@@ -249,9 +240,6 @@ void MIDIPatchTargetWidget::_makeConnections()
             &MIDIPatchTargetWidget::_doTransformCreationMenuSLOT);
     connect(muteButton, &QPushButton::clicked, this, &MIDIPatchTargetWidget::_muteClickedSLOT);
     connect(visibilityToggler, &VisibilityToggler::clicked, patch, &BaseMIDIObject::showInnards);
-    connect(getColorChoiceRegistryInstance(),
-            &ColorChoiceRegistry::colorChoiceAtIndexChangedColorTo, this,
-            &MIDIPatchTargetWidget::_colorChoiceRegColorAtIndexChangedToSLOT);
 }
 
 void MIDIPatchTargetWidget::_setWidgetValuesFromData()
@@ -352,14 +340,6 @@ void MIDIPatchTargetWidget::_mptColorLabelChangedToSLOT(int)
 void MIDIPatchTargetWidget::_mptColorLabelClearedSLOT()
 {
     update();
-}
-
-void MIDIPatchTargetWidget::_colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex,
-                                                                     const QColor&)
-{
-    if (patch->hasColorLabel() && patch->getColorLabel() == colorChoiceIndex) {
-        update();
-    }
 }
 
 // Gestures -------------------------------------------------------------------
@@ -470,71 +450,14 @@ bool MIDIPatchTargetWidget::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-// Colour strip -----------------------------------------------------------------
+// Colour label -----------------------------------------------------------------
 
-bool MIDIPatchTargetWidget::_isPositionInColorStrip(const QPoint& pos) const
+int MIDIPatchTargetWidget::_colorLabelIndex() const
 {
-    return pos.x() <= frameWidth() + 6;
-}
-
-void MIDIPatchTargetWidget::paintEvent(QPaintEvent* event)
-{
-    QFrame::paintEvent(event);
-    if (!patch->hasColorLabel()) {
-        return;
-    }
-    const QColor color =
-        getColorChoiceRegistryInstance()->getColorOfChoiceAtIndex(patch->getColorLabel());
-    if (!color.isValid()) {
-        return;
-    }
-    const int f = frameWidth();
-    QPainter painter(this);
-    painter.setPen(color);
-    painter.setBrush(color);
-    painter.drawRect(f, f, f + 6, height() - f - 2);
+    return patch->hasColorLabel() ? patch->getColorLabel() : -1;
 }
 
 // Menus ----------------------------------------------------------------------
-
-void MIDIPatchTargetWidget::_runMenu(QMenu* menu, const QPoint& globalPos)
-{
-    // The item may go while the menu runs (the setup view waits for open
-    // menus, but the guard costs nothing); the menu then goes with it.
-    QPointer<QMenu> guard(menu);
-    menu->exec(globalPos);
-    if (guard) {
-        guard->setParent(nullptr);
-        guard->deleteLater();
-    }
-}
-
-void MIDIPatchTargetWidget::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    if (_isPositionInColorStrip(event->pos())) {
-        _doColorMenuAt(event->pos());
-        return;
-    }
-    if (QMenu* menu = buildContextMenu()) {
-        _runMenu(menu, event->globalPos());
-    }
-}
-
-void MIDIPatchTargetWidget::_doColorMenuAt(const QPoint& pos)
-{
-    _runMenu(buildColorMenu(), mapToGlobal(pos));
-}
-
-ColorChoiceMenu* MIDIPatchTargetWidget::buildColorMenu()
-{
-    auto* menu = new ColorChoiceMenu(this);
-    connect(menu, &ColorChoiceMenu::colorChoiceSelected, this,
-            &MIDIPatchTargetWidget::_menuColorChoiceSelectedSLOT);
-    connect(menu, &ColorChoiceMenu::noColorSelected, this,
-            &MIDIPatchTargetWidget::_menuColorClearedSLOT);
-    return menu;
-}
 
 QMenu* MIDIPatchTargetWidget::buildContextMenu()
 {
@@ -571,11 +494,7 @@ QMenu* MIDIPatchTargetWidget::buildContextMenu()
                         this, &MIDIPatchTargetWidget::_replaceTriggeredSLOT);
     }
     menu->addSeparator();
-    ColorChoiceMenu* colorMenu = buildColorMenu();
-    colorMenu->setParent(menu, colorMenu->windowFlags());
-    colorMenu->setTitle(QStringLiteral("Set Color Label"));
-    colorMenu->setIcon(QIcon(QStringLiteral(":/icons/labels_16x16.png")));
-    menu->addMenu(colorMenu);
+    _addColorLabelMenuTo(menu);
     if (numPatches >= 2) {
         menu->addSeparator();
         menu->addAction(QIcon(QStringLiteral(":/icons/remove_16x16.png")),
@@ -647,9 +566,8 @@ void MIDIPatchTargetWidget::_replaceThisMPTSLOT()
     }
 }
 
-void MIDIPatchTargetWidget::_menuColorChoiceSelectedSLOT(ColorChoice* colorChoice)
+void MIDIPatchTargetWidget::_setColorLabelFromMenu(int index)
 {
-    const int index = getColorChoiceRegistryInstance()->getIndexOfColorChoice(colorChoice);
     if (index < 0) {
         return;
     }
@@ -664,7 +582,7 @@ void MIDIPatchTargetWidget::_menuColorChoiceSelectedSLOT(ColorChoice* colorChoic
     }
 }
 
-void MIDIPatchTargetWidget::_menuColorClearedSLOT()
+void MIDIPatchTargetWidget::_clearColorLabelFromMenu()
 {
     const Qt::KeyboardModifiers modifiers = currentKeyboardModifiers();
     MIDIOutput* output = patch->getParentMIDIOutput();

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "setupview/ColorLabeledItemFrame.h"
 
-#include <QFrame>
 #include <QPixmap>
 #include <QString>
 
 class ClickableLabel;
-class ColorChoice;
-class ColorChoiceMenu;
 class InitializerStripWidget;
 class MenuButton;
 class MIDIObjNameLabel;
@@ -40,7 +38,7 @@ class VisibilityToggler;
 // public so that their entries can be checked without running them.
 //
 // GUI thread only.
-class MIDIPatchTargetWidget : public QFrame
+class MIDIPatchTargetWidget : public ColorLabeledItemFrame
 {
     Q_OBJECT
 
@@ -53,9 +51,7 @@ public:
 
     // The context menu as contextMenuEvent would run it, parented to the
     // item; null when the patch is in no output.
-    QMenu* buildContextMenu();
-    // The menu of the colour strip.
-    ColorChoiceMenu* buildColorMenu();
+    QMenu* buildContextMenu() override;
     // The creation menus. Choosing an entry (its data is the kind's type
     // name) creates the object and opens its editor once the menu has gone.
     QMenu* buildInitializerCreationMenu();
@@ -69,8 +65,6 @@ signals:
     void heightChanged();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -88,7 +82,6 @@ private slots:
     void _delayTypeButClickedSLOT();
     void _delayEditingFinishedSLOT();
     void _muteClickedSLOT();
-    void _colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex, const QColor& color);
 
     // Menus.
     void _copyTriggeredSLOT();
@@ -98,8 +91,6 @@ private slots:
     void _pasteTriggeredSLOT();
     void _replaceTriggeredSLOT();
     void _replaceThisMPTSLOT();
-    void _menuColorChoiceSelectedSLOT(ColorChoice* colorChoice);
-    void _menuColorClearedSLOT();
     void _removeTriggeredSLOT();
     void _removeThisMPTSLOT();
     void _removeFromThisMPTOnSLOT();
@@ -115,13 +106,12 @@ private:
     void _setWidgetValuesFromData();
     void _updateDelayTypeButton();
     void _updateMuteButton(bool muted);
-    bool _isPositionInColorStrip(const QPoint& pos) const;
-    void _doColorMenuAt(const QPoint& pos);
+    int _colorLabelIndex() const override;
+    void _setColorLabelFromMenu(int colorChoiceIndex) override;
+    void _clearColorLabelFromMenu() override;
     void _showValueError();
     QAction* _addCreationAction(QMenu* menu, const QString& typeName, const QString& iconPath,
                                 const QString& description);
-    // Runs a menu of this item modally at a global position, then lets it go.
-    void _runMenu(QMenu* menu, const QPoint& globalPos);
 
     // Owned by the model; the list deletes this item when the patch leaves
     // its output, and the item goes with the list before the patch goes.

@@ -8,8 +8,6 @@
 #include "setupview/ModifierKeys.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/ApplicationLook.h"
-#include "widgets/ColorChoiceMenu.h"
-#include "widgets/ColorChoiceRegistry.h"
 #include "widgets/MIDIObjNameLabel.h"
 #include "widgets/MIDIPortChannelSelector.h"
 #include "widgets/NoWheelComboBox.h"
@@ -17,30 +15,21 @@
 #include "widgets/VisibilityToggler.h"
 
 #include <QBoxLayout>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 
 namespace {
 
 constexpr int ComboHeight = 21;
-// The colour strip lies inside the frame, 6 pixels beyond its line.
-constexpr int ColorStripExtent = 6;
 
 } // namespace
 
 MIDIRouteInputWidget::MIDIRouteInputWidget(MIDIRoute* route, QWidget* parent)
-    : QFrame(parent), route(route)
+    : ColorLabeledItemFrame(parent), route(route)
 {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setMidLineWidth(1);
     setFixedSize(ItemWidth, OpenHeight);
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
     _buildUI();
     showInnards(route->isShowingInnards());
     _setWidgetValuesFromData();
@@ -171,9 +160,6 @@ void MIDIRouteInputWidget::_makeConnections()
     connect(visibilityToggler, &VisibilityToggler::clicked, r, &BaseMIDIObject::showInnards);
     connect(visibilityToggler, &VisibilityToggler::shiftClicked, this,
             &MIDIRouteInputWidget::_showAllInnardsSLOT);
-    connect(getColorChoiceRegistryInstance(),
-            &ColorChoiceRegistry::colorChoiceAtIndexChangedColorTo, this,
-            &MIDIRouteInputWidget::_colorChoiceRegColorAtIndexChangedToSLOT);
 }
 
 void MIDIRouteInputWidget::_setWidgetValuesFromData()
@@ -256,14 +242,6 @@ void MIDIRouteInputWidget::_midiRouteColorLabelClearedSLOT()
     update();
 }
 
-void MIDIRouteInputWidget::_colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex,
-                                                                    const QColor&)
-{
-    if (route && route->hasColorLabel() && route->getColorLabel() == colorChoiceIndex) {
-        update();
-    }
-}
-
 // ---- gestures -----------------------------------------------------------------
 
 void MIDIRouteInputWidget::mousePressEvent(QMouseEvent* event)
@@ -310,7 +288,7 @@ void MIDIRouteInputWidget::_activationSpecificityComboActicatedSLOT(int index)
     }
 }
 
-// ---- hover and painting ----------------------------------------------------------
+// ---- hover -----------------------------------------------------------------------
 
 void MIDIRouteInputWidget::enterEvent(QEnterEvent* event)
 {
@@ -334,73 +312,19 @@ void MIDIRouteInputWidget::leaveEvent(QEvent* event)
     }
 }
 
-void MIDIRouteInputWidget::paintEvent(QPaintEvent* event)
+// ---- colour label -----------------------------------------------------------------
+
+int MIDIRouteInputWidget::_colorLabelIndex() const
 {
-    QFrame::paintEvent(event);
-    if (!route || !route->hasColorLabel()) {
-        return;
-    }
-    const QColor color =
-        getColorChoiceRegistryInstance()->getColorOfChoiceAtIndex(route->getColorLabel());
-    // A label the registry does not know paints nothing.
-    if (!color.isValid()) {
-        return;
-    }
-    const int fw = frameWidth();
-    QPainter painter(this);
-    painter.setPen(color);
-    painter.setBrush(QBrush(color, Qt::SolidPattern));
-    painter.drawRect(fw, fw, fw + ColorStripExtent, height() - fw - 2);
+    return route && route->hasColorLabel() ? route->getColorLabel() : -1;
 }
 
-bool MIDIRouteInputWidget::isPositionInColorStrip(const QPoint& pos) const
+bool MIDIRouteInputWidget::_isObjectGone() const
 {
-    return pos.x() <= frameWidth() + ColorStripExtent;
+    return !route;
 }
 
 // ---- menus --------------------------------------------------------------------
-
-void MIDIRouteInputWidget::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    if (!route) {
-        return;
-    }
-    if (isPositionInColorStrip(event->pos())) {
-        _doColorMenuAt(event->pos());
-        return;
-    }
-    QPointer<MIDIRouteInputWidget> self(this);
-    QPointer<QMenu> menu(buildContextMenu());
-    menu->exec(event->globalPos());
-    // The menu's entries may have changed the setup; the item and its menu
-    // are only touched again when they still exist.
-    if (self && menu) {
-        menu->setParent(nullptr);
-        menu->deleteLater();
-    }
-}
-
-void MIDIRouteInputWidget::_doColorMenuAt(const QPoint& pos)
-{
-    QPointer<MIDIRouteInputWidget> self(this);
-    QPointer<ColorChoiceMenu> menu(buildColorMenu());
-    menu->exec(mapToGlobal(pos));
-    if (self && menu) {
-        menu->setParent(nullptr);
-        menu->deleteLater();
-    }
-}
-
-ColorChoiceMenu* MIDIRouteInputWidget::buildColorMenu()
-{
-    auto* menu = new ColorChoiceMenu(this);
-    connect(menu, &ColorChoiceMenu::colorChoiceSelected, this,
-            &MIDIRouteInputWidget::_menuColorChoiceSelectedSLOT);
-    connect(menu, &ColorChoiceMenu::noColorSelected, this,
-            &MIDIRouteInputWidget::_menuColorClearedSLOT);
-    return menu;
-}
 
 QMenu* MIDIRouteInputWidget::buildContextMenu()
 {
@@ -419,14 +343,7 @@ QMenu* MIDIRouteInputWidget::buildContextMenu()
     }
     menu->addSeparator();
 
-    auto* colorMenu = new ColorChoiceMenu(menu);
-    colorMenu->setTitle(QStringLiteral("Set Color Label"));
-    colorMenu->setIcon(QIcon(QStringLiteral(":/icons/labels_16x16.png")));
-    connect(colorMenu, &ColorChoiceMenu::colorChoiceSelected, this,
-            &MIDIRouteInputWidget::_menuColorChoiceSelectedSLOT);
-    connect(colorMenu, &ColorChoiceMenu::noColorSelected, this,
-            &MIDIRouteInputWidget::_menuColorClearedSLOT);
-    menu->addMenu(colorMenu);
+    _addColorLabelMenuTo(menu);
     menu->addSeparator();
 
     QAction* describe = menu->addAction(QIcon(QStringLiteral(":/icons/text_16x16.png")),
@@ -441,12 +358,11 @@ QMenu* MIDIRouteInputWidget::buildContextMenu()
     return menu;
 }
 
-void MIDIRouteInputWidget::_menuColorChoiceSelectedSLOT(ColorChoice* colorChoice)
+void MIDIRouteInputWidget::_setColorLabelFromMenu(int index)
 {
     if (!route) {
         return;
     }
-    const int index = getColorChoiceRegistryInstance()->getIndexOfColorChoice(colorChoice);
     const Qt::KeyboardModifiers modifiers = currentKeyboardModifiers();
     MIDIRoutingSetup* setup = route->getParentRoutingSetup();
     if (setup && modifiers == Qt::ShiftModifier) {
@@ -458,7 +374,7 @@ void MIDIRouteInputWidget::_menuColorChoiceSelectedSLOT(ColorChoice* colorChoice
     }
 }
 
-void MIDIRouteInputWidget::_menuColorClearedSLOT()
+void MIDIRouteInputWidget::_clearColorLabelFromMenu()
 {
     if (!route) {
         return;

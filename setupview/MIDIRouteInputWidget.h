@@ -1,14 +1,11 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "setupview/ColorLabeledItemFrame.h"
 
-#include <QColor>
-#include <QFrame>
 #include <QPointer>
 
 class ActivityIndicator;
-class ColorChoice;
-class ColorChoiceMenu;
 class MIDIObjNameLabel;
 class MIDIPortChannelSelector;
 class MIDIRoute;
@@ -31,7 +28,7 @@ class VisibilityToggler;
 // GUI thread only. The input's activity and active-state notices may come
 // from a receive thread; they arrive queued, and the item then reads the
 // input's state rather than trusting what the notice carried.
-class MIDIRouteInputWidget : public QFrame
+class MIDIRouteInputWidget : public ColorLabeledItemFrame
 {
     Q_OBJECT
 
@@ -45,14 +42,7 @@ public:
     // Null once the input has been deleted.
     MIDIRoute* getMIDIRoute() const { return route; }
 
-    // The menus the context-menu event runs, made with this item as parent
-    // and not yet shown: the full menu, and the bare colour menu of the
-    // colour strip. The caller runs and deletes them.
-    QMenu* buildContextMenu();
-    ColorChoiceMenu* buildColorMenu();
-
-    // Whether a point (item coordinates) lies in the colour-strip band.
-    bool isPositionInColorStrip(const QPoint& pos) const;
+    QMenu* buildContextMenu() override;
 
 public slots:
     void showInnards(bool show);
@@ -64,8 +54,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
     // GUI thread, always queued: the input emits these on receive threads.
@@ -82,9 +70,6 @@ private slots:
     void _activationMethodComboActicatedSLOT(int index);
     void _activationSpecificityComboActicatedSLOT(int index);
     void _showAllInnardsSLOT(bool show);
-    void _colorChoiceRegColorAtIndexChangedToSLOT(int colorChoiceIndex, const QColor& newColor);
-    void _menuColorChoiceSelectedSLOT(ColorChoice* colorChoice);
-    void _menuColorClearedSLOT();
     void _duplicateTriggeredSLOT();
     void _addOutputTriggeredSLOT();
     void _copyOutputDescriptionsToClipboardActivatedSLOT();
@@ -97,7 +82,10 @@ private:
     void _makeConnections();
     void _setWidgetValuesFromData();
     void _setPaletteBasedOnActiveState(bool active);
-    void _doColorMenuAt(const QPoint& pos);
+    int _colorLabelIndex() const override;
+    bool _isObjectGone() const override;
+    void _setColorLabelFromMenu(int colorChoiceIndex) override;
+    void _clearColorLabelFromMenu() override;
 
     // The model outlives the item in every ordinary path (the list drops the
     // item before the input is deleted later); the guard covers a queued

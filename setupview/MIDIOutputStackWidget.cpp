@@ -34,14 +34,7 @@ void MIDIOutputStackWidget::_makeConnections()
 
 MIDIOutputWidget* MIDIOutputStackWidget::getWidgetForOutput(MIDIOutput* output) const
 {
-    // The cast also skips the drop bar, listed while a drag is under way.
-    for (int i = 0; i < getNumWidgets(); ++i) {
-        auto* item = qobject_cast<MIDIOutputWidget*>(getWidgetAtIndex(i));
-        if (item && item->getMIDIOutput() == output) {
-            return item;
-        }
-    }
-    return nullptr;
+    return findWidget(&MIDIOutputWidget::getMIDIOutput, output);
 }
 
 void MIDIOutputStackWidget::_addWidForOutput(MIDIOutput* output)
@@ -97,11 +90,7 @@ void MIDIOutputStackWidget::_outputMovedToSLOT(MIDIOutput* output, int index)
 
 void MIDIOutputStackWidget::_showAllInnardsSLOT(bool show)
 {
-    for (int i = 0; i < getNumWidgets(); ++i) {
-        if (auto* item = qobject_cast<MIDIOutputWidget*>(getWidgetAtIndex(i))) {
-            item->showInnards(show);
-        }
-    }
+    forEachWidget<MIDIOutputWidget>([show](MIDIOutputWidget* item) { item->showInnards(show); });
 }
 
 void MIDIOutputStackWidget::_patchDraggedToSLOT(MIDIOutputWidget* item, const QPoint& dragPos)

@@ -65,16 +65,7 @@ int MIDIPatchTargetStackWidget::getHeightBasedOnContents() const
 MIDIPatchTargetWidget*
 MIDIPatchTargetStackWidget::getWidgetForPatchTarget(MIDIPatchTarget* patch) const
 {
-    for (int i = 0; i < getNumWidgets(); ++i) {
-        if (isDropIndicatorAtIndex(i)) {
-            continue;
-        }
-        auto* item = qobject_cast<MIDIPatchTargetWidget*>(getWidgetAtIndex(i));
-        if (item && item->getMIDIPatchTarget() == patch) {
-            return item;
-        }
-    }
-    return nullptr;
+    return findWidget(&MIDIPatchTargetWidget::getMIDIPatchTarget, patch);
 }
 
 void MIDIPatchTargetStackWidget::_addPatchTargetWidForMPT(MIDIPatchTarget* patch)
@@ -131,12 +122,8 @@ void MIDIPatchTargetStackWidget::_mptMovedToSLOT(MIDIPatchTarget* patch, int ind
 
 void MIDIPatchTargetStackWidget::_showAllInnardsReqSLOT(bool open)
 {
-    const int count = getNumWidgets();
-    for (int i = 0; i < count; ++i) {
-        if (auto* item = qobject_cast<MIDIPatchTargetWidget*>(getWidgetAtIndex(i))) {
-            item->showInnards(open);
-        }
-    }
+    forEachWidget<MIDIPatchTargetWidget>(
+        [open](MIDIPatchTargetWidget* item) { item->showInnards(open); });
 }
 
 void MIDIPatchTargetStackWidget::_mptWidHeightChangedSLOT()

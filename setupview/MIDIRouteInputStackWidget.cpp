@@ -38,14 +38,7 @@ void MIDIRouteInputStackWidget::_makeConnections()
 
 MIDIRouteInputWidget* MIDIRouteInputStackWidget::getWidgetForRoute(MIDIRoute* route) const
 {
-    // The cast also skips the drop bar, listed while a drag is under way.
-    for (int i = 0; i < getNumWidgets(); ++i) {
-        auto* item = qobject_cast<MIDIRouteInputWidget*>(getWidgetAtIndex(i));
-        if (item && item->getMIDIRoute() == route) {
-            return item;
-        }
-    }
-    return nullptr;
+    return findWidget(&MIDIRouteInputWidget::getMIDIRoute, route);
 }
 
 void MIDIRouteInputStackWidget::_addInputWidForRoute(MIDIRoute* route)
@@ -95,9 +88,6 @@ void MIDIRouteInputStackWidget::_routeMovedToSLOT(MIDIRoute* route, int index)
 
 void MIDIRouteInputStackWidget::_showAllInnardsSLOT(bool show)
 {
-    for (int i = 0; i < getNumWidgets(); ++i) {
-        if (auto* item = qobject_cast<MIDIRouteInputWidget*>(getWidgetAtIndex(i))) {
-            item->showInnards(show);
-        }
-    }
+    forEachWidget<MIDIRouteInputWidget>(
+        [show](MIDIRouteInputWidget* item) { item->showInnards(show); });
 }

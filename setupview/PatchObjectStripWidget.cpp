@@ -13,13 +13,7 @@ PatchObjectStripWidget::PatchObjectStripWidget(MIDIPatchTarget* patch, QWidget* 
 
 PatchObjectIndicatorWidget* PatchObjectStripWidget::getWidgetForObject(BaseMIDIObject* object) const
 {
-    for (int i = 0; i < getNumWidgets(); ++i) {
-        auto* button = qobject_cast<PatchObjectIndicatorWidget*>(getWidgetAtIndex(i));
-        if (button && button->getObject() == object) {
-            return button;
-        }
-    }
-    return nullptr;
+    return findWidget(&PatchObjectIndicatorWidget::getObject, object);
 }
 
 BaseMIDIObject* PatchObjectStripWidget::_objectOf(QWidget* widget)

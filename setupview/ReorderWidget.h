@@ -50,6 +50,31 @@ public:
     bool isDropIndicatorAtIndex(int index) const;
     bool isReorderInProgress() const { return reorderInProgress; }
 
+    // The first listed widget of type Item whose getter gives object; null
+    // when none. The drop bar, listed while a drag is under way, never is.
+    template <class Item, class Object>
+    Item* findWidget(Object* (Item::*getter)() const, const Object* object) const
+    {
+        for (QWidget* w : widgets) {
+            auto* item = qobject_cast<Item*>(w);
+            if (item && (item->*getter)() == object) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    // Calls f(item) for every listed widget of type Item, in list order. It
+    // walks a copy, so f may move widgets.
+    template <class Item, class F> void forEachWidget(F f) const
+    {
+        const QList<QWidget*> listed = widgets;
+        for (QWidget* w : listed) {
+            if (auto* item = qobject_cast<Item*>(w)) {
+                f(item);
+            }
+        }
+    }
+
     void setReorderMode(int mode);
     int getReorderMode() const { return reorderMode; }
     void setDropIndicatorThickness(int thickness);

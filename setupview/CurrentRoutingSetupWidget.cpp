@@ -487,25 +487,23 @@ void CurrentRoutingSetupWidget::_inputDownArrowSLOT()
 
 void CurrentRoutingSetupWidget::_inputLeftArrowSLOT()
 {
-    if (!currentSetup) {
-        return;
-    }
-    if (currentKeyboardModifiers() & Qt::ShiftModifier) {
-        currentSetup->showInnardsOfAllRoutes(false);
-    } else {
-        currentSetup->showInnardsOfActiveRoute(false);
-    }
+    _showInputInnards(false);
 }
 
 void CurrentRoutingSetupWidget::_inputRightArrowSLOT()
+{
+    _showInputInnards(true);
+}
+
+void CurrentRoutingSetupWidget::_showInputInnards(bool show)
 {
     if (!currentSetup) {
         return;
     }
     if (currentKeyboardModifiers() & Qt::ShiftModifier) {
-        currentSetup->showInnardsOfAllRoutes(true);
+        currentSetup->showInnardsOfAllRoutes(show);
     } else {
-        currentSetup->showInnardsOfActiveRoute(true);
+        currentSetup->showInnardsOfActiveRoute(show);
     }
 }
 
@@ -525,27 +523,24 @@ void CurrentRoutingSetupWidget::_outputDownArrowSLOT()
 
 void CurrentRoutingSetupWidget::_outputLeftArrowSLOT()
 {
-    MIDIRoute* route = currentSetup ? currentSetup->getActiveRoute() : nullptr;
-    if (!route) {
-        return;
-    }
-    if (currentKeyboardModifiers() & Qt::ShiftModifier) {
-        route->showInnardsOfAllOutputs(false);
-    } else {
-        route->showInnardsOfActiveOutput(false);
-    }
+    _showOutputInnards(false);
 }
 
 void CurrentRoutingSetupWidget::_outputRightArrowSLOT()
+{
+    _showOutputInnards(true);
+}
+
+void CurrentRoutingSetupWidget::_showOutputInnards(bool show)
 {
     MIDIRoute* route = currentSetup ? currentSetup->getActiveRoute() : nullptr;
     if (!route) {
         return;
     }
     if (currentKeyboardModifiers() & Qt::ShiftModifier) {
-        route->showInnardsOfAllOutputs(true);
+        route->showInnardsOfAllOutputs(show);
     } else {
-        route->showInnardsOfActiveOutput(true);
+        route->showInnardsOfActiveOutput(show);
     }
 }
 

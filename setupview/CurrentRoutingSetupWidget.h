@@ -106,6 +106,10 @@ private:
     void _clearInputSide();
     void _clearOutputSide();
     void _setPaneWidget(ArrowKeyPressSignalingScrollArea* pane, QWidget* widget);
+    // Left and right arrows: the active item (with Shift, every item) of a
+    // pane closes or opens.
+    void _showInputInnards(bool show);
+    void _showOutputInnards(bool show);
     void _scrollToSoon(QPointer<QWidget>& reference, QWidget* w);
     void _scrollToActiveOutputSoon(MIDIRoute* route);
     static bool _isPopupOrModalOpen();

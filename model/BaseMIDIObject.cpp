@@ -57,12 +57,6 @@ void BaseMIDIObject::showInnards(bool show)
     emit showingInnardsChangedTo(show);
 }
 
-void BaseMIDIObject::_childModifiedChangedToSLOT(bool childModified)
-{
-    if (childModified)
-        setModified(true);
-}
-
 std::optional<BYTE> BaseMIDIObject::_readChannelIndexAttribute(const QDomElement& elem,
                                                                const QString& attrName,
                                                                const QString& kindName,

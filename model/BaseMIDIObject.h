@@ -52,11 +52,6 @@ public slots:
     virtual void setModified(bool modified);
     void showInnards(bool show);
 
-protected slots:
-    // A container's relay from each child's modifiedChangedTo(bool): a child
-    // that became modified makes the container modified too.
-    void _childModifiedChangedToSLOT(bool modified);
-
 protected:
     // Whether the signal has a receiver now. The engine raises its activity
     // and received signals on every pass, where an emission nobody hears
@@ -75,11 +70,12 @@ protected:
 
     // Makes this the child's parent and appends it, under the routing lock
     // (the engine walks the list and reads the parents), with alsoUnderLock
-    // run in the same locked step; then lets the child's modified flag raise
-    // this one's. False, with nothing done, for null or a child already in
-    // the list.
-    template <typename T, typename AlsoUnderLock>
-    bool _adoptChild(QList<T*>& list, T* child, AlsoUnderLock alsoUnderLock)
+    // run in the same locked step; then connects the child's modified flag to
+    // the container's relay slot, which raises the container's. False, with
+    // nothing done, for null or a child already in the list.
+    template <typename T, typename Owner, typename AlsoUnderLock>
+    bool _adoptChild(QList<T*>& list, T* child, void (Owner::*relay)(bool),
+                     AlsoUnderLock alsoUnderLock)
     {
         if (!child || list.contains(child))
             return false;
@@ -89,13 +85,13 @@ protected:
             list.append(child);
             alsoUnderLock();
         }
-        connect(child, &BaseMIDIObject::modifiedChangedTo, this,
-                &BaseMIDIObject::_childModifiedChangedToSLOT);
+        connect(child, &BaseMIDIObject::modifiedChangedTo, static_cast<Owner*>(this), relay);
         return true;
     }
-    template <typename T> bool _adoptChild(QList<T*>& list, T* child)
+    template <typename T, typename Owner>
+    bool _adoptChild(QList<T*>& list, T* child, void (Owner::*relay)(bool))
     {
-        return _adoptChild(list, child, [] {});
+        return _adoptChild(list, child, relay, [] {});
     }
 
     // The stretch of the list from `from` to its end; the whole list when

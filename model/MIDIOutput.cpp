@@ -323,7 +323,7 @@ void MIDIOutput::addMIDIPatchTarget(MIDIPatchTarget* patch)
     // A patch that was taken out of an output stopped using its port.
     patch->_startUsingPort();
     connect(patch, &BaseMIDIObject::modifiedChangedTo, this,
-            &MIDIOutput::_childModifiedChangedToSLOT);
+            &MIDIOutput::_mptModifiedChangedToSLOT);
     emit midiPatchTargetAdded(patch);
     setModified(true);
 }
@@ -333,7 +333,7 @@ void MIDIOutput::removeMIDIPatchTarget(MIDIPatchTarget* patch, bool deleteIt)
     if (!patches.contains(patch) || patches.size() == 1)
         return;
     disconnect(patch, &BaseMIDIObject::modifiedChangedTo, this,
-               &MIDIOutput::_childModifiedChangedToSLOT);
+               &MIDIOutput::_mptModifiedChangedToSLOT);
     {
         RoutingLock::Locker lock;
         PatchListBusyScope busy(patchListBusy);
@@ -528,4 +528,11 @@ void MIDIOutput::setModified(bool modified)
             patch->setModified(false);
     }
     BaseMIDIObject::setModified(modified);
+}
+
+// A child that became modified makes this one modified too.
+void MIDIOutput::_mptModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
 }

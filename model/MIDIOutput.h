@@ -110,6 +110,9 @@ signals:
 public slots:
     void setModified(bool modified) override;
 
+private slots:
+    void _mptModifiedChangedToSLOT(bool modified);
+
 private:
     friend class MIDIRoute;
     friend class MIDIPatchTarget;

@@ -381,7 +381,7 @@ void MIDIPatchTarget::clearColorLabel()
 
 void MIDIPatchTarget::addMIDIPatchInitializer(MIDIPatchInitializer* mpi)
 {
-    if (!_adoptChild(initializers, mpi))
+    if (!_adoptChild(initializers, mpi, &MIDIPatchTarget::_mpiModifiedChangedToSLOT))
         return;
     connect(mpi, &MIDIPatchInitializer::messageDeliveryRequested, this,
             &MIDIPatchTarget::_mpiMessageDeliveryReqSLOT);
@@ -425,7 +425,7 @@ MIDIPatchInitializer* MIDIPatchTarget::createNewMIDIPatchInitializer(const QStri
 
 void MIDIPatchTarget::addMIDIDataTransform(MIDIDataTransform* mdt)
 {
-    if (!_adoptChild(transforms, mdt))
+    if (!_adoptChild(transforms, mdt, &MIDIPatchTarget::_mdtModifiedChangedToSLOT))
         return;
     emit midiDataTransformAdded(mdt);
     setModified(true);
@@ -688,4 +688,18 @@ std::vector<PatchSoundingNotes::Note> MIDIPatchTarget::getSentNotesSounding() co
             sounding.push_back(entry);
     }
     return sounding;
+}
+
+// A child that became modified makes this one modified too.
+void MIDIPatchTarget::_mdtModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
+}
+
+// A child that became modified makes this one modified too.
+void MIDIPatchTarget::_mpiModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
 }

@@ -166,6 +166,8 @@ public slots:
 private slots:
     void _doDelayedMessageTimerSLOT();
     bool _processMessageFromDelayedQueueSLOT();
+    void _mdtModifiedChangedToSLOT(bool modified);
+    void _mpiModifiedChangedToSLOT(bool modified);
     void _mpiMessageDeliveryReqSLOT(midiMessage_t* message);
 
 private:

@@ -373,7 +373,7 @@ void MIDIRoute::setActiveMIDIOutput(MIDIOutput* output)
 
 void MIDIRoute::addMIDIOutput(MIDIOutput* output)
 {
-    if (!_adoptChild(outputs, output))
+    if (!_adoptChild(outputs, output, &MIDIRoute::_midiOutputModifiedChangedToSLOT))
         return;
     connect(output, &MIDIOutput::mainActivationValueChangedTo, this,
             &MIDIRoute::_midiOutputMainValueChangedToSLOT);
@@ -746,4 +746,11 @@ void MIDIRoute::injectMessage(midiMessage_t* message)
     RoutingLock::Locker lock;
     copyMIDIMessage(message, &injectionMessage);
     _deliverInjectionMessage();
+}
+
+// A child that became modified makes this one modified too.
+void MIDIRoute::_midiOutputModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
 }

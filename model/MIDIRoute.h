@@ -149,6 +149,7 @@ public slots:
     void setModified(bool modified) override;
 
 private slots:
+    void _midiOutputModifiedChangedToSLOT(bool modified);
     void _midiOutputNameChangedSLOT();
     void _midiOutputMainValueChangedToSLOT(int newMainValue);
     void _midiOutputValeRangeChangedToSLOT(int newValueRange);

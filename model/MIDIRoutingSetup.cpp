@@ -108,7 +108,8 @@ void MIDIRoutingSetup::setFilePath(QString newFilePath)
 
 void MIDIRoutingSetup::addMIDIRoute(MIDIRoute* route)
 {
-    if (!_adoptChild(midiRoutes, route, [this, route] { route->owningSetup = this; }))
+    if (!_adoptChild(midiRoutes, route, &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT,
+                     [this, route] { route->owningSetup = this; }))
         return;
     // An input taken out of a setup stopped receiving; it starts again here.
     route->_startReceiving();
@@ -126,7 +127,7 @@ void MIDIRoutingSetup::removeMIDIRoute(MIDIRoute* route, bool deleteIt)
     // it waits for its deferred deletion or lives on with its caller.
     route->_stopReceiving();
     disconnect(route, &BaseMIDIObject::modifiedChangedTo, this,
-               &MIDIRoutingSetup::_childModifiedChangedToSLOT);
+               &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT);
     {
         RoutingLock::Locker lock;
         midiRoutes.removeOne(route);
@@ -336,4 +337,11 @@ void MIDIRoutingSetup::setModified(bool modified)
             route->setModified(false);
     }
     BaseMIDIObject::setModified(modified);
+}
+
+// A child that became modified makes this one modified too.
+void MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT(bool modified)
+{
+    if (modified)
+        setModified(true);
 }

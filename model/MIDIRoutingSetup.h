@@ -83,6 +83,9 @@ public slots:
     void activateRouteBeforeCurrent();
     void activateRouteAfterCurrent();
 
+private slots:
+    void _midiRouteModifiedChangedToSLOT(bool modified);
+
 private:
     friend class MIDIRoutingSetupManager;
 

@@ -373,6 +373,19 @@ void TestPortManagerJack::sendsToOnePortNeverInterleave()
     manager()->addRequiredOutputPortNamed(synthA->portName(), fakePatch(6));
     manager()->addRequiredInputPortNamed(keysA->portName(), &forward);
     manager()->addRequiredInputPortNamed(keysB->portName(), &forward);
+    // The server makes a new connection live some cycles later; on a loaded
+    // machine the first wave of one keyboard was sent before that and lost.
+    // Each keyboard is heard once before the waves start.
+    for (TestKeyboardPort* keys : {keysA.get(), keysB.get()}) {
+        const int heardBefore = synthA->messageCount();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                keys->send(midiMessage_t{0xB0, 0, 0});
+                return synthA->waitForMessages(heardBefore + 1, 200);
+            },
+            10000));
+    }
+    QVERIFY(jack.waitForCycles());
     synthA->clear();
 
     // Per wave: a few hundred messages, so that even a late JACK cycle on a

@@ -578,8 +578,16 @@ void MIDIPatchTarget::_doDelayedMessageTimerSLOT()
     int delay = messageDelay;
     if (messageDelayType == RandomDelay)
         delay = delay >= 1 ? (std::rand() % delay) + 1 : 0;
-    QTimer::singleShot(delay, Qt::PreciseTimer, this,
-                       &MIDIPatchTarget::_processMessageFromDelayedQueueSLOT);
+    // The patch owns its waiting timers: deleting the patch ends them at
+    // once, rather than leaving them to fire later at nothing.
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        _processMessageFromDelayedQueueSLOT();
+    });
+    timer->start(delay);
 }
 
 bool MIDIPatchTarget::_processMessageFromDelayedQueueSLOT()

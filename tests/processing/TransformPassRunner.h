@@ -68,12 +68,12 @@ class TransformPassRunner
 {
 public:
     // Builds the chain through the transform registry (which must be filled).
-    explicit TransformPassRunner(const QString& chainSpec, BYTE channel = AnyMIDIChannel)
+    explicit TransformPassRunner(const QString& chainText, BYTE channel = AnyMIDIChannel)
         : channel(channel)
     {
         workMessage.reserve(3);
         static const QRegularExpression part(R"(^\s*([^{]+?)\s*(?:\{([^}]*)\})?\s*$)");
-        for (const QString& text : chainSpec.split(" > ", Qt::SkipEmptyParts)) {
+        for (const QString& text : chainText.split(" > ", Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = part.match(text);
             MIDIDataTransform* t =
                 m.hasMatch() ? createMIDIDataTransformOfType(m.captured(1), nullptr) : nullptr;

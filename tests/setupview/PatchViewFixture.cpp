@@ -11,18 +11,18 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-PatchViewFixture::PatchViewFixture(const QList<QList<PatchSpec>>& outputs)
+PatchViewFixture::PatchViewFixture(const QList<QList<PatchPlan>>& outputs)
 {
     setupObj = std::make_unique<MIDIRoutingSetup>(QStringLiteral("Test Setup"), nullptr);
     routeObj = new MIDIRoute(QStringLiteral("Keys In"), 0, QStringLiteral("Keys"), setupObj.get());
     setupObj->addMIDIRoute(routeObj);
     int outputNumber = 1;
-    for (const QList<PatchSpec>& patches : outputs) {
+    for (const QList<PatchPlan>& patches : outputs) {
         auto* output = new MIDIOutput(QStringLiteral("Out %1").arg(outputNumber++), routeObj);
         routeObj->addMIDIOutput(output);
-        for (const PatchSpec& spec : patches) {
+        for (const PatchPlan& plan : patches) {
             output->addMIDIPatchTarget(
-                new MIDIPatchTarget(spec.port, spec.channel, spec.name, output));
+                new MIDIPatchTarget(plan.port, plan.channel, plan.name, output));
         }
     }
 
@@ -82,12 +82,12 @@ void PatchViewFixture::holdModifiers(Qt::KeyboardModifiers modifiers)
     setKeyboardModifiersOverride(modifiers);
 }
 
-QList<PatchSpec> numberedPatches(int n)
+QList<PatchPlan> numberedPatches(int n)
 {
-    QList<PatchSpec> specs;
+    QList<PatchPlan> plans;
     for (int i = 0; i < n; ++i) {
-        specs.append({QStringLiteral("Synth A"), BYTE(i),
+        plans.append({QStringLiteral("Synth A"), BYTE(i),
                       i == 0 ? QStringLiteral("Lead") : QStringLiteral("P%1").arg(i + 1)});
     }
-    return specs;
+    return plans;
 }

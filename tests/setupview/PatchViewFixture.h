@@ -20,7 +20,7 @@ class MIDIPatchTargetWidget;
 class MIDIRoute;
 class MIDIRoutingSetup;
 
-struct PatchSpec
+struct PatchPlan
 {
     QString port;
     BYTE channel;
@@ -31,7 +31,7 @@ class PatchViewFixture
 {
 public:
     // One output per list of patches.
-    explicit PatchViewFixture(const QList<QList<PatchSpec>>& outputs);
+    explicit PatchViewFixture(const QList<QList<PatchPlan>>& outputs);
     ~PatchViewFixture();
 
     // Shows the window and waits until it is exposed.
@@ -58,4 +58,4 @@ private:
 };
 
 // n patches on "Synth A", channels 0.., named "P1".."Pn" (the first "Lead").
-QList<PatchSpec> numberedPatches(int n);
+QList<PatchPlan> numberedPatches(int n);

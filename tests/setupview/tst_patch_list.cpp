@@ -282,7 +282,7 @@ void TestPatchList::listMirrorsTheOutput()
 void TestPatchList::outputWithoutPatchesGivesAnEmptyList()
 {
     // A setup file may hold an output without patches.
-    PatchViewFixture f(QList<QList<PatchSpec>>{QList<PatchSpec>()});
+    PatchViewFixture f(QList<QList<PatchPlan>>{QList<PatchPlan>()});
     QVERIFY(f.show());
     QCOMPARE(f.list(0)->getNumWidgets(), 0);
     QCOMPARE(f.list(0)->getHeightBasedOnContents(), 0);

@@ -246,7 +246,7 @@ void TestPatchMenus::contextMenuEntries()
     QFETCH(int, clip);
     QFETCH(QStringList, expected);
 
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(numPatches)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(numPatches)});
     fillClipboard(Clip(clip));
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildContextMenu());
     QVERIFY(menu);
@@ -270,7 +270,7 @@ void TestPatchMenus::detachedPatchHasNoContextMenu()
 
 void TestPatchMenus::copyAndCopyAll()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(3)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(3)});
     std::unique_ptr<QMenu> menu(f->item(0, 1)->buildContextMenu());
     entry(menu.get(), QStringLiteral("Copy P2"))->trigger();
     QVERIFY(doesClipboardHaveMIDIPatchTarget());
@@ -283,7 +283,7 @@ void TestPatchMenus::copyAndCopyAll()
 
 void TestPatchMenus::duplicatePlacesTheCopyAfterItsSource()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(3)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(3)});
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildContextMenu());
     entry(menu.get(), QStringLiteral("Duplicate Lead"))->trigger();
     QCOMPARE(names(f->output(0)), (QStringList{"Lead", "Lead.dup", "P2", "P3"}));
@@ -292,7 +292,7 @@ void TestPatchMenus::duplicatePlacesTheCopyAfterItsSource()
 
 void TestPatchMenus::pasteAppends()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(2)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(2)});
     fillClipboard(Clip::ListOfThree);
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildContextMenu());
     entry(menu.get(), QStringLiteral("Add (3) Patches"))->trigger();
@@ -308,7 +308,7 @@ void TestPatchMenus::pasteAppends()
 void TestPatchMenus::pasteWithAnEmptiedClipboardAddsNothing()
 {
     // The clipboard may change between building the menu and the choice.
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(2)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(2)});
     for (Clip clip : {Clip::OnePatch, Clip::ListOfThree}) {
         fillClipboard(clip);
         std::unique_ptr<QMenu> menu(f->item(0, 0)->buildContextMenu());
@@ -322,7 +322,7 @@ void TestPatchMenus::pasteWithAnEmptiedClipboardAddsNothing()
 
 void TestPatchMenus::replaceRunsAfterTheMenuHasGone()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(3)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(3)});
     fillClipboard(Clip::OnePatch);
     QPointer<MIDIPatchTarget> old = f->patch(0, 1);
     QPointer<MIDIPatchTargetWidget> item = f->item(0, 1);
@@ -342,7 +342,7 @@ void TestPatchMenus::replaceRunsAfterTheMenuHasGone()
 
 void TestPatchMenus::replaceWithAnEmptiedClipboardKeepsThePatch()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(2)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(2)});
     fillClipboard(Clip::OnePatch);
     std::unique_ptr<QMenu> menu(f->item(0, 1)->buildContextMenu());
     entry(menu.get(), QStringLiteral("Replace Patch 'P2' with 'Pad'"))->trigger();
@@ -384,7 +384,7 @@ void TestPatchMenus::colorLabels()
     QFETCH(bool, clear);
     QFETCH(IntList, after);
 
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(4)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(4)});
     f->output(0)->setColorLabelsForPatches(5, nullptr);
     const QString colourName =
         getColorChoiceRegistryInstance()->getColorChoiceAtIndex(2)->getName();
@@ -427,7 +427,7 @@ void TestPatchMenus::remove()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QStringList, after);
 
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(numPatches)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(numPatches)});
     const QStringList before = names(f->output(0));
     MIDIPatchTargetWidget* item = f->item(0, clicked);
     std::unique_ptr<QMenu> menu(item->buildContextMenu());
@@ -444,7 +444,7 @@ void TestPatchMenus::remove()
 
 void TestPatchMenus::initializerCreationMenu()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildInitializerCreationMenu());
     QCOMPARE(entries(menu.get()),
              (QStringList{"Note On", "Note Off", "Program Change", "Volume", "CC", "Pitch Bend"}));
@@ -461,7 +461,7 @@ void TestPatchMenus::initializerCreationMenu()
 
 void TestPatchMenus::transformCreationMenu()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildTransformCreationMenu());
     TransformRegistry* registry = TransformRegistry::GetInstance();
     const QStringList categories = registry->getTransformCategoryNames();
@@ -491,7 +491,7 @@ void TestPatchMenus::creationEntriesCarryTheTypeName()
 {
     // Regression: the kind was read from the entry's text, which some
     // desktop themes decorate with "&" marks; nothing was created then.
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     MIDIPatchTarget* patch = f->patch(0, 0);
     ModelTestRig::get().clearPosts();
 
@@ -506,7 +506,7 @@ void TestPatchMenus::creationEntriesCarryTheTypeName()
 
 void TestPatchMenus::creatingATransformOpensAnEditorOnlyWhenItHasParameters()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     QVERIFY(f->show());
     MIDIPatchTarget* patch = f->patch(0, 0);
     TransformDialogManager* editors = TransformDialogManager::GetInstance();
@@ -530,7 +530,7 @@ void TestPatchMenus::creatingATransformOpensAnEditorOnlyWhenItHasParameters()
 
 void TestPatchMenus::creatingAnInitializerOpensItsModalEditor()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     QVERIFY(f->show());
     MIDIPatchTarget* patch = f->patch(0, 0);
     patch->createNewMIDIPatchInitializer(QStringLiteral("Volume"));
@@ -551,7 +551,7 @@ void TestPatchMenus::creatingAnInitializerOpensItsModalEditor()
 
 void TestPatchMenus::hoveringACreationEntryPostsItsDescription()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     QSignalSpy posted(StatusManager::GetInstance(),
                       qOverload<QString, int>(&StatusManager::statusMessagePosted));
 
@@ -589,7 +589,7 @@ void TestPatchMenus::contextMenuRunsOnRightClick()
     QFETCH(int, x);
     QFETCH(bool, colourOnly);
 
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(2)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(2)});
     QVERIFY(f->show());
     MIDIPatchTargetWidget* item = f->item(0, 0);
     QStringList shown;
@@ -613,7 +613,7 @@ void TestPatchMenus::contextMenuRunsOnRightClick()
 
 void TestPatchMenus::initializerMenuRunsFromItsButton()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     QVERIFY(f->show());
     MIDIPatchTarget* patch = f->patch(0, 0);
     bool editorShown = false;
@@ -633,7 +633,7 @@ void TestPatchMenus::initializerMenuRunsFromItsButton()
 
 void TestPatchMenus::transformMenuRunsFromItsButton()
 {
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{numberedPatches(1)});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(1)});
     QVERIFY(f->show());
     MIDIPatchTarget* patch = f->patch(0, 0);
     const QString category = TransformRegistry::GetInstance()

@@ -141,7 +141,7 @@ void TestPatchStrips::init()
     for (const QString& kind : InitializerKinds) {
         setupPatch->createNewMIDIPatchInitializer(kind);
     }
-    f = std::make_unique<PatchViewFixture>(QList<QList<PatchSpec>>{QList<PatchSpec>()});
+    f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{QList<PatchPlan>()});
     f->output(0)->addMIDIPatchTarget(setupPatch);
     QVERIFY(f->show());
 }

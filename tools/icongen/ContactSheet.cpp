@@ -15,7 +15,7 @@ const QColor labelColour(185, 185, 185);
 
 struct Entry
 {
-    const IconSpec* spec;
+    const IconDrawing* drawing;
     int size;
 };
 } // namespace
@@ -23,11 +23,11 @@ struct Entry
 QImage renderContactSheet(int zoom, const QStringList& only)
 {
     QList<Entry> entries;
-    for (const IconSpec& spec : iconCatalog()) {
-        if (!only.isEmpty() && !only.contains(spec.name))
+    for (const IconDrawing& drawing : iconCatalog()) {
+        if (!only.isEmpty() && !only.contains(drawing.name))
             continue;
-        for (int size : spec.sizes)
-            entries.append({&spec, size});
+        for (int size : drawing.sizes)
+            entries.append({&drawing, size});
     }
 
     const int swatchMax = 36;
@@ -60,7 +60,7 @@ QImage renderContactSheet(int zoom, const QStringList& only)
         const Entry& e = entries[i];
         const int x0 = (i % columns) * cellW;
         const int y0 = (i / columns) * cellH;
-        const QImage icon = renderIcon(*e.spec, e.size);
+        const QImage icon = renderIcon(*e.drawing, e.size);
 
         // Enlarged on the list background, pixel for pixel.
         const int box = zoom * 32 + 8;
@@ -72,7 +72,7 @@ QImage renderContactSheet(int zoom, const QStringList& only)
 
         p.setPen(labelColour);
         p.drawText(QRect(x0, well.bottom() + 2, cellW, 16), Qt::AlignCenter,
-                   iconFileName(*e.spec, e.size));
+                   iconFileName(*e.drawing, e.size));
 
         // Real size on each background.
         const int swatch = e.size > 16 ? swatchMax : 24;
@@ -93,12 +93,12 @@ QImage renderContactSheet(int zoom, const QStringList& only)
         y += 20;
         for (int i = 0; i < strip.size(); ++i) {
             const QPoint at(8 + (i % perLine1x) * 20, y + (i / perLine1x) * 20 + 2);
-            p.drawImage(at, renderIcon(*strip[i].spec, 16));
+            p.drawImage(at, renderIcon(*strip[i].drawing, 16));
         }
         y += lines1x * 20 + 8;
         for (int i = 0; i < strip.size(); ++i) {
             const QPoint at(8 + (i % perLine2x) * 36, y + (i / perLine2x) * 36 + 2);
-            const QImage icon = renderIcon(*strip[i].spec, 16);
+            const QImage icon = renderIcon(*strip[i].drawing, 16);
             p.drawImage(at, icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         }
     }

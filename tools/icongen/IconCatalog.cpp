@@ -184,12 +184,12 @@ void appIcon(QPainter& p, int size)
 
 // --- catalogue ----------------------------------------------------------------
 
-QList<IconSpec> buildCatalog()
+QList<IconDrawing> buildCatalog()
 {
-    QList<IconSpec> icons;
+    QList<IconDrawing> icons;
     auto add = [&](const QString& name, QList<int> sizes, const QString& group,
                    const QString& meaning, const QString& usedIn, DrawFn draw) {
-        icons.append(IconSpec{name, sizes, group, meaning, usedIn, std::move(draw)});
+        icons.append(IconDrawing{name, sizes, group, meaning, usedIn, std::move(draw)});
     };
 
     // ----- message kinds: initializers and transform categories -----
@@ -663,15 +663,15 @@ QList<IconSpec> buildCatalog()
 
 } // namespace
 
-const QList<IconSpec>& iconCatalog()
+const QList<IconDrawing>& iconCatalog()
 {
-    static const QList<IconSpec> catalog = buildCatalog();
+    static const QList<IconDrawing> catalog = buildCatalog();
     return catalog;
 }
 
-QString iconFileName(const IconSpec& spec, int size)
+QString iconFileName(const IconDrawing& drawing, int size)
 {
-    return QStringLiteral("%1_%2x%2.png").arg(spec.name).arg(size);
+    return QStringLiteral("%1_%2x%2.png").arg(drawing.name).arg(size);
 }
 
 namespace {
@@ -713,13 +713,13 @@ QImage withContrastRim(const QImage& src)
 }
 } // namespace
 
-QImage renderIcon(const IconSpec& spec, int size)
+QImage renderIcon(const IconDrawing& drawing, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    spec.draw(p, size);
+    drawing.draw(p, size);
     p.end();
     const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
     if (qEnvironmentVariableIsSet("ICONGEN_NO_RIM"))

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-struct IconSpec
+struct IconDrawing
 {
     QString name;     // resource base name, e.g. "midi_input"
     QList<int> sizes; // square sizes in pixels
@@ -20,10 +20,10 @@ struct IconSpec
     std::function<void(QPainter&, int size)> draw;
 };
 
-const QList<IconSpec>& iconCatalog();
+const QList<IconDrawing>& iconCatalog();
 
 // File name as the program loads it: "<name>_<W>x<H>.png".
-QString iconFileName(const IconSpec& spec, int size);
+QString iconFileName(const IconDrawing& drawing, int size);
 
 // Paints one icon at its native size on a transparent image.
-QImage renderIcon(const IconSpec& spec, int size);
+QImage renderIcon(const IconDrawing& drawing, int size);

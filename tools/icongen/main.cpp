@@ -25,10 +25,10 @@ bool writeIcons(const QString& dirPath)
         return false;
     }
     int count = 0;
-    for (const IconSpec& spec : iconCatalog()) {
-        for (int size : spec.sizes) {
-            const QString path = dir.filePath(iconFileName(spec, size));
-            if (!renderIcon(spec, size).save(path, "PNG")) {
+    for (const IconDrawing& drawing : iconCatalog()) {
+        for (int size : drawing.sizes) {
+            const QString path = dir.filePath(iconFileName(drawing, size));
+            if (!renderIcon(drawing, size).save(path, "PNG")) {
                 std::fprintf(stderr, "icongen: cannot write %s\n", qPrintable(path));
                 return false;
             }
@@ -63,18 +63,18 @@ bool writeDoc(const QString& path)
         << "    ./build/icongen/icongen --out resources/icons --doc docs/icons.md "
            "--sheet build/icons-sheet.png\n";
     QString group;
-    for (const IconSpec& spec : iconCatalog()) {
-        if (spec.group != group) {
-            group = spec.group;
+    for (const IconDrawing& drawing : iconCatalog()) {
+        if (drawing.group != group) {
+            group = drawing.group;
             out << "\n## " << group << "\n\n"
                 << "| icon | sizes | picture | used in |\n"
                 << "|---|---|---|---|\n";
         }
         QStringList sizes;
-        for (int size : spec.sizes)
+        for (int size : drawing.sizes)
             sizes << QStringLiteral("%1x%1").arg(size);
-        out << "| `" << spec.name << "` | " << sizes.join(", ") << " | " << spec.meaning << " | "
-            << spec.usedIn << " |\n";
+        out << "| `" << drawing.name << "` | " << sizes.join(", ") << " | " << drawing.meaning
+            << " | " << drawing.usedIn << " |\n";
     }
     std::printf("icongen: wrote %s\n", qPrintable(path));
     return true;

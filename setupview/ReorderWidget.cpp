@@ -105,8 +105,7 @@ QWidget* ReorderWidget::getWidgetAtIndex(int index) const
 
 bool ReorderWidget::isDropIndicatorAtIndex(int index) const
 {
-    QWidget* w = getWidgetAtIndex(index);
-    return w && w == dropIndicator;
+    return isDropIndicatorWidget(getWidgetAtIndex(index));
 }
 
 void ReorderWidget::setReorderMode(int mode)
@@ -302,9 +301,7 @@ void ReorderWidget::_startDrag()
     dragLabel->show();
     dragLabel->raise();
 
-    const int dropIndex = _dropIndexFor(currentMousePos);
-    insertWidget(dropIndicator, dropIndex);
-    moveWidgetToIndex(dropIndicator, dropIndex);
+    insertWidget(dropIndicator, _dropIndexFor(currentMousePos));
     update();
 }
 

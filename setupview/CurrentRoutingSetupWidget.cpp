@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
 const char* const CurrentRoutingSetupWidget::NO_CURRENT_SETUP_STR = "No current setup.";
@@ -146,16 +145,12 @@ void CurrentRoutingSetupWidget::_buildUI()
 
     keyboardWidget = new CurrentRouteKeyboardWidget(this);
     keyboardWidget->setObjectName(QStringLiteral("keyboardWidget"));
-    keyboardVisible = true;
 
     mainLayout->addLayout(panesLayout, 1);
     mainLayout->addWidget(keyboardToggleLabel, 0);
     mainLayout->addWidget(keyboardWidget, 0);
 
     setFixedWidth(sizeHint().width());
-    inputWidgetToShow.clear();
-    outputWidgetToShow.clear();
-    patchWidgetToShow.clear();
 }
 
 void CurrentRoutingSetupWidget::_makeConnections()
@@ -244,7 +239,6 @@ void CurrentRoutingSetupWidget::_setPaneWidget(ArrowKeyPressSignalingScrollArea*
         if (old == inputPlaceholderLabel || old == outputPlaceholderLabel) {
             // Kept for the next time the pane is cleared.
             old->setParent(this);
-            old->hide();
         } else {
             old->setParent(nullptr);
             old->deleteLater();

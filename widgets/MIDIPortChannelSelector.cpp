@@ -41,7 +41,6 @@ MIDIPortChannelSelector::MIDIPortChannelSelector(MIDIPortType portType, QWidget*
     const QString firstPort =
         portType == MIDIInputPortType ? getNameOfFirstInputPort() : getNameOfFirstOutputPort();
     setMIDIPortNameAndChannel(firstPort, 0, Qt::NoModifier, false);
-    _setTextFromCurrentData();
 
     connect(this, &MenuButton::menuRequested, this, &MIDIPortChannelSelector::_doMenuSLOT);
     MIDIPortInfo* directory = MIDIPortInfo::GetInstance();

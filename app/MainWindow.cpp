@@ -152,10 +152,10 @@ void MainWindow::_createActions()
 
 void MainWindow::_updateActionEnabledness()
 {
-    setupActionsEnabled = MIDIRoutingSetupManager::GetInstance()->hasCurrentRoutingSetup();
+    const bool hasSetup = MIDIRoutingSetupManager::GetInstance()->hasCurrentRoutingSetup();
     for (QAction* action : {saveAction, saveAsAction, closeAction, newInputAction, newOutputAction,
                             newPatchAction, reroutePortAction, mergeOutputsAction}) {
-        action->setEnabled(setupActionsEnabled);
+        action->setEnabled(hasSetup);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/ProductInfo.h"
 #include "app/RecentFilesMenu.h"
 #include "app/RerouteDialog.h"
+#include "app/StartupChoice.h"
 #include "app/UpdateChecker.h"
 #include "app/WindowPlacement.h"
 #include "editors/TransformDialogManager.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-const QString SetupFileExtension = QStringLiteral(".ms");
 constexpr int SavedStatusTimeOutMs = 3000;
 
 QAction* makeAction(QObject* parent, const QString& text, const QString& shortcut,
@@ -152,10 +152,10 @@ void MainWindow::_createActions()
 
 void MainWindow::_updateActionEnabledness()
 {
-    setupActionsEnabled = MIDIRoutingSetupManager::GetInstance()->hasCurrentRoutingSetup();
+    const bool hasSetup = MIDIRoutingSetupManager::GetInstance()->hasCurrentRoutingSetup();
     for (QAction* action : {saveAction, saveAsAction, closeAction, newInputAction, newOutputAction,
                             newPatchAction, reroutePortAction, mergeOutputsAction}) {
-        action->setEnabled(setupActionsEnabled);
+        action->setEnabled(hasSetup);
     }
 }
 
@@ -675,10 +675,7 @@ void MainWindow::_newTriggeredSLOT()
     if (!flow.entered || !_promptToSaveCurrentIfNeeded()) {
         return;
     }
-    MIDIRoutingSetup* setup =
-        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
-    setup->createNewMIDIRoute(true);
-    setup->setModified(false);
+    makeNewSetupCurrent();
 }
 
 void MainWindow::_openTriggeredSLOT()

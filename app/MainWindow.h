@@ -151,7 +151,6 @@ private:
     QProgressDialog* progressDialog = nullptr;
     // The checker of the running update check; null when none runs.
     UpdateChecker* updateChecker = nullptr;
-    bool setupActionsEnabled = false;
 
     std::unique_ptr<MainWindowDialogs> dialogs;
     bool fileFlowInProgress = false;

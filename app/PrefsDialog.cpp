@@ -3,6 +3,7 @@
 #include "app/MIDIInputPortPrefsTreeWidget.h"
 #include "app/MIDIOutputPortPrefsTreeWidget.h"
 #include "app/ProductInfo.h"
+#include "editors/EditorControls.h"
 #include "midi/AppPrefs.h"
 #include "midi/MIDIPortInfo.h"
 #include "widgets/ColorChoice.h"
@@ -30,7 +31,6 @@ const QString OutputsTabName = QStringLiteral("MIDI Outputs");
 const QString ColorLabelsTabName = QStringLiteral("Color Labels");
 const QString OptionsTabName = QStringLiteral("Options");
 
-constexpr int NumControllerChoices = 120; // CC0..CC119
 constexpr int SwatchSize = 50;
 
 // False as soon as some string occurs twice (exact, case-sensitive).
@@ -163,9 +163,7 @@ void PrefsDialog::_buildUI()
     activationMethodCombo = new NoWheelComboBox(optionsPage);
     activationMethodCombo->addItem(QStringLiteral("Note On"));
     activationMethodCombo->addItem(QStringLiteral("Program Change"));
-    for (int controller = 0; controller < NumControllerChoices; ++controller) {
-        activationMethodCombo->addItem(QStringLiteral("CC") + QString::number(controller));
-    }
+    addControllerChoicesTo(activationMethodCombo);
     optionsLayout->addRow(QStringLiteral("Default Output Activation Method"),
                           activationMethodCombo);
 

@@ -10,17 +10,13 @@
 
 #include <QFile>
 
-namespace {
-const QString SetupFileExtension = QStringLiteral(".ms");
-
-void makeFreshSetupCurrent()
+void makeNewSetupCurrent()
 {
     MIDIRoutingSetup* setup =
         MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
     setup->createNewMIDIRoute(true);
     setup->setModified(false);
 }
-} // namespace
 
 QStringList programArgumentsFrom(int argc, char** argv)
 {
@@ -77,7 +73,7 @@ QString chooseSetupFileToOpenAtStart(const QStringList& arguments)
 bool openSetupAtStart(const QString& filePath)
 {
     if (filePath.isEmpty()) {
-        makeFreshSetupCurrent();
+        makeNewSetupCurrent();
         return true;
     }
     bool read = false;
@@ -98,7 +94,7 @@ bool openSetupAtStart(const QString& filePath)
     }
     if (!read) {
         // Still start, with the setup a start without a file gets, and say why.
-        makeFreshSetupCurrent();
+        makeNewSetupCurrent();
         postErrorMessage(error);
     }
     return read;

@@ -7,6 +7,13 @@
 
 // Which setup the program opens at start, and opening it. GUI thread only.
 
+// The extension of setup files, compared case-sensitively.
+inline const QString SetupFileExtension = QStringLiteral(".ms");
+
+// Makes a new setup current: one new input, the modified flag clear, so it is
+// not offered for saving. What a start without a file and New both make.
+void makeNewSetupCurrent();
+
 // The program's arguments (argv[0] first) as text, through the file-name
 // decoding of the platform.
 QStringList programArgumentsFrom(int argc, char** argv);

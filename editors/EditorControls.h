@@ -10,10 +10,11 @@ class ValueEntryLineEdit;
 
 // Controls shared by the initializer and transform editors. GUI thread only.
 
-// The controllers an editor offers: 120 items "CC0" .. "CC119", the item
-// index being the controller number, no item data. Controllers 120..127 are
-// channel mode messages and are not offered; a stored number in that range
-// leaves the combo with no current item.
+// The controllers an editor offers: 120 items "CC0" .. "CC119" appended to
+// the combo, no item data; in an otherwise empty combo the item index is the
+// controller number. Controllers 120..127 are channel mode messages and are
+// not offered; a stored number in that range leaves the combo with no
+// current item.
 void addControllerChoicesTo(QComboBox* combo);
 
 // A horizontal byte slider 125 pixels wide.

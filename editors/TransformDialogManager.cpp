@@ -91,9 +91,7 @@ void TransformDialogManager::_unregisterDialog(MIDIDataTransform* mdt,
         disconnect(connection);
     }
     transformDialogs.remove(mdt);
-    for (auto it = transformsByObject.begin(); it != transformsByObject.end();) {
-        it = it.value() == mdt ? transformsByObject.erase(it) : std::next(it);
-    }
+    transformsByObject.remove(mdt);
     dialog->hide();
     if (dialog->parentWidget()) {
         dialog->setParent(nullptr);

@@ -18,6 +18,7 @@
 #include "../app/ScriptedDialogs.h"
 #include "../model/ModelTestRig.h"
 #include "CannedHttpServer.h"
+#include "support/WhenShown.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,18 +46,8 @@ protected:
 // Runs `handle` on the next modal dialog once it is up, then lets it go.
 void onNextModalDialog(std::function<void(QDialog*)> handle)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        handle(dialog);
-    });
-    timer->start();
+    whenShown([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+              [handle](QWidget* dialog) { handle(static_cast<QDialog*>(dialog)); });
 }
 
 void pressButton(QDialog* dialog, QDialogButtonBox::StandardButton which)

@@ -1,10 +1,13 @@
 #pragma once
 
-// Test support for the editors: a readable description of an editor's row,
-// the user's gestures on its controls, and a wait for a modal dialog.
+// Test support for the editors: a readable description of an editor's row
+// and the user's gestures on its controls (the wait for a modal dialog comes
+// from support/WhenShown).
 
 #include "widgets/ByteValueSlider.h"
 #include "widgets/ValueEntryLineEdit.h"
+
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +18,6 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
 
 // One token per layout item, left to right: 'Label text', [combo:N] (N items,
 // current index), [entry], [slider], ~ (stretch or spacer), (nested ...).
@@ -79,20 +80,4 @@ inline void quietOffscreenPlatformWarnings()
                 !message.contains("does not support grabbing"))
                 previous(type, context, message);
         });
-}
-
-// Runs action once a modal dialog is up (polling from the event loop that
-// the dialog's exec runs), then lets the caller's exec go on.
-inline void whenModalDialogShows(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
 }

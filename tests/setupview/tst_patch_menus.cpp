@@ -18,18 +18,17 @@
 
 #include "../model/ModelTestRig.h"
 #include "PatchViewFixture.h"
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -114,36 +113,10 @@ IntList labels(MIDIOutput* output)
     return all;
 }
 
-// Runs `act` once the next popup (or modal dialog) shows, from the event
-// loop; gives up after five seconds.
-void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, find, act, started] {
-        if (QWidget* w = find()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        } else if (started->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
 void whenPopupShown(std::function<void(QMenu*)> act)
 {
     whenShown([] { return QApplication::activePopupWidget(); },
               [act](QWidget* w) { act(qobject_cast<QMenu*>(w)); });
-}
-
-void whenModalShown(std::function<void(QWidget*)> act)
-{
-    whenShown([] { return QApplication::activeModalWidget(); }, act);
 }
 
 void choose(QMenu* menu, QAction* action)
@@ -536,7 +509,7 @@ void TestPatchMenus::creatingAnInitializerOpensItsModalEditor()
     patch->createNewMIDIPatchInitializer(QStringLiteral("Volume"));
 
     QString editorTitle;
-    whenModalShown([&](QWidget* dialog) {
+    whenModalDialogShows([&](QWidget* dialog) {
         editorTitle = dialog->windowTitle();
         QVERIFY(patch->getNumMIDIPatchInitializers() == 2);
         static_cast<QDialog*>(dialog)->reject();
@@ -618,7 +591,7 @@ void TestPatchMenus::initializerMenuRunsFromItsButton()
     MIDIPatchTarget* patch = f->patch(0, 0);
     bool editorShown = false;
     whenPopupShown([&](QMenu* menu) {
-        whenModalShown([&](QWidget* dialog) {
+        whenModalDialogShows([&](QWidget* dialog) {
             editorShown = true;
             static_cast<QDialog*>(dialog)->reject();
         });

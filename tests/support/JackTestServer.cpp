@@ -1,17 +1,13 @@
 #include "support/JackTestServer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTest>
 #include <QThread>
 
 #include <jack/jack.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -35,34 +31,6 @@ void _removeSharedMemoryOf(const QString& serverName)
                       QDir::Files | QDir::System);
     for (const QString& file : leftovers)
         shm.remove(file);
-}
-
-// Servers of test processes that crashed died with them (PR_SET_PDEATHSIG),
-// but their files stay behind: remove those of processes that are gone.
-void _removeLeftoversOfDeadTests()
-{
-    const QString pattern = QStringLiteral("*") + ServerNamePrefix + QStringLiteral("*");
-    QStringList files =
-        QDir(QStringLiteral("/dev/shm")).entryList({pattern}, QDir::Files | QDir::System);
-    files += QDir::temp().entryList({pattern}, QDir::Files);
-    QSet<QString> deadServers;
-    for (const QString& file : std::as_const(files)) {
-        // <prefix><pid>-<serial> followed by '_' (JACK's files) or '.' (ours)
-        const QString rest = file.mid(file.indexOf(ServerNamePrefix) + ServerNamePrefix.size());
-        const QStringList parts = rest.split(QLatin1Char('-'));
-        bool isNumber = false;
-        const pid_t pid = parts.value(0).toInt(&isNumber);
-        if (parts.size() < 2 || !isNumber || pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        const QString serial =
-            parts.at(1).section(QRegularExpression(QStringLiteral("[_.]")), 0, 0);
-        deadServers.insert(ServerNamePrefix + QString::number(pid) + QLatin1Char('-') + serial);
-    }
-    for (const QString& server : std::as_const(deadServers)) {
-        _removeSharedMemoryOf(server);
-        QFile::remove(QDir::temp().filePath(server + QStringLiteral(".log")));
-        QFile::remove(QDir::temp().filePath(server + QStringLiteral(".alsa.conf")));
-    }
 }
 
 bool _anyJackServerRuns()
@@ -105,7 +73,6 @@ bool JackTestServer::start()
 {
     if (isRunning())
         return true;
-    _removeLeftoversOfDeadTests();
     _forgetServersOfTheDead();
     error.clear();
     // JACK keeps a registry of at most eight servers and never frees the slot

@@ -13,8 +13,8 @@
 // until a client can connect. The server is stopped by
 // stop(), by the destructor, and by the kernel when the test process dies
 // (PR_SET_PDEATHSIG), so a crashed or killed test leaves no server behind;
-// the files such a server leaves in /dev/shm and the temp folder go at the
-// next start().
+// the files such a server leaves in /dev/shm and the temp folder go when its
+// name is next started.
 //
 // Typical use (one port layout per test process, since the port directory
 // lists the ports once, at its first use):

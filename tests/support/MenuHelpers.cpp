@@ -1,5 +1,7 @@
 #include "support/MenuHelpers.h"
 
+#include "support/WhenShown.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -31,20 +33,14 @@ QStringList visibleEntryTexts(QMenu* menu)
 
 void chooseFirstEntryOfNextMenu(QString* entryText)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, entryText] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        *entryText = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start();
+    whenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+              [entryText](QWidget* shown) {
+                  auto* menu = static_cast<QMenu*>(shown);
+                  *entryText =
+                      menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+                  QTest::keyClick(menu, Qt::Key_Down);
+                  QTest::keyClick(menu, Qt::Key_Return);
+              });
 }
 
 QString runContextMenuAt(QWidget* widget, QPoint pos, const std::function<void(QMenu*)>& act)

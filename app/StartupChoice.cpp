@@ -84,9 +84,11 @@ bool openSetupAtStart(const QString& filePath)
         MIDIRoutingSetup* setup = manager->createNewRoutingSetup(false, QString());
         SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
         read = files->readSetupFromDisk(setup, filePath);
+        // The open dialog starts in the file's folder next time, whether or
+        // not the file could be read.
+        setLastOpenPathFromFilePath(filePath);
         if (read) {
             manager->setCurrentRoutingSetup(setup, true);
-            setLastOpenPathFromFilePath(filePath);
         } else {
             error = files->getLastErrorString();
             delete setup;

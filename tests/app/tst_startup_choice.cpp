@@ -132,6 +132,7 @@ void TestStartupChoice::fileFromTheCommandLineIsOpenedButNotMadeRecent()
 
 void TestStartupChoice::unreadableFileIsReportedAndAFreshSetupStarts()
 {
+    setStringPrefValue(QString::fromLatin1(PrefKeys::LastOpenPath), QString());
     const QString path = dir.filePath(QStringLiteral("broken.ms"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -147,6 +148,8 @@ void TestStartupChoice::unreadableFileIsReportedAndAFreshSetupStarts()
     QCOMPARE(setup->getNumMIDIRoutes(), 1);
     QVERIFY(!setup->hasBeenSaved());
     QVERIFY(!setup->isModified());
+    // The open dialog still starts where the file is, to pick another.
+    QCOMPARE(getLastOpenPath(), QDir::toNativeSeparators(dir.path()));
 }
 
 QTEST_MAIN(TestStartupChoice)

@@ -1,5 +1,6 @@
 #include "setupview/MIDIRouteInputWidget.h"
 
+#include "editors/EditorControls.h"
 #include "midi/MIDIPortIOManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
@@ -110,9 +111,7 @@ void MIDIRouteInputWidget::_buildUI()
                        "message will switch the active output."));
     activationMethodCombo->addItem(QStringLiteral("Note On"));
     activationMethodCombo->addItem(QStringLiteral("Program Change"));
-    for (int cc = 0; cc < 120; ++cc) {
-        activationMethodCombo->addItem(QStringLiteral("CC") + QString::number(cc));
-    }
+    addControllerChoicesTo(activationMethodCombo);
 
     activationSpecificityCombo = new NoWheelComboBox(this);
     activationSpecificityCombo->setObjectName(QStringLiteral("activationSpecificityCombo"));

@@ -5,7 +5,6 @@
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
-#include "midi/StatusManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRouteInputMessageHandler.h"

@@ -245,7 +245,7 @@ void MIDIOutput::setActive(bool nowActive)
     // switching the same input cannot leave two outputs marked active.
     MIDIRoute* route = nullptr;
     bool routeChanged = false;
-    QList<MIDIOutput*> deactivated;
+    MIDIRoute::DeactivatedOutputs deactivated;
     {
         RoutingLock::Locker lock;
         if (!_storeActive(nowActive))

@@ -5,7 +5,6 @@
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
-#include "midi/StatusManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRouteInputMessageHandler.h"
@@ -337,7 +336,7 @@ void MIDIRoute::setActive(bool nowActive)
     emit activeChangedTo(nowActive);
 }
 
-bool MIDIRoute::_storeActiveMIDIOutput(MIDIOutput* output, QList<MIDIOutput*>& deactivated)
+bool MIDIRoute::_storeActiveMIDIOutput(MIDIOutput* output, DeactivatedOutputs& deactivated)
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
     if (output == activeOutput)
@@ -351,7 +350,7 @@ bool MIDIRoute::_storeActiveMIDIOutput(MIDIOutput* output, QList<MIDIOutput*>& d
 }
 
 void MIDIRoute::_emitActiveMIDIOutputChange(MIDIOutput* output,
-                                            const QList<MIDIOutput*>& deactivated)
+                                            const DeactivatedOutputs& deactivated)
 {
     emit activeMIDIOutputChangedTo(output);
     for (MIDIOutput* other : deactivated)
@@ -360,7 +359,7 @@ void MIDIRoute::_emitActiveMIDIOutputChange(MIDIOutput* output,
 
 void MIDIRoute::setActiveMIDIOutput(MIDIOutput* output)
 {
-    QList<MIDIOutput*> deactivated;
+    DeactivatedOutputs deactivated;
     {
         RoutingLock::Locker lock;
         if (!_storeActiveMIDIOutput(output, deactivated))

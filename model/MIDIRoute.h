@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <array>
 
@@ -172,8 +173,11 @@ private:
     // active flag of every other output; returns false when it already was
     // the active output. The outputs whose flag changed are appended to
     // deactivated, for _emitActiveMIDIOutputChange once the lock is gone.
-    bool _storeActiveMIDIOutput(MIDIOutput* output, QList<MIDIOutput*>& deactivated);
-    void _emitActiveMIDIOutputChange(MIDIOutput* output, const QList<MIDIOutput*>& deactivated);
+    // Inline room: a switching message runs this on the receive thread,
+    // where it must not allocate (normally one output was active).
+    using DeactivatedOutputs = QVarLengthArray<MIDIOutput*, 4>;
+    bool _storeActiveMIDIOutput(MIDIOutput* output, DeactivatedOutputs& deactivated);
+    void _emitActiveMIDIOutputChange(MIDIOutput* output, const DeactivatedOutputs& deactivated);
     // Routing lock held: stores the flag, true when it changed.
     bool _storeActive(bool nowActive);
 

@@ -127,12 +127,6 @@ bool PatchSoundingNotes::hasKey(Key key) const
                                        [key](const Note& entry) { return entry.key == key; });
 }
 
-bool PatchSoundingNotes::hasSoundingNotes() const
-{
-    return std::any_of(notes.cbegin(), notes.cend(),
-                       [](const Note& entry) { return !entry.ended; });
-}
-
 void PatchSoundingNotes::_afterTurningOff(AfterTurningOff after)
 {
     releasing = false;

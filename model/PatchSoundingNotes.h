@@ -65,8 +65,6 @@ public:
 
     // True while an entry of key is waiting for its release.
     bool hasKey(Key key) const;
-    // True while some note sounds (not yet turned off).
-    bool hasSoundingNotes() const;
 
     // Calls turnOff(port, channel, note) once per sounding Note On, oldest
     // first, then keeps or drops the entries as asked.

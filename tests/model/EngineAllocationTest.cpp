@@ -1,0 +1,129 @@
+// The receive path must not allocate once it is warm: not for notes through a
+// patch, and not for a keyswitch that changes the active output (which
+// sends the initializers and clears the other outputs' flags). Guards the
+// list of deactivated outputs that a switch used to build on the heap.
+
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "processing/InitializerRegistry.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <cstddef>
+
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<int> allocations{0};
+std::atomic<int> sends{0};
+
+// Counts instead of recording: a recording tap would allocate itself.
+void countingTap(int, const midiMessage_t&, void*)
+{
+    ++sends;
+}
+} // namespace
+
+// Counted at malloc, not at operator new: Qt's containers and strings
+// allocate with malloc directly. glibc lets the program supply malloc and
+// friends over its own; a sanitizer build brings its own, so there the test
+// is skipped.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define PLEXWYN_COUNTS_MALLOC 0
+#else
+#define PLEXWYN_COUNTS_MALLOC 1
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* p, std::size_t size) noexcept;
+
+void* malloc(std::size_t size) noexcept
+{
+    if (countingAllocations.load(std::memory_order_relaxed))
+        ++allocations;
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    if (countingAllocations.load(std::memory_order_relaxed))
+        ++allocations;
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* p, std::size_t size) noexcept
+{
+    if (countingAllocations.load(std::memory_order_relaxed))
+        ++allocations;
+    return __libc_realloc(p, size);
+}
+}
+#endif
+
+class EngineAllocationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        MIDIPortInfo::setInstanceBeforeFirstUse(new MIDIPortInfo({"Keys In"}, {"Synth A"}));
+        MIDIPortIOManager::GetInstance()->setSendTap(&countingTap, nullptr);
+    }
+
+    void notesAndKeyswitchesDoNotAllocate()
+    {
+        if (!PLEXWYN_COUNTS_MALLOC)
+            QSKIP("A sanitizer supplies malloc in this build.");
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* route = new MIDIRoute("Keys In", 0, "In", &setup);
+        for (int i = 0; i < 3; ++i) {
+            auto* output = new MIDIOutput(QString("O%1").arg(i), route);
+            output->setMainActivationValue(BYTE(36 + i));
+            auto* patch = new MIDIPatchTarget("Synth A", BYTE(i), "P", nullptr);
+            patch->addMIDIPatchInitializer(createVolumeInitializer(BYTE(100), nullptr));
+            output->addMIDIPatchTarget(patch);
+            route->addMIDIOutput(output);
+        }
+        setup.addMIDIRoute(route);
+
+        MIDIPortIOManager* ports = MIDIPortIOManager::GetInstance();
+        midiMessage_t message;
+        message.reserve(3);
+        auto play = [&](BYTE status, BYTE data1, BYTE data2) {
+            message.assign({status, data1, data2});
+            ports->simulateInputMessage(0, 0, &message);
+        };
+        auto round = [&] {
+            for (BYTE keyswitch : {BYTE(37), BYTE(38), BYTE(36)}) {
+                play(0x90, keyswitch, 100); // switches, consumed
+                play(0x80, keyswitch, 0);
+                play(0x90, 60, 100);
+                play(0x90, 64, 90);
+                play(0x80, 60, 0);
+                play(0x80, 64, 0);
+            }
+        };
+
+        round(); // warm-up
+        const int sendsBefore = sends;
+        allocations = 0;
+        countingAllocations = true;
+        for (int i = 0; i < 10; ++i)
+            round();
+        countingAllocations = false;
+
+        QCOMPARE(route->getActiveMIDIOutput(), route->getMIDIOutputAtIndex(0));
+        // Per round and switch: the initializer, the keyswitch's release
+        // and the four notes.
+        QCOMPARE(sends - sendsBefore, 10 * 3 * (1 + 1 + 4));
+        QCOMPARE(allocations.load(), 0);
+    }
+};
+
+QTEST_MAIN(EngineAllocationTest)
+#include "EngineAllocationTest.moc"

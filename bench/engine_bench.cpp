@@ -30,6 +30,7 @@
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
+#include "support/AllocationCounter.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
 
@@ -42,55 +43,12 @@
 #include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
-
-// Counting allocator: every operator new on the thread that routes a timed
-// batch is counted.
-namespace {
-thread_local bool countingAllocations = false;
-std::atomic<long> allocationCount{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countingAllocations)
-        allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -144,18 +102,17 @@ void runBatches(benchmark::State& state, const std::string& name, Send send)
     int i = 0;
     synth->clear();
     for (auto _ : state) {
-        allocationCount = 0;
-        countingAllocations = true;
+        AllocationCounter::start();
         const auto start = std::chrono::steady_clock::now();
         for (int n = 0; n < BatchSize; ++n, ++i)
             send(i);
         const auto stop = std::chrono::steady_clock::now();
-        countingAllocations = false;
+        const long allocations = AllocationCounter::stop();
         const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
         state.SetIterationTime(ns / 1e9);
         result.nanoseconds += ns;
         result.messages += BatchSize;
-        result.allocations += allocationCount.load();
+        result.allocations += allocations;
         // What left: sends can outnumber messages (initializers on a switch).
         QThread::usleep(100);
         const QDeadlineTimer settle(3000);

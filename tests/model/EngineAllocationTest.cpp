@@ -10,15 +10,13 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "processing/InitializerRegistry.h"
+#include "support/AllocationCounter.h"
 
 #include <QTest>
 
 #include <atomic>
-#include <cstddef>
 
 namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
 std::atomic<int> sends{0};
 
 // Counts instead of recording: a recording tap would allocate itself.
@@ -27,42 +25,6 @@ void countingTap(int, const midiMessage_t&, void*)
     ++sends;
 }
 } // namespace
-
-// Counted at malloc, not at operator new: Qt's containers and strings
-// allocate with malloc directly. glibc lets the program supply malloc and
-// friends over its own; a sanitizer build brings its own, so there the test
-// is skipped.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define PLEXWYN_COUNTS_MALLOC 0
-#else
-#define PLEXWYN_COUNTS_MALLOC 1
-extern "C" {
-void* __libc_malloc(std::size_t size) noexcept;
-void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
-void* __libc_realloc(void* p, std::size_t size) noexcept;
-
-void* malloc(std::size_t size) noexcept
-{
-    if (countingAllocations.load(std::memory_order_relaxed))
-        ++allocations;
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size) noexcept
-{
-    if (countingAllocations.load(std::memory_order_relaxed))
-        ++allocations;
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* p, std::size_t size) noexcept
-{
-    if (countingAllocations.load(std::memory_order_relaxed))
-        ++allocations;
-    return __libc_realloc(p, size);
-}
-}
-#endif
 
 class EngineAllocationTest : public QObject
 {
@@ -77,7 +39,7 @@ private slots:
 
     void notesAndKeyswitchesDoNotAllocate()
     {
-        if (!PLEXWYN_COUNTS_MALLOC)
+        if (!AllocationCounter::isAvailable())
             QSKIP("A sanitizer supplies malloc in this build.");
         MIDIRoutingSetup setup("S", nullptr);
         auto* route = new MIDIRoute("Keys In", 0, "In", &setup);
@@ -111,17 +73,16 @@ private slots:
 
         round(); // warm-up
         const int sendsBefore = sends;
-        allocations = 0;
-        countingAllocations = true;
+        AllocationCounter::start();
         for (int i = 0; i < 10; ++i)
             round();
-        countingAllocations = false;
+        const long allocations = AllocationCounter::stop();
 
         QCOMPARE(route->getActiveMIDIOutput(), route->getMIDIOutputAtIndex(0));
         // Per round and switch: the initializer, the keyswitch's release
         // and the four notes.
         QCOMPARE(sends - sendsBefore, 10 * 3 * (1 + 1 + 4));
-        QCOMPARE(allocations.load(), 0);
+        QCOMPARE(allocations, 0L);
     }
 };
 

@@ -3,36 +3,9 @@
 // from each transform's own pool).
 
 #include "TransformPassRunner.h"
+#include "support/AllocationCounter.h"
 
 #include <QTest>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countingAllocations.load(std::memory_order_relaxed))
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 class TransformPassAllocationTest : public QObject
 {
@@ -43,6 +16,8 @@ private slots:
 
     void passesDoNotAllocate()
     {
+        if (!AllocationCounter::isAvailable())
+            QSKIP("A sanitizer supplies malloc in this build.");
         // Every kind except the Inspector, whose text is built per pass.
         TransformPassRunner chain(
             "Transpose {int1=2} > Converge On Note > Velocity Map > Velocity To CC > "
@@ -78,13 +53,12 @@ private slots:
 
         for (const midiMessage_t& m : incoming) // warm-up
             pass(m);
-        allocations = 0;
-        countingAllocations = true;
+        AllocationCounter::start();
         for (int round = 0; round < 50; ++round)
             for (const midiMessage_t& m : incoming)
                 pass(m);
-        countingAllocations = false;
-        QCOMPARE(allocations.load(), 0);
+        const long allocations = AllocationCounter::stop();
+        QCOMPARE(allocations, 0L);
         QVERIFY(sent > 0);
     }
 };

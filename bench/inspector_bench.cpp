@@ -391,9 +391,12 @@ int runLag(int seconds, int rate)
     const auto capReached =
         start + std::chrono::microseconds(MessageInspectorWidget::MaxLogLines * 1000000LL / rate);
     std::vector<double> below, past, all;
+    LagProbe::Sample worst{start, 0.0};
     for (const LagProbe::Sample& s : probe.takeSamples()) {
         (s.posted < capReached ? below : past).push_back(s.delayMs);
         all.push_back(s.delayMs);
+        if (s.delayMs > worst.delayMs)
+            worst = s;
     }
 
     std::printf("\n== (b) Event-loop lag: main window, keyboard panel, %d transform editor "
@@ -402,6 +405,9 @@ int runLag(int seconds, int rate)
     printFigures("while the Inspector's log is below its cap", figuresOf(below));
     printFigures("once the log is full (past its cap)", figuresOf(past));
     printFigures("whole stream", figuresOf(all));
+    // A lone spike on a busy machine is often the scheduler, not the window.
+    std::printf("  the worst probe was posted %.2f s into the stream\n",
+                std::chrono::duration<double>(worst.posted - start).count());
     std::printf("  probes posted %ld, delivered %zu%s\n", probesPosted.load(), probe.sampleCount(),
                 caughtUp ? "" : " (the rest still queued after 2 minutes)");
     std::printf("  GUI thread busy %.0f%% of the stream\n",

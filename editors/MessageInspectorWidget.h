@@ -18,8 +18,8 @@ class QVBoxLayout;
 // A stream can bring passes faster than the window can show them one by one:
 // their texts wait in a bounded backlog and reach the log together, once per
 // event-loop turn, and the log is plain text, whose oldest line goes as
-// cheaply as a line comes. So the window keeps up with any stream, and
-// nothing queues up behind it.
+// cheaply as a line comes. So the log costs the window one edit per turn
+// however fast the stream, and nothing of it queues up behind the window.
 //
 // Threads: GUI thread, except what the inspector's signal reaches (see
 // _makeConnections).

@@ -1,11 +1,12 @@
 #include "editors/MessageInspectorWidget.h"
 
+#include "editors/MessageDescriptionBacklog.h"
 #include "processing/TransformImplementations.h"
 
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 MessageInspectorWidget::MessageInspectorWidget(MIDIDataTransform* mdt, QWidget* parent)
@@ -16,13 +17,22 @@ MessageInspectorWidget::MessageInspectorWidget(MIDIDataTransform* mdt, QWidget* 
     _makeConnections();
 }
 
+MessageInspectorWidget::~MessageInspectorWidget()
+{
+    // A pass on a receive thread may be adding to the backlog right now:
+    // after this no notice can be posted to this widget any more.
+    if (backlog) {
+        backlog->detach();
+    }
+}
+
 void MessageInspectorWidget::_buildUI()
 {
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    log = new QTextEdit(this);
+    log = new QPlainTextEdit(this);
     log->setReadOnly(true);
-    log->document()->setMaximumBlockCount(MaxLogLines);
+    log->setMaximumBlockCount(MaxLogLines);
     QFont smaller = font();
     smaller.setPointSize(smaller.pointSize() - 1);
     setFont(smaller);
@@ -38,18 +48,34 @@ void MessageInspectorWidget::_setWidgetValuesFromData()
 
 void MessageInspectorWidget::_makeConnections()
 {
-    if (auto* inspector = qobject_cast<MessageInspector*>(transform)) {
-        // Emitted at the end of a pass, on a receive thread or inside the
-        // routing lock on the GUI thread: the text is appended once the
-        // notice reaches the event loop, in the order of the passes.
-        connect(inspector, &MessageInspector::mostRecentMessageDescriptionsChangedTo, this,
-                &MessageInspectorWidget::_messageDescriptionsChangedToSLOT, Qt::QueuedConnection);
+    auto* inspector = qobject_cast<MessageInspector*>(transform);
+    if (!inspector) {
+        return;
     }
+    backlog = std::make_shared<MessageDescriptionBacklog>(MaxLogLines, [this] {
+        QMetaObject::invokeMethod(this, &MessageInspectorWidget::_waitingDescriptionsSLOT,
+                                  Qt::QueuedConnection);
+    });
+    // Emitted at the end of a pass, on a receive thread or inside the routing
+    // lock on the GUI thread. The text goes into the backlog right there,
+    // without touching a widget (one queued event per pass would pile up
+    // whenever the stream outruns the window); the backlog posts one notice
+    // until the GUI thread takes what waits. The functor keeps the backlog
+    // alive while a pass is in it, also past this widget's destruction.
+    connect(
+        inspector, &MessageInspector::mostRecentMessageDescriptionsChangedTo, this,
+        [backlog = backlog](const QString& messageDescs) { backlog->add(messageDescs); },
+        Qt::DirectConnection);
 }
 
-void MessageInspectorWidget::_messageDescriptionsChangedToSLOT(const QString& messageDescs)
+void MessageInspectorWidget::_waitingDescriptionsSLOT()
 {
-    if (messageDescs.isEmpty()) {
+    _appendToLog(backlog->takeAll());
+}
+
+void MessageInspectorWidget::_appendToLog(const QString& lines)
+{
+    if (lines.isEmpty()) {
         return;
     }
     QScrollBar* scrollBar = log->verticalScrollBar();
@@ -60,7 +86,8 @@ void MessageInspectorWidget::_messageDescriptionsChangedToSLOT(const QString& me
     if (!log->document()->isEmpty()) {
         cursor.insertBlock();
     }
-    cursor.insertText(messageDescs);
+    // One edit for every line waiting: the log drops its oldest lines once.
+    cursor.insertText(lines);
     if (atEnd) {
         scrollBar->setValue(scrollBar->maximum());
     }

@@ -4,18 +4,18 @@
 #include "editors/MessageInspectorWidget.h"
 #include "processing/InitializerRegistry.h"
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <thread>
 
 namespace {
 
-QTextEdit* logOf(QWidget* editor)
+QPlainTextEdit* logOf(QWidget* editor)
 {
-    return nthChild<QTextEdit>(editor);
+    return nthChild<QPlainTextEdit>(editor);
 }
 
 QString noteOnLine(int channel, const QString& note, int velocity)
@@ -31,6 +31,21 @@ QString description(midiMessage_t message)
 {
     return getMessageDescription(&message);
 }
+
+// Counts the queued calls a widget receives.
+class QueuedCallCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -97,7 +112,7 @@ private slots:
         QVERIFY(runner.isValid());
         QWidget parent;
         const int inspectorIndex = int(chain.count(" > "));
-        QTextEdit* log = logOf(createEditorForTransform(runner.at(inspectorIndex), &parent));
+        QPlainTextEdit* log = logOf(createEditorForTransform(runner.at(inspectorIndex), &parent));
         runner.runSteps(steps.join(';'));
         QCOMPARE(log->toPlainText(), QString());
         QCoreApplication::processEvents();
@@ -110,7 +125,7 @@ private slots:
     {
         TransformPassRunner runner("Inspector");
         QWidget parent;
-        QTextEdit* log = logOf(createEditorForTransform(runner.at(0), &parent));
+        QPlainTextEdit* log = logOf(createEditorForTransform(runner.at(0), &parent));
         std::thread receiver([&runner] {
             for (int velocity = 1; velocity <= 20; ++velocity)
                 runner.pass(midiMessage_t{0x91, 0x3C, BYTE(velocity)});
@@ -128,7 +143,7 @@ private slots:
         TransformPassRunner runner("Inspector");
         QWidget parent;
         auto* inspector = qobject_cast<MessageInspector*>(runner.at(0));
-        QTextEdit* log = logOf(createEditorForTransform(inspector, &parent));
+        QPlainTextEdit* log = logOf(createEditorForTransform(inspector, &parent));
         const int total = MessageInspectorWidget::MaxLogLines + 10;
         for (int i = 1; i <= total; ++i)
             emit inspector->mostRecentMessageDescriptionsChangedTo(QString::number(i));
@@ -136,6 +151,44 @@ private slots:
         QCOMPARE(log->document()->blockCount(), MessageInspectorWidget::MaxLogLines);
         QCOMPARE(log->document()->lastBlock().text(), QString::number(total));
         QCOMPARE(log->document()->firstBlock().text(), QString::number(11));
+    }
+
+    // Regression: each pass queued its own event to the window, so a stream
+    // faster than the window piled up events (and memory) without bound and
+    // froze it. A flood from a receive thread now waits as one notice, and
+    // the log still ends with the latest lines, each as its pass described.
+    void aFloodWaitsAsOneNotice()
+    {
+        TransformPassRunner runner("Inspector");
+        QWidget parent;
+        QWidget* editor = createEditorForTransform(runner.at(0), &parent);
+        QPlainTextEdit* log = logOf(editor);
+        QueuedCallCounter notices;
+        editor->installEventFilter(&notices);
+        // A distinct line per pass: channel, controller and value vary.
+        auto message = [](int i) {
+            return midiMessage_t{BYTE(0xB0 | (i % 16)), BYTE((i / 16) % 128), BYTE(i / 2048)};
+        };
+        const int lines = MessageInspectorWidget::MaxLogLines;
+        const int total = 2 * lines + 7;
+        std::thread receiver([&] {
+            for (int i = 0; i < total; ++i)
+                runner.pass(message(i));
+        });
+        receiver.join();
+        QCoreApplication::processEvents();
+        QCOMPARE(notices.count, 1);
+        QCOMPARE(log->document()->blockCount(), lines);
+        QCOMPARE(log->document()->firstBlock().text(), description(message(total - lines)));
+        QCOMPARE(log->document()->findBlockByNumber(lines / 2).text(),
+                 description(message(total - lines + lines / 2)));
+        QCOMPARE(log->document()->lastBlock().text(), description(message(total - 1)));
+
+        // The next pass is told again.
+        runner.pass(message(0));
+        QCoreApplication::processEvents();
+        QCOMPARE(notices.count, 2);
+        QCOMPARE(log->document()->lastBlock().text(), description(message(0)));
     }
 };
 

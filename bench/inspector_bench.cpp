@@ -1,0 +1,479 @@
+// What a live stream costs the window when the Message Inspector and the
+// other editors that follow the stream are open. Run it through
+// bench/run-inspector-bench.sh (offscreen platform, a throwaway preferences
+// folder); no MIDI system is needed: the port manager's send tap stands in
+// for the output port, and the stream enters through simulateInputMessage
+// from a thread of its own, as a port's receive thread delivers it.
+//
+//   inspector_bench [benchmark options] [--lag-seconds N] [--rate N] [--no-lag]
+//
+// (a) Google Benchmark: the cost of one line appended to the Inspector's log,
+//     one line per event-loop turn (the slowest way lines can come), with
+//     its dialog shown: while the log is below its cap of lines, and once it
+//     is full and every new line pushes the oldest out.
+// (b) Event-loop lag: the main window with the keyboard panel, one editor
+//     dialog of each editable transform kind (the Inspector among them), and
+//     a stream of 1000 messages a second (--rate) for N seconds (default
+//     15: the Inspector's log fills up after 5). A prober thread posts an event to
+//     the GUI thread every 10 ms and the GUI thread notes how late each one
+//     arrives; a mouse click from the window system waits behind the same
+//     posted events. Printed: the delay's median, p99 and maximum while the
+//     log is below its cap and past it, how long the window needed after the
+//     stream to catch up, the memory growth, and the receive thread's
+//     allocations per message.
+
+#include "app/MainWindow.h"
+#include "editors/MessageInspectorWidget.h"
+#include "editors/TransformDialogManager.h"
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "model/MIDIDataTransform.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/ModelMetaTypes.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformImplementations.h"
+#include "processing/TransformRegistry.h"
+#include "setupview/CurrentRoutingSetupWidget.h"
+#include "support/AllocationCounter.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString KeysPort = QStringLiteral("Bench Keys");
+const QString SynthPort = QStringLiteral("Bench Synth");
+
+// Every transform kind that has an editor of its own.
+const QStringList EditableKinds = {"Channel Aftertouch To CC",
+                                   "Pitch Change To CC",
+                                   "Ignore CC",
+                                   "CC Copy",
+                                   "Change CC#",
+                                   "Velocity To CC",
+                                   "Velocity From CC",
+                                   "Converge On Note",
+                                   "Velocity Filter",
+                                   "Velocity Variation",
+                                   "Transpose",
+                                   "Inspector",
+                                   "CC Map",
+                                   "Velocity Map",
+                                   "Note Filter"};
+
+std::atomic<long> sendsSeen{0};
+
+void _countSend(int, const midiMessage_t&, void*)
+{
+    sendsSeen.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The offscreen platform says for every dialog that it cannot raise it.
+QtMessageHandler defaultMessageHandler = nullptr;
+
+void _quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    defaultMessageHandler(type, context, text);
+}
+
+// Runs the event loop until done() (checked every 5 ms) or the time is up.
+template <typename Done> void runEventLoopUntil(Done done, int milliseconds)
+{
+    QEventLoop loop;
+    QTimer check;
+    const QDeadlineTimer deadline(milliseconds);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start(5);
+    if (!done())
+        loop.exec();
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The log's line count, whichever text widget the Inspector uses.
+int logLineCount(QWidget* inspectorWidget)
+{
+    if (auto* plain = inspectorWidget->findChild<QPlainTextEdit*>())
+        return plain->document()->blockCount();
+    if (auto* rich = inspectorWidget->findChild<QTextEdit*>())
+        return rich->document()->blockCount();
+    return -1;
+}
+
+QWidget* inspectorWidgetIn(QDialog* dialog)
+{
+    return dialog ? dialog->findChild<MessageInspectorWidget*>() : nullptr;
+}
+
+QString lineNumber(int i)
+{
+    return QStringLiteral("Ch. %1\tNote On: C%2\tVelocity: %3")
+        .arg(1 + i % 16)
+        .arg(i % 8)
+        .arg(i % 128);
+}
+
+// ---- (a) one line appended ---------------------------------------------------------------
+
+// One Inspector with its dialog open; `prefill` lines first (untimed), then
+// each iteration publishes one line and runs the event loop once.
+void appendOneLinePerTurn(benchmark::State& state, int prefill)
+{
+    auto* inspector = new MessageInspector(nullptr);
+    TransformDialogManager* dialogs = TransformDialogManager::GetInstance();
+    dialogs->editMIDIDataTransform(inspector);
+    QWidget* widget = inspectorWidgetIn(dialogs->getEditorForTransform(inspector));
+    if (!widget) {
+        state.SkipWithError("no Inspector editor");
+        delete inspector;
+        return;
+    }
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (; i < prefill; ++i)
+        emit inspector->mostRecentMessageDescriptionsChangedTo(lineNumber(i));
+    const QDeadlineTimer filled(120000);
+    while (logLineCount(widget) < prefill && !filled.hasExpired())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        emit inspector->mostRecentMessageDescriptionsChangedTo(lineNumber(i++));
+        QCoreApplication::processEvents();
+    }
+    state.counters["lines_in_log"] = logLineCount(widget);
+    delete inspector; // closes its dialog
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_InspectorLineBelowTheCap(benchmark::State& state)
+{
+    appendOneLinePerTurn(state, 0);
+}
+
+void BM_InspectorLinePastTheCap(benchmark::State& state)
+{
+    appendOneLinePerTurn(state, MessageInspectorWidget::MaxLogLines);
+}
+
+// ---- (b) event-loop lag under a stream --------------------------------------------------
+
+// What a player sends over 1000 messages: notes with their releases, the
+// modulation wheel, pitch bend and channel pressure, on channel 1. Note 21
+// (which makes an input the active one) never occurs.
+midiMessage_t streamMessage(int i)
+{
+    const BYTE note = BYTE(36 + (i / 5) % 48);
+    switch (i % 5) {
+    case 0:
+        return {0x90, note, BYTE(20 + i % 100)};
+    case 1:
+        return {0xB0, 1, BYTE(i % 128)};
+    case 2:
+        return {0xE0, BYTE(i % 128), BYTE(32 + i % 64)};
+    case 3:
+        return {0xD0, BYTE(i % 128)};
+    default:
+        return {0x80, note, 0};
+    }
+}
+
+class LagProbe : public QObject
+{
+public:
+    struct Sample
+    {
+        Clock::time_point posted;
+        double delayMs;
+    };
+
+    class Event : public QEvent
+    {
+    public:
+        explicit Event(Clock::time_point at) : QEvent(QEvent::User), postedAt(at) {}
+        Clock::time_point postedAt;
+    };
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const auto at = static_cast<Event*>(e)->postedAt;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
+        std::lock_guard<std::mutex> lock(mutex);
+        samples.push_back({at, ms});
+        return true;
+    }
+
+    std::vector<Sample> takeSamples()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return samples;
+    }
+    size_t sampleCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return samples.size();
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Sample> samples;
+};
+
+struct LagFigures
+{
+    size_t count = 0;
+    double p50 = 0, p99 = 0, max = 0;
+};
+
+LagFigures figuresOf(std::vector<double> delays)
+{
+    LagFigures f;
+    f.count = delays.size();
+    if (delays.empty())
+        return f;
+    std::sort(delays.begin(), delays.end());
+    auto at = [&](double q) {
+        return delays[std::min(delays.size() - 1, size_t(q * delays.size()))];
+    };
+    f.p50 = at(0.5);
+    f.p99 = at(0.99);
+    f.max = delays.back();
+    return f;
+}
+
+void printFigures(const char* label, const LagFigures& f)
+{
+    std::printf("  %-44s %6zu probes   p50 %9.1f ms   p99 %9.1f ms   max %9.1f ms\n", label,
+                f.count, f.p50, f.p99, f.max);
+}
+
+int runLag(int seconds, int rate)
+{
+    // The setup: one input on the keyboard port, one output, and one patch
+    // per editable transform kind, so each transform sees every message.
+    auto* setup = new MIDIRoutingSetup(QStringLiteral("Lag"), nullptr);
+    auto* route = new MIDIRoute(KeysPort, AnyMIDIChannel, QStringLiteral("Keys"), setup);
+    auto* output = new MIDIOutput(QStringLiteral("Everything"), route);
+    std::vector<MIDIDataTransform*> transforms;
+    for (const QString& kind : EditableKinds) {
+        auto* patch = new MIDIPatchTarget(SynthPort, AnyMIDIChannel, kind, nullptr);
+        output->addMIDIPatchTarget(patch);
+        transforms.push_back(patch->createNewMIDIDataTransform(kind));
+    }
+    route->addMIDIOutput(output);
+    setup->addMIDIRoute(route);
+
+    auto* window = new MainWindow(nullptr);
+    window->resize(1200, 800);
+    window->show();
+    MIDIRoutingSetupManager::GetInstance()->setCurrentRoutingSetup(setup, true);
+    window->getCurrentRoutingSetupWidget()->setKeyboardVisible(true);
+    MessageInspector* inspector = nullptr;
+    for (MIDIDataTransform* t : transforms) {
+        TransformDialogManager::GetInstance()->editMIDIDataTransform(t);
+        if (auto* i = qobject_cast<MessageInspector*>(t))
+            inspector = i;
+    }
+    QWidget* inspectorWidget =
+        inspectorWidgetIn(TransformDialogManager::GetInstance()->getEditorForTransform(inspector));
+    const QDeadlineTimer settle(2000);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!route->isActive() || !inspectorWidget) {
+        std::fprintf(stderr, "the setup did not come up\n");
+        return 1;
+    }
+
+    const int keysIndex = MIDIPortInfo::GetInstance()->getIndexOfInputPortNamed(KeysPort);
+    const long rssBefore = residentKilobytes();
+    const int total = seconds * rate;
+    std::atomic<bool> streaming{true};
+    std::atomic<long> fed{0};
+    std::atomic<long> receiveAllocations{0};
+    const Clock::time_point start = Clock::now();
+
+    // The receive thread: one message a millisecond, on schedule (a late
+    // message is sent at once, as a port's backlog would be).
+    std::thread receiver([&] {
+        const bool counting = AllocationCounter::isAvailable();
+        long allocations = 0;
+        for (int i = 0; i < total; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000LL / rate));
+            midiMessage_t message = streamMessage(i);
+            if (counting)
+                AllocationCounter::start();
+            MIDIPortIOManager::GetInstance()->simulateInputMessage(keysIndex, 0.0, &message);
+            if (counting)
+                allocations += AllocationCounter::stop();
+            fed.fetch_add(1, std::memory_order_relaxed);
+        }
+        receiveAllocations = counting ? allocations : -1;
+        streaming = false;
+    });
+
+    LagProbe probe;
+    std::atomic<long> probesPosted{0};
+    std::thread prober([&] {
+        while (streaming.load()) {
+            QCoreApplication::postEvent(&probe, new LagProbe::Event(Clock::now()));
+            probesPosted.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    // The GUI thread runs its event loop as the application's exec() does,
+    // sleeping while nothing is to be done.
+    const double guiCpuBefore = threadCpuMs();
+    runEventLoopUntil([&] { return !streaming.load(); }, 600000);
+    const double guiCpuMs = threadCpuMs() - guiCpuBefore;
+    receiver.join();
+    prober.join();
+    const Clock::time_point streamEnd = Clock::now();
+    const long rssAtEnd = residentKilobytes();
+
+    // Catching up: every probe delivered, or two minutes.
+    runEventLoopUntil([&] { return probe.sampleCount() >= size_t(probesPosted.load()); }, 120000);
+    const double catchUpMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - streamEnd).count();
+    const bool caughtUp = probe.sampleCount() >= size_t(probesPosted.load());
+
+    const auto capReached =
+        start + std::chrono::microseconds(MessageInspectorWidget::MaxLogLines * 1000000LL / rate);
+    std::vector<double> below, past, all;
+    LagProbe::Sample worst{start, 0.0};
+    for (const LagProbe::Sample& s : probe.takeSamples()) {
+        (s.posted < capReached ? below : past).push_back(s.delayMs);
+        all.push_back(s.delayMs);
+        if (s.delayMs > worst.delayMs)
+            worst = s;
+    }
+
+    std::printf("\n== (b) Event-loop lag: main window, keyboard panel, %d transform editor "
+                "dialogs (Inspector included), %d messages at %d a second\n",
+                int(EditableKinds.size()), total, rate);
+    printFigures("while the Inspector's log is below its cap", figuresOf(below));
+    printFigures("once the log is full (past its cap)", figuresOf(past));
+    printFigures("whole stream", figuresOf(all));
+    // A lone spike on a busy machine is often the scheduler, not the window.
+    std::printf("  the worst probe was posted %.2f s into the stream\n",
+                std::chrono::duration<double>(worst.posted - start).count());
+    std::printf("  probes posted %ld, delivered %zu%s\n", probesPosted.load(), probe.sampleCount(),
+                caughtUp ? "" : " (the rest still queued after 2 minutes)");
+    std::printf("  GUI thread busy %.0f%% of the stream\n",
+                100.0 * guiCpuMs /
+                    std::chrono::duration<double, std::milli>(streamEnd - start).count());
+    std::printf("  after the stream the window needed %.0f ms to catch up\n", catchUpMs);
+    std::printf("  resident memory: %ld kB before, %ld kB when the stream ended (%+ld kB)\n",
+                rssBefore, rssAtEnd, rssAtEnd - rssBefore);
+    std::printf("  lines in the Inspector's log: %d (cap %d); messages fed %ld, sends %ld\n",
+                logLineCount(inspectorWidget), MessageInspectorWidget::MaxLogLines, fed.load(),
+                sendsSeen.load());
+    if (receiveAllocations.load() >= 0)
+        std::printf("  receive thread: %.2f heap allocations per message\n",
+                    double(receiveAllocations.load()) / double(std::max<long>(1, fed.load())));
+    std::printf("  goal: lag under 50 ms -> %s\n",
+                figuresOf(all).max < 50.0 && caughtUp ? "met" : "NOT met");
+
+    TransformDialogManager::GetInstance()->closeAllTransformEditors();
+    MIDIRoutingSetupManager::GetInstance()->clearCurrentRoutingSetup(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_InspectorLineBelowTheCap)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InspectorLinePastTheCap)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    int lagSeconds = 15;
+    int rate = 1000;
+    bool lag = true;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--lag-seconds") == 0 && i + 1 < argc)
+            lagSeconds = std::max(6, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc)
+            rate = std::max(100, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-lag") == 0)
+            lag = false;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+
+    defaultMessageHandler = qInstallMessageHandler(&_quietPlatformNotes);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setDesktopSettingsAware(false);
+    QApplication app(argc, argv);
+    MIDIPortInfo::setInstanceBeforeFirstUse(new MIDIPortInfo({KeysPort}, {SynthPort}));
+    MIDIPortIOManager::GetInstance()->setSendTap(&_countSend, nullptr);
+    registerModelMetaTypes();
+    registerBuiltInTransforms();
+    registerBuiltInInitializers();
+
+    std::printf("== (a) One line appended to the Inspector's log per event-loop turn, "
+                "dialog shown\n");
+    std::fflush(stdout);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+
+    const int result = lag ? runLag(lagSeconds, rate) : 0;
+    MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
+    return result;
+}

@@ -51,7 +51,6 @@ public:
     // current, so the two never route side by side (while it is read, or
     // while a message about the read waits for the user).
     void holdRoutingUntilCurrent() { routingHeld = true; }
-    bool isRoutingHeld() const { return routingHeld; }
 
     void addMIDIRoute(MIDIRoute* route);
     void removeMIDIRoute(MIDIRoute* route, bool deleteIt);

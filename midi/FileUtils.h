@@ -24,8 +24,7 @@ QString getAbsoluteFilePath(const QString& path);
 // Why the path cannot be read or replaced as a file, ready to show ("It is a
 // directory, not a file."), when something other than a regular file is
 // there after links are followed: a directory, a named pipe, a device, a
-// socket.
-// Empty for a regular file and for nothing at all.
+// socket. Empty for a regular file and for nothing at all.
 QString whyNotARegularFile(const QString& path);
 
 #endif // PLEXWYN_MIDI_FILEUTILS_H

@@ -36,7 +36,8 @@ public:
     // posted only after it: a message box runs an event loop of its own, and
     // the old and the new setup must never route side by side in it. On
     // failure the reason is in *error, nothing is posted, the current setup
-    // is untouched and `setup` stays the caller's.
+    // is untouched and `setup` stays the caller's, still held (it starts
+    // routing if the caller makes it current all the same).
     bool readRoutingSetupAndMakeCurrent(MIDIRoutingSetup* setup, const QString& filePath,
                                         QString* error);
 

@@ -19,15 +19,18 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "model/ReadMessageCollector.h"
 #include "model/SetupFileReaderWriter.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
 #include "widgets/LocalNormalCursor.h"
 #include "widgets/LocalWaitCursor.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
@@ -228,18 +231,29 @@ void MainWindow::_buildStatusBar()
 
 void MainWindow::_buildProgressDialog()
 {
-    progressDialog = new QProgressDialog(this);
-    progressDialog->setCancelButton(nullptr);
+    // One for file reads and saves, one for the update check: a save while a
+    // check runs would otherwise take over "Checking for updates..." and
+    // hide it when done, with the check still running.
+    progressDialog = _makeProgressDialog(QStringLiteral("fileProgressDialog"));
+    updateCheckProgressDialog = _makeProgressDialog(QStringLiteral("updateCheckProgressDialog"));
+}
+
+QProgressDialog* MainWindow::_makeProgressDialog(const QString& objectName)
+{
+    auto* dialog = new QProgressDialog(this);
+    dialog->setObjectName(objectName);
+    dialog->setCancelButton(nullptr);
     // Shown only by an explicit show(): left to itself, the dialog would pop
     // up seconds after a value was set (a read that failed, a setup without
     // inputs) and stay, as nothing hides it then.
-    progressDialog->setMinimumDuration(INT_MAX);
+    dialog->setMinimumDuration(INT_MAX);
     // The dialog's own show timer runs from construction with the default
     // four seconds, and a new duration does not restart it until a value is
     // set: stop it, or a start without any file shows an empty dialog.
-    progressDialog->reset();
-    progressDialog->setFixedWidth(sizeHint().width() / 2);
-    progressDialog->hide();
+    dialog->reset();
+    dialog->setFixedWidth(sizeHint().width() / 2);
+    dialog->hide();
+    return dialog;
 }
 
 void MainWindow::_makeConnections()
@@ -344,24 +358,25 @@ void MainWindow::_statusMgrErrorMessageSLOT(QString message)
     _showMessageBox(QMessageBox::Critical, ProductName + QStringLiteral(" Error"), message);
 }
 
-void MainWindow::_prepareProgressDialog(const QString& title, const QString& label)
+void MainWindow::_prepareProgressDialog(QProgressDialog* dialog, const QString& title,
+                                        const QString& label)
 {
-    progressDialog->setWindowTitle(title);
-    progressDialog->setLabelText(label);
-    progressDialog->setMinimum(0);
-    progressDialog->setMaximum(0);
-    progressDialog->setValue(0);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setMinimum(0);
+    dialog->setMaximum(0);
+    dialog->setValue(0);
 }
 
 void MainWindow::_setupFileOpenStartingSLOT(QString setupFilePath)
 {
-    _prepareProgressDialog(QStringLiteral("Opening Setup File"),
+    _prepareProgressDialog(progressDialog, QStringLiteral("Opening Setup File"),
                            QStringLiteral("Opening ") + getFileNameWithoutThePath(setupFilePath));
 }
 
 void MainWindow::_setupFileSaveStartingSLOT(QString setupFilePath)
 {
-    _prepareProgressDialog(QStringLiteral("Saving Setup File"),
+    _prepareProgressDialog(progressDialog, QStringLiteral("Saving Setup File"),
                            QStringLiteral("Saving ") + getFileNameWithoutThePath(setupFilePath));
 }
 
@@ -430,8 +445,10 @@ void MainWindow::showEvent(QShowEvent* event)
             getSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), defaultSize);
         const QPoint storedPosition = getPointPrefValue(
             QString::fromLatin1(PrefKeys::MainWindowPosition), PrefDefaults::MainWindowPosition);
-        resize(width(), storedSize.height());
-        move(keepWindowPositionOnScreen(storedPosition, size(), availableScreenAreas()));
+        const QRect placed = placeWindowOnScreen(
+            storedPosition, QSize(width(), storedSize.height()), availableScreenAreas());
+        resize(width(), placed.height());
+        move(placed.topLeft());
         shownOnce = true;
     }
     QMainWindow::showEvent(event);
@@ -583,9 +600,9 @@ void MainWindow::_checkForUpdatesTriggeredSLOT()
 
 void MainWindow::_initUpdateCheck()
 {
-    _prepareProgressDialog(QStringLiteral("Update Check"),
+    _prepareProgressDialog(updateCheckProgressDialog, QStringLiteral("Update Check"),
                            QStringLiteral("Checking for updates..."));
-    progressDialog->show();
+    updateCheckProgressDialog->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     updateChecker = new UpdateChecker(ApplicationVersion, _getUpdateInfoURL(), this);
@@ -602,7 +619,7 @@ void MainWindow::_updateCheckerFinishedSLOT(bool updateAvailable)
     if (!checker || checker != updateChecker) {
         return;
     }
-    progressDialog->hide();
+    updateCheckProgressDialog->hide();
     if (updateAvailable) {
         // The version and the notes come from the server: the text shows
         // them escaped, never as markup.
@@ -626,7 +643,7 @@ void MainWindow::_updateCheckerErrorSLOT(QString whatWentWrong)
     if (!checker || checker != updateChecker) {
         return;
     }
-    progressDialog->hide();
+    updateCheckProgressDialog->hide();
     dialogs->showFormattedMessageBox(this, QMessageBox::Critical, QStringLiteral("Update Check"),
                                      UpdateChecker::makeUpdateErrorText(whatWentWrong),
                                      Qt::PlainText);
@@ -646,8 +663,22 @@ void MainWindow::_cleanUpUpdateCheck()
 
 // ---- file flows ------------------------------------------------------------
 
+void MainWindow::_finishEditsInProgress()
+{
+    // Typed text reaches the model when its entry finishes: on Return, or
+    // when the focus leaves it (a name editor, the delay entry, an editor's
+    // value entry). A flow started by a shortcut, a drop or the window's
+    // close button leaves the focus where it is, and would judge or write a
+    // model that does not hold what the window shows: move the focus away.
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused)) {
+        focused->clearFocus();
+    }
+}
+
 bool MainWindow::_promptToSaveCurrentIfNeeded()
 {
+    _finishEditsInProgress();
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     if (!setup) {
         return true;
@@ -717,15 +748,16 @@ bool MainWindow::_doFileOpen(const QString& filePath)
     QString error;
     {
         LocalWaitCursor waitCursor;
+        // What the read has to say waits until the file is in the recent
+        // list too: the flow is complete when a box about it comes up.
+        ReadMessageCollector readMessages;
         auto* setup = new MIDIRoutingSetup(QString(), nullptr);
-        SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
-        if (files->readSetupFromDisk(setup, filePath)) {
-            MIDIRoutingSetupManager::GetInstance()->setCurrentRoutingSetup(setup, true);
+        MIDIRoutingSetupManager* manager = MIDIRoutingSetupManager::GetInstance();
+        if (manager->readRoutingSetupAndMakeCurrent(setup, filePath, &error)) {
             setMostRecentlyOpenedFile(setup->getFilePath());
             setLastOpenPathFromFilePath(setup->getFilePath());
             return true;
         }
-        error = files->getLastErrorString();
         setup->deleteLater();
         _setupFileIOFinishedSLOT();
     }
@@ -751,6 +783,7 @@ void MainWindow::_saveAsTriggeredSLOT()
 
 bool MainWindow::_doSave()
 {
+    _finishEditsInProgress();
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     if (!setup) {
         return false;
@@ -767,6 +800,7 @@ bool MainWindow::_doSave()
 
 bool MainWindow::_doSaveAs()
 {
+    _finishEditsInProgress();
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     if (!setup) {
         return false;

@@ -109,12 +109,15 @@ private:
     void _makeConnections();
     void _setTitleBarText();
     void _showStatusMessage(const QString& message, int timeOut);
-    void _prepareProgressDialog(const QString& title, const QString& label);
+    QProgressDialog* _makeProgressDialog(const QString& objectName);
+    void _prepareProgressDialog(QProgressDialog* dialog, const QString& title,
+                                const QString& label);
     void _showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text);
 
     void _initUpdateCheck();
     void _cleanUpUpdateCheck();
 
+    void _finishEditsInProgress();
     bool _promptToSaveCurrentIfNeeded();
     bool _doSave();
     bool _doSaveAs();
@@ -148,7 +151,9 @@ private:
     QAction* whatsThisAction = nullptr;
     QAction* checkForUpdatesAction = nullptr;
     QAction* aboutAppAction = nullptr;
+    // File reads and saves.
     QProgressDialog* progressDialog = nullptr;
+    QProgressDialog* updateCheckProgressDialog = nullptr;
     // The checker of the running update check; null when none runs.
     UpdateChecker* updateChecker = nullptr;
 

@@ -5,7 +5,6 @@
 #include "midi/StatusManager.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
-#include "model/SetupFileReaderWriter.h"
 #include "widgets/LocalWaitCursor.h"
 
 #include <QFile>
@@ -82,15 +81,11 @@ bool openSetupAtStart(const QString& filePath)
         LocalWaitCursor waitCursor;
         MIDIRoutingSetupManager* manager = MIDIRoutingSetupManager::GetInstance();
         MIDIRoutingSetup* setup = manager->createNewRoutingSetup(false, QString());
-        SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
-        read = files->readSetupFromDisk(setup, filePath);
         // The open dialog starts in the file's folder next time, whether or
         // not the file could be read.
         setLastOpenPathFromFilePath(filePath);
-        if (read) {
-            manager->setCurrentRoutingSetup(setup, true);
-        } else {
-            error = files->getLastErrorString();
+        read = manager->readRoutingSetupAndMakeCurrent(setup, filePath, &error);
+        if (!read) {
             delete setup;
         }
     }

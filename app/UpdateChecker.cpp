@@ -34,6 +34,28 @@ bool isPlainHost(const QString& text)
     return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
+// Text from the server, fit to be shown: the marks that reorder text
+// (bidirectional embeddings, overrides and isolates, which would show
+// "\u202Eevil" as "live") and other control characters are taken out; a
+// line or paragraph break becomes a space.
+QString withoutControlCharacters(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool bidiControl = code == 0x061C || code == 0x200E || code == 0x200F ||
+                                 (code >= 0x202A && code <= 0x202E) ||
+                                 (code >= 0x2066 && code <= 0x2069);
+        if (code == u'\t' || code == u'\n' || code == u'\r' || code == 0x2028 || code == 0x2029) {
+            shown += QLatin1Char(' ');
+        } else if (!bidiControl && c.category() != QChar::Other_Control) {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 QString addressOnServer(const QString& path)
 {
     return QStringLiteral("https://") + UpdateChecker::getUpdateServerHost() + path;
@@ -220,12 +242,13 @@ QString UpdateChecker::makeUpdateAvailableText(const QString& version, const QSt
                                                const QString& downloadsURL)
 {
     QString text = QStringLiteral("<p><b>") + ProductName + QStringLiteral(" version ") +
-                   version.toHtmlEscaped() + QStringLiteral(" is now available.</b>");
+                   withoutControlCharacters(version).toHtmlEscaped() +
+                   QStringLiteral(" is now available.</b>");
     if (!details.isEmpty()) {
         text += QStringLiteral("</p><p>Details:\n<ul>\n");
         for (const QString& note : details) {
-            text +=
-                QStringLiteral("  <li>&nbsp;") + note.toHtmlEscaped() + QStringLiteral("</li>\n");
+            text += QStringLiteral("  <li>&nbsp;") +
+                    withoutControlCharacters(note).toHtmlEscaped() + QStringLiteral("</li>\n");
         }
         text += QStringLiteral("</ul>\n");
     }
@@ -239,6 +262,7 @@ QString UpdateChecker::makeUpdateAvailableText(const QString& version, const QSt
 
 QString UpdateChecker::makeUpdateErrorText(const QString& whatWentWrong)
 {
-    return QStringLiteral("Unable to retrieve update information:\n\n") + whatWentWrong +
+    return QStringLiteral("Unable to retrieve update information:\n\n") +
+           withoutControlCharacters(whatWentWrong) +
            QStringLiteral("\n\nCheck your network connection and try again.");
 }

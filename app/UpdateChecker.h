@@ -57,10 +57,12 @@ public:
 
     // The rich text of the "update available" answer. The version and the
     // notes come from the server and are escaped: they show as written,
-    // never as markup.
+    // never as markup, and without control characters (no mark that
+    // reorders the text is obeyed).
     static QString makeUpdateAvailableText(const QString& version, const QStringList& details,
                                            const QString& downloadsURL);
-    // The plain text of the failure answer.
+    // The plain text of the failure answer; the reason may carry the
+    // server's words, so control characters go as above.
     static QString makeUpdateErrorText(const QString& whatWentWrong);
 
 signals:

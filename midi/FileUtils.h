@@ -18,4 +18,13 @@ bool doesFileExist(const QString& path);
 // The last component of the path: the file name with its extension.
 QString getFileNameWithoutThePath(const QString& path);
 
+// The path made absolute and clean ("." and ".." taken out); links are kept.
+QString getAbsoluteFilePath(const QString& path);
+
+// Why the path cannot be read or replaced as a file, ready to show ("It is a
+// directory, not a file."), when something other than a regular file is
+// there after links are followed: a directory, a named pipe, a device, a
+// socket. Empty for a regular file and for nothing at all.
+QString whyNotARegularFile(const QString& path);
+
 #endif // PLEXWYN_MIDI_FILEUTILS_H

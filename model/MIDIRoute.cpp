@@ -48,6 +48,10 @@ MIDIRoute::MIDIRoute(const QDomElement& element, QObject* parent)
     : BaseMIDIObject(QString(), parent)
 {
     _init(0);
+    // An input read from a file starts receiving when its setup takes it in,
+    // not while it is being read: a setup read to replace the current one
+    // must not route beside it (the setup may hold its inputs until then).
+    receiving = false;
     initFromDomElement(element);
 }
 

@@ -42,6 +42,15 @@ void MIDIRoutingSetup::_stopRouting()
     }
 }
 
+void MIDIRoutingSetup::_releaseRouting()
+{
+    if (!routingHeld)
+        return;
+    routingHeld = false;
+    for (MIDIRoute* route : std::as_const(midiRoutes))
+        route->_startReceiving();
+}
+
 QString MIDIRoutingSetup::getObjTypeName()
 {
     return QStringLiteral("MIDIRoutingSetup");
@@ -111,8 +120,10 @@ void MIDIRoutingSetup::addMIDIRoute(MIDIRoute* route)
     if (!_adoptChild(midiRoutes, route, &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT,
                      [this, route] { route->owningSetup = this; }))
         return;
-    // An input taken out of a setup stopped receiving; it starts again here.
-    route->_startReceiving();
+    // An input taken out of a setup stopped receiving; it starts again here
+    // (a held setup starts its inputs when it becomes current).
+    if (!routingHeld)
+        route->_startReceiving();
     emit midiRouteAdded(route);
     if (midiRoutes.size() == 1)
         setActiveRoute(route);

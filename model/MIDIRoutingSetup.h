@@ -46,6 +46,11 @@ public:
     bool hasBeenSaved() const { return !filePath.isEmpty(); }
     // Only the file reader and writer call it.
     void setFilePath(QString filePath);
+    // GUI thread. For a new setup that is to replace the current one: its
+    // inputs receive nothing until the current-setup holder makes it
+    // current, so the two never route side by side (while it is read, or
+    // while a message about the read waits for the user).
+    void holdRoutingUntilCurrent() { routingHeld = true; }
 
     void addMIDIRoute(MIDIRoute* route);
     void removeMIDIRoute(MIDIRoute* route, bool deleteIt);
@@ -92,8 +97,11 @@ private:
     // GUI thread: stops every input receiving, so a setup that is being
     // given up routes nothing more while it waits for its deletion.
     void _stopRouting();
+    // GUI thread: ends holdRoutingUntilCurrent; every input starts receiving.
+    void _releaseRouting();
 
     MIDIRoute* activeRoute = nullptr;
     QList<MIDIRoute*> midiRoutes;
     QString filePath;
+    bool routingHeld = false;
 };

@@ -3,6 +3,7 @@
 #include "midi/StatusManager.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
+#include "model/ReadMessageCollector.h"
 #include "model/SetupFileReaderWriter.h"
 
 MIDIRoutingSetupManager* MIDIRoutingSetupManager::GetInstance()
@@ -34,6 +35,7 @@ void MIDIRoutingSetupManager::setCurrentRoutingSetup(MIDIRoutingSetup* setup, bo
     currentRoutingSetup = setup;
     if (!setup)
         return;
+    setup->_releaseRouting();
     setup->setParent(this);
     connect(setup, &BaseMIDIObject::modifiedChangedTo, this,
             &MIDIRoutingSetupManager::_currentRSModifiedChangedToSLOT);
@@ -52,17 +54,45 @@ MIDIRoutingSetup* MIDIRoutingSetupManager::createNewRoutingSetup(bool makeCurren
                                                                  const QString& filePath)
 {
     auto* setup = new MIDIRoutingSetup(QStringLiteral("no name"), this);
-    if (!filePath.isEmpty()) {
-        // The caller gets a setup in any case; one whose file could not be
-        // read stays empty and without a path, so nothing overwrites that
-        // file, and the user is told why.
-        SetupFileReaderWriter* readerWriter = SetupFileReaderWriter::GetInstance();
-        if (!readerWriter->readSetupFromDisk(setup, filePath))
-            postErrorMessage(readerWriter->getLastErrorString());
+    if (filePath.isEmpty()) {
+        if (makeCurrent)
+            setCurrentRoutingSetup(setup, true);
+        return setup;
     }
-    if (makeCurrent)
-        setCurrentRoutingSetup(setup, true);
+    // The caller gets a setup in any case; one whose file could not be read
+    // stays empty and without a path, so nothing overwrites that file, and
+    // the user is told why.
+    QString error;
+    if (makeCurrent) {
+        if (!readRoutingSetupAndMakeCurrent(setup, filePath, &error)) {
+            setCurrentRoutingSetup(setup, true);
+            postErrorMessage(error);
+        }
+        return setup;
+    }
+    SetupFileReaderWriter* readerWriter = SetupFileReaderWriter::GetInstance();
+    if (!readerWriter->readSetupFromDisk(setup, filePath))
+        postErrorMessage(readerWriter->getLastErrorString());
     return setup;
+}
+
+bool MIDIRoutingSetupManager::readRoutingSetupAndMakeCurrent(MIDIRoutingSetup* setup,
+                                                             const QString& filePath,
+                                                             QString* error)
+{
+    // Around the reader's own collector, which hands what it holds to this
+    // one when the read ends.
+    ReadMessageCollector readMessages;
+    setup->holdRoutingUntilCurrent();
+    SetupFileReaderWriter* readerWriter = SetupFileReaderWriter::GetInstance();
+    if (!readerWriter->readSetupFromDisk(setup, filePath)) {
+        if (error)
+            *error = readerWriter->getLastErrorString();
+        return false;
+    }
+    setCurrentRoutingSetup(setup, true);
+    readMessages.postCollected();
+    return true;
 }
 
 void MIDIRoutingSetupManager::_currentRSModifiedChangedToSLOT(bool modified)

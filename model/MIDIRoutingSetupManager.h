@@ -20,14 +20,26 @@ public:
     bool hasCurrentRoutingSetup() const { return currentRoutingSetup != nullptr; }
 
     // The old setup is detached; with deleteOld it stops routing at once and
-    // is deleted later from the event loop, else the caller owns it.
+    // is deleted later from the event loop, else the caller owns it. A new
+    // setup held until it is current starts routing here, after the old one
+    // has stopped.
     void setCurrentRoutingSetup(MIDIRoutingSetup* setup, bool deleteOld);
     void clearCurrentRoutingSetup(bool deleteOld);
     // A new setup named "no name" with this holder as parent, read from the
-    // file when filePath is not empty, and made current when asked. When the
-    // file cannot be read, the reason is posted as an error and the setup
-    // stays empty, without a path.
+    // file when filePath is not empty, and made current when asked (as
+    // readRoutingSetupAndMakeCurrent does). When the file cannot be read, the
+    // reason is posted as an error and the setup stays empty, without a path.
     MIDIRoutingSetup* createNewRoutingSetup(bool makeCurrent, const QString& filePath);
+    // Reads the file into `setup`, a new setup that is not current, and makes
+    // it current, giving up the old one. The setup routes nothing before the
+    // switch, and what the read had to say (missing ports, unknown kinds) is
+    // posted only after it: a message box runs an event loop of its own, and
+    // the old and the new setup must never route side by side in it. On
+    // failure the reason is in *error, nothing is posted, the current setup
+    // is untouched and `setup` stays the caller's, still held (it starts
+    // routing if the caller makes it current all the same).
+    bool readRoutingSetupAndMakeCurrent(MIDIRoutingSetup* setup, const QString& filePath,
+                                        QString* error);
 
 signals:
     void currentRoutingSetupSwitchedTo(MIDIRoutingSetup* currentRS);

@@ -1,5 +1,6 @@
 #include "model/SetupFileReaderWriter.h"
 
+#include "midi/FileUtils.h"
 #include "midi/ProgressReporter.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 SetupFileReaderWriter* SetupFileReaderWriter::GetInstance()
@@ -26,10 +28,19 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
 {
     const QString path = filePath.isEmpty() ? setup->getFilePath() : filePath;
     lastErrorString.clear();
-    if (path.isEmpty() || !QFile::exists(path))
-        return _failOpening(path, QStringLiteral("The file does not exist."));
+    if (path.isEmpty() || !QFile::exists(path)) {
+        return _failOpening(path,
+                            QFileInfo(path).isSymLink()
+                                ? QStringLiteral("It is a link to a file that does not exist.")
+                                : QStringLiteral("The file does not exist."));
+    }
 
     emit setupFileOpenStarting(path);
+    // Opening a named pipe blocks until something writes to it, and a device
+    // may never end: only a regular file is read.
+    const QString notAFile = whyNotARegularFile(path);
+    if (!notAFile.isEmpty())
+        return _failOpening(path, notAFile);
     const SetupXmlParseResult loaded = readSetupXmlFile(path);
     if (!loaded.isValid())
         return _failOpening(path, loaded.errorMessage);
@@ -51,7 +62,9 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
         setup->initFromDomElement(loaded.document.documentElement(), &reporter);
     }
     emit setupFileOpenFinished();
-    setup->setFilePath(path);
+    // Absolute, so that the working folder changing later cannot make the
+    // setup's file another one.
+    setup->setFilePath(getAbsoluteFilePath(path));
     setup->setModified(false);
     messages.postCollected();
     return true;
@@ -76,25 +89,43 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
 
     if (path.isEmpty())
         return _failSaving(path, QStringLiteral("No file name was given."));
+    // The save would put a file in the place of a pipe or a device node (or
+    // try to write into it): only a regular file is replaced.
+    const QString notAFile = whyNotARegularFile(path);
+    if (!notAFile.isEmpty())
+        return _failSaving(path, notAFile);
     // The text goes to a temporary file beside the target, which replaces
     // the target only when every byte is written: a full disk or an error
     // part way never leaves a half-written setup where the old one was.
     std::unique_ptr<QSaveFile> file =
         saveFileFactory ? saveFileFactory(path) : std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered rest that the disk refused when it was flushed
+    // went unnoticed, and the commit put an empty or cut file in the old
+    // one's place.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return _failSaving(path, file->errorString());
-    if (file->write(text) != text.size()) {
-        QString reason = file->errorString();
-        if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-            reason = QStringLiteral("The file could not be written.");
+    // A short write is followed by another, which fails with the system's
+    // reason (a full disk first takes what still fits, without one).
+    qint64 written = 0;
+    while (written < text.size()) {
+        const qint64 count = file->write(text.constData() + written, text.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    if (written != text.size()) {
+        const QString reason =
+            _withSystemReason(QStringLiteral("The file could not be written"), file->errorString());
         file->cancelWriting();
         return _failSaving(path, reason);
     }
-    if (!file->commit())
-        return _failSaving(path, file->errorString());
+    if (!file->commit()) {
+        return _failSaving(path, _withSystemReason(QStringLiteral("The file could not be saved"),
+                                                   file->errorString()));
+    }
 
     emit setupFileSaveFinished();
-    setup->setFilePath(path);
+    setup->setFilePath(getAbsoluteFilePath(path));
     setup->setModified(false);
     return true;
 }
@@ -104,6 +135,14 @@ bool SetupFileReaderWriter::_failOpening(const QString& filePath, const QString&
     lastErrorString = QStringLiteral("Could not open the setup file \"%1\".\n\n%2")
                           .arg(QDir::toNativeSeparators(filePath), reason);
     return false;
+}
+
+QString SetupFileReaderWriter::_withSystemReason(const QString& failure,
+                                                 const QString& systemReason)
+{
+    if (systemReason.isEmpty() || systemReason == QLatin1String("Unknown error"))
+        return failure + QLatin1Char('.');
+    return failure + QStringLiteral(": ") + systemReason + QLatin1Char('.');
 }
 
 bool SetupFileReaderWriter::_failSaving(const QString& filePath, const QString& reason)

@@ -19,7 +19,8 @@ class QSaveFile;
 // leaves the old file as it was. Neither posts a message about its own
 // failure: it returns false and keeps the reason for the caller to show.
 // Messages that the element readers raise while a file is read (unknown
-// kinds, missing ports) are posted together once the read is complete.
+// kinds, missing ports) are posted together once the read is complete, or
+// handed to the caller's ReadMessageCollector when it keeps one.
 //
 // GUI thread only; the progress signals are emitted directly from inside
 // the operation.
@@ -32,14 +33,16 @@ public:
     static SetupFileReaderWriter* GetInstance();
 
     // An empty filePath means the setup's own path. On success the setup
-    // holds what the file holds, its path is the path read and nothing in
-    // it is modified. On failure the setup is untouched; no signal at all
-    // when no file exists at the path.
+    // holds what the file holds, its path is the path read (made absolute)
+    // and nothing in it is modified. On failure the setup is untouched; no
+    // signal at all when nothing is at the path. Only a regular file is
+    // read (a folder, a pipe or a device is refused before it is opened).
     bool readSetupFromDisk(MIDIRoutingSetup* setup, const QString& filePath);
     // An empty filePath means the setup's own path. On success the setup's
-    // path is the path written and nothing in it is modified. On failure the
-    // file at the path, the setup's path and its modified flags are as they
-    // were.
+    // path is the path written (made absolute) and nothing in it is
+    // modified. On failure the file at the path, the setup's path and its
+    // modified flags are as they were; what is at the path when it is not a
+    // regular file (a folder, a pipe, a device) is never replaced.
     bool saveSetupToDisk(MIDIRoutingSetup* setup, const QString& filePath);
 
     // Why the last operation failed, ready to show: the file and the reason
@@ -70,6 +73,8 @@ private:
 
     bool _failOpening(const QString& filePath, const QString& reason);
     bool _failSaving(const QString& filePath, const QString& reason);
+    // "failure: reason." when the system gave a reason, else "failure.".
+    static QString _withSystemReason(const QString& failure, const QString& systemReason);
 
     QString lastErrorString;
     SaveFileFactory saveFileFactory;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Answers the main window's questions at once, as scripted, and records what
 // it was asked and shown.
 class ScriptedDialogs : public MainWindowDialogs
@@ -31,6 +33,9 @@ public:
     int saveQuestions = 0;
     QStringList replaceQuestions;
     QList<Box> boxes;
+    // Runs while a box is up, as the user could act then (the toolkit's box
+    // runs an event loop of its own).
+    std::function<void(const Box&)> whileBoxShown;
 
     QString askForSetupFileToOpen(QWidget*, const QString& startFolder) override
     {
@@ -57,6 +62,9 @@ public:
     {
         const QCursor* cursor = QApplication::overrideCursor();
         boxes.append({icon, title, text, cursor ? cursor->shape() : Qt::ArrowCursor});
+        if (whileBoxShown) {
+            whileBoxShown(boxes.constLast());
+        }
     }
     void showFormattedMessageBox(QWidget*, QMessageBox::Icon icon, const QString& title,
                                  const QString& text, Qt::TextFormat textFormat) override

@@ -1,22 +1,33 @@
 #include "app/MainWindow.h"
+#include "app/StartupChoice.h"
 #include "midi/AppPrefs.h"
+#include "midi/EditRequestManager.h"
 #include "midi/RecentFilesTracker.h"
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/SetupFileReaderWriter.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
+#include "widgets/MIDIObjNameLabel.h"
 
 #include "../model/ModelTestRig.h"
 #include "ScriptedDialogs.h"
+#include "support/HexMessages.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using SaveChoice = MainWindowDialogs::SaveChoice;
 
@@ -44,9 +55,19 @@ private slots:
     void quitAfterAFailedSaveStaysOpen();
     void noOtherFlowRunsDuringASave();
     void droppedSetupFileOpensAfterTheDrop();
+    void aReplacedSetupNeverRoutesBesideTheNewOne_data();
+    void aReplacedSetupNeverRoutesBesideTheNewOne();
+    void typedNameIsCommittedBeforeTheFlow_data();
+    void typedNameIsCommittedBeforeTheFlow();
+    void onlyRegularFilesAreOpenedOrReplaced_data();
+    void onlyRegularFilesAreOpenedOrReplaced();
+    void aSetupOpenedByARelativePathHoldsItAbsolute();
 
 private:
     MIDIRoutingSetup* makeSetup(int numInputs, bool modified);
+    MIDIRoutingSetup* makeRoutingSetup(const QString& patchPort);
+    void dropFile(const QString& path);
+    int noteOnsForOneKey();
     QString writeSetupFile(const QString& name, int numInputs);
     QAction* action(const QString& text) const;
     MIDIRoutingSetup* current() const { return getCurrentRoutingSetup(); }
@@ -90,6 +111,48 @@ MIDIRoutingSetup* TestFileFlows::makeSetup(int numInputs, bool modified)
     }
     setup->setModified(modified);
     return setup;
+}
+
+// One input on "Keys In", any channel, with one patch on `patchPort`.
+MIDIRoutingSetup* TestFileFlows::makeRoutingSetup(const QString& patchPort)
+{
+    MIDIRoutingSetup* setup = makeSetup(1, false);
+    MIDIRoute* route = setup->getMIDIRouteAtIndex(0);
+    route->setMIDIInputPortName(QStringLiteral("Keys In"));
+    route->setMIDIChannel(AnyMIDIChannel);
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    patch->setMIDIOutputPortName(patchPort);
+    patch->setMIDIChannel(AnyMIDIChannel);
+    setup->setModified(false);
+    return setup;
+}
+
+void TestFileFlows::dropFile(const QString& path)
+{
+    CurrentRoutingSetupWidget* view = window->getCurrentRoutingSetupWidget();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+}
+
+// Plays one key on "Keys In" and counts the Note Ons that reached any port.
+int TestFileFlows::noteOnsForOneKey()
+{
+    ModelTestRig& rig = ModelTestRig::get();
+    rig.clearSent();
+    ModelTestRig::receive(QStringLiteral("Keys In"), messageFromHex(QStringLiteral("90 40 64")));
+    ModelTestRig::receive(QStringLiteral("Keys In"), messageFromHex(QStringLiteral("80 40 00")));
+    int noteOns = 0;
+    for (const SentMessage& message : rig.sent()) {
+        if (hexFromMessage(message.bytes).startsWith(QLatin1Char('9'))) {
+            ++noteOns;
+        }
+    }
+    rig.clearSent();
+    return noteOns;
 }
 
 QString TestFileFlows::writeSetupFile(const QString& name, int numInputs)
@@ -426,6 +489,259 @@ void TestFileFlows::droppedSetupFileOpensAfterTheDrop()
     QCOMPARE(current()->getNumMIDIRoutes(), 2);
     QCOMPARE(window->windowTitle(), QStringLiteral("dropped.ms[*] - Plexwyn"));
     QCOMPARE(getMostRecentlyOpenedFile(), QDir::toNativeSeparators(path));
+}
+
+void TestFileFlows::aReplacedSetupNeverRoutesBesideTheNewOne_data()
+{
+    QTest::addColumn<QString>("way");
+    // The old setup still routes while the file is read, unless the flow
+    // gave it up first (a recent or dropped file).
+    QTest::addColumn<int>("noteOnsWhileReading");
+    QTest::newRow("Open...") << "open" << 1;
+    QTest::newRow("recent file") << "recent" << 0;
+    QTest::newRow("dropped file") << "drop" << 0;
+    QTest::newRow("start-up (command line)") << "start-up" << 1;
+}
+
+// A key reached the old and the new setup while the box about a missing port
+// of the file being opened was up: the new setup routed while it was read,
+// and the read's messages were shown before the switch, with the old setup
+// still current and the title naming the old file.
+void TestFileFlows::aReplacedSetupNeverRoutesBesideTheNewOne()
+{
+    QFETCH(QString, way);
+    QFETCH(int, noteOnsWhileReading);
+
+    // The file's patch names a port that is gone: reading it posts an error.
+    MIDIRoutingSetup* saved = makeRoutingSetup(QStringLiteral("Synth B"));
+    const QString path = dir->filePath(QStringLiteral("new.ms"));
+    QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(saved, path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    QVERIFY(text.contains("Synth B"));
+    text.replace("Synth B", "Gone Out");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    MIDIRoutingSetup* old = makeRoutingSetup(QStringLiteral("Synth A"));
+    QCOMPARE(noteOnsForOneKey(), 1);
+
+    QList<int> whileReading;
+    auto connection =
+        connect(SetupFileReaderWriter::GetInstance(), &SetupFileReaderWriter::setupFileOpenProgress,
+                this, [&](int step, int steps) {
+                    if (step == steps) {
+                        whileReading << noteOnsForOneKey();
+                    }
+                });
+    QList<int> whileBoxShown;
+    QStringList titlesWhileBoxShown;
+    dialogs->whileBoxShown = [&](const ScriptedDialogs::Box&) {
+        whileBoxShown << noteOnsForOneKey();
+        titlesWhileBoxShown << window->windowTitle();
+    };
+
+    if (way == QLatin1String("open")) {
+        dialogs->openAnswer = path;
+        action(QStringLiteral("Open..."))->trigger();
+    } else if (way == QLatin1String("recent")) {
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "_recentFileSelectedSLOT",
+                                          Q_ARG(QString, path)));
+    } else if (way == QLatin1String("drop")) {
+        dropFile(path);
+    } else {
+        QVERIFY(openSetupAtStart(path));
+    }
+    QTRY_VERIFY(current() && current() != old);
+    disconnect(connection);
+    dialogs->whileBoxShown = nullptr;
+
+    QCOMPARE(whileReading, QList<int>{noteOnsWhileReading});
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QVERIFY2(dialogs->boxes.at(0).text.contains(QStringLiteral("Gone Out")),
+             qPrintable(dialogs->boxes.at(0).text));
+    QCOMPARE(whileBoxShown, QList<int>{1});
+    QCOMPARE(titlesWhileBoxShown, QStringList{QStringLiteral("new.ms[*] - Plexwyn")});
+    QCOMPARE(noteOnsForOneKey(), 1);
+}
+
+void TestFileFlows::typedNameIsCommittedBeforeTheFlow_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("expectPrompt");
+    const int ctrl = int(Qt::ControlModifier);
+    // Guards: the file was written with the old name and "saved." shown;
+    // Close and Quit gave up an otherwise unmodified setup without asking.
+    QTest::newRow("Save") << "Save" << int(Qt::Key_S) << ctrl << false;
+    QTest::newRow("Save As") << "Save As" << int(Qt::Key_S) << (ctrl | int(Qt::AltModifier))
+                             << false;
+    QTest::newRow("Close") << "Close" << int(Qt::Key_W) << ctrl << true;
+    QTest::newRow("Quit") << "Quit" << int(Qt::Key_Q) << ctrl << true;
+}
+
+void TestFileFlows::typedNameIsCommittedBeforeTheFlow()
+{
+    QFETCH(QString, flow);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, expectPrompt);
+
+    MIDIRoutingSetup* setup = makeSetup(1, false);
+    const QString path = dir->filePath(QStringLiteral("named.ms"));
+    QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(setup, path));
+    const QString savedAs = dir->filePath(QStringLiteral("renamed.ms"));
+    dialogs->saveAnswer = savedAs;
+    dialogs->saveChoice = SaveChoice::Save;
+
+    // The save's progress dialog took the activation with it. Here it takes
+    // it at once when shown, and the editor's focus with it, which commits
+    // the name in the middle of the save; on a desktop the window manager
+    // does that later, if at all: the window shows no progress here.
+    QVERIFY(disconnect(SetupFileReaderWriter::GetInstance(),
+                       &SetupFileReaderWriter::setupFileSaveProgress, window.get(), nullptr));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTRY_VERIFY(!window->findChildren<MIDIObjNameLabel*>(QStringLiteral("nameLabel")).isEmpty());
+    EditRequestManager::GetInstance()->requestObjectNameEdit(setup->getMIDIRouteAtIndex(0));
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClicks(editor, QStringLiteral("Bass"));
+    QVERIFY(!setup->isModified());
+
+    // The shortcut goes where the user's key would: to the editor first.
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(dialogs->saveQuestions, expectPrompt ? 1 : 0);
+    MIDIRoutingSetup reread(QString(), nullptr);
+    QVERIFY(SetupFileReaderWriter::GetInstance()->readSetupFromDisk(
+        &reread, flow == QLatin1String("Save As") ? savedAs : path));
+    QCOMPARE(reread.getMIDIRouteAtIndex(0)->getName(), QStringLiteral("Bass"));
+}
+
+void TestFileFlows::onlyRegularFilesAreOpenedOrReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("saveRefused");
+    // A pipe blocked the window in open() until something wrote to it, and a
+    // save put a file in its place (or a device node's).
+    QTest::newRow("named pipe") << "fifo"
+                                << "It is a named pipe, not a file." << true;
+    QTest::newRow("directory") << "folder"
+                               << "It is a directory, not a file." << true;
+    QTest::newRow("device") << "device"
+                            << "It is a device, not a file." << true;
+    // Saving writes through the link, which stays a link.
+    QTest::newRow("dangling link") << "link"
+                                   << "It is a link to a file that does not exist." << false;
+}
+
+void TestFileFlows::onlyRegularFilesAreOpenedOrReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, saveRefused);
+
+    const QString path = dir->filePath(QStringLiteral("x.ms"));
+    const QByteArray nativePath = QFile::encodeName(path);
+    const QString linkTarget = dir->filePath(QStringLiteral("target.ms"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(nativePath.constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("x.ms")));
+    } else if (kind == QLatin1String("device")) {
+        // The null device's numbers, in the test's own folder.
+        if (::mknod(nativePath.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+            QSKIP("Cannot make a device node here.");
+        }
+    } else {
+        QVERIFY(QFile::link(linkTarget, path));
+    }
+    const auto kindIsKept = [&] {
+        struct stat status = {};
+        if (::lstat(nativePath.constData(), &status) != 0) {
+            return false;
+        }
+        if (kind == QLatin1String("fifo")) {
+            return S_ISFIFO(status.st_mode);
+        }
+        if (kind == QLatin1String("folder")) {
+            return S_ISDIR(status.st_mode);
+        }
+        if (kind == QLatin1String("device")) {
+            return S_ISCHR(status.st_mode);
+        }
+        return S_ISLNK(status.st_mode);
+    };
+
+    MIDIRoutingSetup* before = makeSetup(2, true);
+    dialogs->saveChoice = SaveChoice::DontSave;
+    dialogs->openAnswer = path;
+    action(QStringLiteral("Open..."))->trigger();
+    QCOMPARE(current(), before);
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(dialogs->boxes.at(0).title, QStringLiteral("Plexwyn Error"));
+    QVERIFY2(dialogs->boxes.at(0).text.contains(QDir::toNativeSeparators(path)) &&
+                 dialogs->boxes.at(0).text.contains(reason),
+             qPrintable(dialogs->boxes.at(0).text));
+
+    dialogs->saveAnswer = path;
+    QCOMPARE(window->doSaveAs(), !saveRefused);
+    QVERIFY(kindIsKept());
+    if (saveRefused) {
+        QCOMPARE(dialogs->boxes.size(), 2);
+        QVERIFY2(dialogs->boxes.at(1).text.contains(reason), qPrintable(dialogs->boxes.at(1).text));
+        QVERIFY(current()->isModified());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+                 kind == QLatin1String("folder") ? QStringList() : QStringList{"x.ms"});
+    } else {
+        QVERIFY(QFileInfo(linkTarget).isFile());
+        QCOMPARE(QFileInfo(path).symLinkTarget(), linkTarget);
+        QFile::remove(path);
+    }
+
+    // The start-up read keeps going with a fresh setup.
+    if (saveRefused) {
+        QVERIFY(!openSetupAtStart(path));
+        QCOMPARE(current()->getNumMIDIRoutes(), 1);
+        QVERIFY(!current()->isModified());
+        QCOMPARE(dialogs->boxes.size(), 3);
+        QVERIFY2(dialogs->boxes.at(2).text.contains(reason), qPrintable(dialogs->boxes.at(2).text));
+        QVERIFY(kindIsKept());
+    }
+}
+
+// A setup opened as "files/rel.ms" kept that relative path as its own and
+// reported "files/rel.ms saved.".
+void TestFileFlows::aSetupOpenedByARelativePathHoldsItAbsolute()
+{
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("files")));
+    const QString absolute = writeSetupFile(QStringLiteral("files/rel.ms"), 1);
+    QVERIFY(!absolute.isEmpty());
+    const QString previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    const QString relative = QStringLiteral("files/../files/rel.ms");
+
+    const bool opened = window->doFileOpen(relative);
+    const QString pathOpened = current() ? current()->getFilePath() : QString();
+    const bool started = openSetupAtStart(relative);
+    const QString pathAtStart = current() ? current()->getFilePath() : QString();
+    QDir::setCurrent(previousFolder);
+    QVERIFY(opened);
+    QVERIFY(started);
+    QCOMPARE(pathOpened, absolute);
+    QCOMPARE(pathAtStart, absolute);
+
+    current()->getMIDIRouteAtIndex(0)->setName(QStringLiteral("Lead"));
+    QVERIFY(window->doSave());
+    QCOMPARE(current()->getFilePath(), absolute);
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QDir::toNativeSeparators(absolute) + QStringLiteral(" saved."));
 }
 
 QTEST_MAIN(TestFileFlows)

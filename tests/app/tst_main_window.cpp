@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "editors/TransformDialogManager.h"
 #include "midi/AppPrefs.h"
 #include "midi/StatusManager.h"
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -51,6 +54,8 @@ private slots:
     void progressDialogStaysHiddenWithoutAnyFile();
     void firstShowAppliesStoredHeightAndPosition_data();
     void firstShowAppliesStoredHeightAndPosition();
+    void placementKeepsAnyStoredValueOnAScreen_data();
+    void placementKeepsAnyStoredValueOnAScreen();
     void cancelledCloseKeepsTheWindowAndStoresNothing();
     void closeStoresTheKeyboardStateForTheNextWindow();
     void closeClosesTheTransformEditorsWhileTheirTransformsExist();
@@ -341,24 +346,34 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition_data()
 {
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QPoint>("storedPosition");
-    QTest::addColumn<int>("expectedHeight");
+    QTest::addColumn<QSize>("storedSize");
+    QTest::addColumn<int>("expectedHeight");      // -1: the screen's available height
     QTest::addColumn<QPoint>("expectedPosition"); // (-1, -1): somewhere on the screen
 
-    QTest::newRow("defaults") << false << QPoint() << 600 << QPoint(100, 100);
-    QTest::newRow("stored") << true << QPoint(30, 40) << 450 << QPoint(30, 40);
-    QTest::newRow("stored off every screen") << true << QPoint(5000, 4000) << 450 << QPoint(-1, -1);
+    const QSize size(800, 450);
+    QTest::newRow("defaults") << false << QPoint() << size << 600 << QPoint(100, 100);
+    QTest::newRow("stored") << true << QPoint(30, 40) << size << 450 << QPoint(30, 40);
+    QTest::newRow("stored off every screen")
+        << true << QPoint(5000, 4000) << size << 450 << QPoint(-1, -1);
+    // The on-screen check's rectangle overflowed and passed: the window
+    // opened at 32767,32767, out of reach.
+    QTest::newRow("stored at the integer limits")
+        << true << QPoint(INT_MAX, INT_MAX) << size << 450 << QPoint(-1, -1);
+    QTest::newRow("stored larger than any screen")
+        << true << QPoint(30, 40) << QSize(999999, 999999) << -1 << QPoint(30, 40);
 }
 
 void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
 {
     QFETCH(bool, stored);
     QFETCH(QPoint, storedPosition);
+    QFETCH(QSize, storedSize);
     QFETCH(int, expectedHeight);
     QFETCH(QPoint, expectedPosition);
 
     window.reset();
     if (stored) {
-        setSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), QSize(800, 450));
+        setSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), storedSize);
         setPointPrefValue(QString::fromLatin1(PrefKeys::MainWindowPosition), storedPosition);
     }
     window = makeWindow();
@@ -366,6 +381,9 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
+    if (expectedHeight < 0) {
+        expectedHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    }
     QCOMPARE(window->height(), expectedHeight);
     QCOMPARE(window->width(), fixedWidth);
     QCOMPARE(window->minimumWidth(), window->maximumWidth());
@@ -375,6 +393,41 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(screen.contains(window->pos()));
     }
+}
+
+void TestMainWindow::placementKeepsAnyStoredValueOnAScreen_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("expected");
+
+    // Two screens side by side; the primary one first.
+    const QSize size(400, 300);
+    QTest::newRow("on the primary screen") << QPoint(10, 20) << size << QRect(10, 20, 400, 300);
+    QTest::newRow("on the second screen") << QPoint(2000, 50) << size << QRect(2000, 50, 400, 300);
+    QTest::newRow("off every screen") << QPoint(5000, 4000) << size << QRect(1520, 780, 400, 300);
+    QTest::newRow("at the largest position")
+        << QPoint(INT_MAX, INT_MAX) << size << QRect(1520, 780, 400, 300);
+    QTest::newRow("just short of the largest position")
+        << QPoint(INT_MAX - 50, INT_MAX - 10) << size << QRect(1520, 780, 400, 300);
+    QTest::newRow("at the smallest position")
+        << QPoint(INT_MIN, INT_MIN) << size << QRect(0, 0, 400, 300);
+    QTest::newRow("larger than any screen")
+        << QPoint(100, 100) << QSize(999999, 999999) << QRect(100, 100, 1920, 1080);
+    QTest::newRow("larger than any screen, far left")
+        << QPoint(-999000, 100) << QSize(999999, 999999) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("largest size at the largest position")
+        << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("empty size") << QPoint(10, 20) << QSize(0, -5) << QRect(10, 20, 1, 1);
+}
+
+void TestMainWindow::placementKeepsAnyStoredValueOnAScreen()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    QFETCH(QRect, expected);
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 2560, 1440)};
+    QCOMPARE(placeWindowOnScreen(position, size, screens), expected);
 }
 
 void TestMainWindow::cancelledCloseKeepsTheWindowAndStoresNothing()

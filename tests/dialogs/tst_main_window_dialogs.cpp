@@ -377,7 +377,8 @@ private slots:
         action("Check For Updates...")->trigger();
 
         // Busy while the server thinks; a second request waits its turn.
-        auto* progress = window->findChild<QProgressDialog*>();
+        auto* progress = window->findChild<QProgressDialog*>("updateCheckProgressDialog");
+        QVERIFY(progress);
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->windowTitle(), QString("Update Check"));
         QCOMPARE(progress->labelText(), QString("Checking for updates..."));
@@ -400,6 +401,46 @@ private slots:
         action("Check For Updates...")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(dialogs->boxes.size(), 2, 10000);
         QCOMPARE(server.requests.size(), 2);
+    }
+
+    // A save during the check took over the one busy dialog, and hid it when
+    // done: "Checking for updates..." vanished while the check ran on.
+    void aSaveDuringTheUpdateCheckKeepsItsBusyDialog()
+    {
+        window->show();
+        makeCurrentSetup();
+        CannedHttpServer server;
+        server.reply = CannedHttpServer::response("200 OK", "<product version=\"2.0.1\"/>");
+        server.stallAfterBytes = 0;
+        window->updateInfoURL = server.url("/software/products/Plexwyn/update_info_mac.xml");
+        action("Check For Updates...")->trigger();
+        QTRY_COMPARE(server.requests.size(), 1);
+        auto* checking = window->findChild<QProgressDialog*>("updateCheckProgressDialog");
+        auto* saving = window->findChild<QProgressDialog*>("fileProgressDialog");
+        QVERIFY(checking && saving && checking != saving);
+
+        QStringList savingShown;
+        auto connection =
+            connect(SetupFileReaderWriter::GetInstance(),
+                    &SetupFileReaderWriter::setupFileSaveProgress, this, [&](int, int) {
+                        if (saving->isVisible()) {
+                            savingShown << saving->labelText();
+                        }
+                    });
+        dialogs->saveAnswer = dir.filePath("during the check.ms");
+        action("Save As...")->trigger();
+        disconnect(connection);
+        QVERIFY(!savingShown.isEmpty());
+        QCOMPARE(savingShown.first(), QString("Saving during the check.ms"));
+        QTRY_VERIFY(!saving->isVisible());
+        QVERIFY(checking->isVisible());
+        QCOMPARE(checking->windowTitle(), QString("Update Check"));
+        QCOMPARE(checking->labelText(), QString("Checking for updates..."));
+
+        server.finishStalledReplies();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->boxes.size(), 1, 10000);
+        QCOMPARE(dialogs->boxes.first().text, QString("Plexwyn is up-to-date."));
+        QVERIFY(!checking->isVisible());
     }
 };
 

@@ -282,6 +282,17 @@ private slots:
                "Details:\n<ul>\n  <li>&nbsp;&lt;img src=&quot;x&quot;&gt;</li>\n"
                "  <li>&nbsp;a &amp; b</li>\n</ul>\n</p>\n" +
                    link;
+        // "\u202Eevil" showed as "live": the marks that reorder text and
+        // other control characters are dropped, a line break shows as a space.
+        QTest::newRow("control characters are dropped")
+            << QString::fromUtf16(u"2.1\u202E")
+            << QStringList{QString::fromUtf16(u"\u202Eevil"),
+                           QString::fromUtf16(u"a\ab\u2066c\u2069\u200F"),
+                           QString::fromUtf16(u"two\nlines")}
+            << "<p><b>Plexwyn version 2.1 is now available.</b></p><p>Details:\n<ul>\n"
+               "  <li>&nbsp;evil</li>\n  <li>&nbsp;abc</li>\n  <li>&nbsp;two lines</li>\n"
+               "</ul>\n</p>\n" +
+                   link;
     }
     void theAnswerShowsTheServersTextsAsPlainText()
     {
@@ -296,6 +307,10 @@ private slots:
     {
         QCOMPARE(UpdateChecker::makeUpdateErrorText("Host not found"),
                  QString("Unable to retrieve update information:\n\nHost not found\n\n"
+                         "Check your network connection and try again."));
+        // The reason can carry the server's own words.
+        QCOMPARE(UpdateChecker::makeUpdateErrorText(QString::fromUtf16(u"Not \u202Ednuof")),
+                 QString("Unable to retrieve update information:\n\nNot dnuof\n\n"
                          "Check your network connection and try again."));
     }
 };

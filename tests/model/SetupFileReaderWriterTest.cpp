@@ -16,10 +16,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +104,29 @@ protected:
 private:
     qint64 limit;
     qint64 written = 0;
+};
+
+// A save file whose bytes go to /dev/full: every write fails as on a full
+// disk, with the system's own reason.
+class DevFullSaveFile : public QSaveFile
+{
+public:
+    explicit DevFullSaveFile(const QString& name) : QSaveFile(name), full("/dev/full")
+    {
+        full.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 count = full.write(data, length);
+        if (count < 0)
+            setErrorString(full.errorString());
+        return count;
+    }
+
+private:
+    QFile full;
 };
 
 QByteArray setupFile(const QByteArray& routes, const QByteArray& setupAttributes = "")
@@ -336,6 +362,73 @@ private slots:
                                   QDir::toNativeSeparators(scratch.filePath(target)) + "\"."),
                  qPrintable(error));
         QVERIFY2(!error.section("\n\n", 1).isEmpty(), qPrintable(error));
+    }
+
+    void aSaveOntoAFullDiskSaysWhyAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("disk"); // "tmpfs": a small one of the test's own
+        QTest::addColumn<int>("freeBytes");
+        QTest::addColumn<int>("inputs");
+        // Once the disk was full, a save small enough for the write buffer
+        // failed only when the buffer was flushed, unseen: the old file was
+        // replaced by an empty one and the save reported success.
+        QTest::newRow("full before a small save") << "tmpfs" << 0 << 1;
+        // Said only "The file could not be written.", without the reason.
+        QTest::newRow("filling up during the save") << "tmpfs" << 4096 << 40;
+        QTest::newRow("/dev/full below the save file") << "/dev/full" << 0 << 40;
+    }
+
+    void aSaveOntoAFullDiskSaysWhyAndKeepsTheOldFile()
+    {
+        QFETCH(QString, disk);
+        QFETCH(int, freeBytes);
+        QFETCH(int, inputs);
+        QTemporaryDir scratch;
+        bool mounted = false;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute("umount", {scratch.path()});
+        });
+        if (disk == "tmpfs") {
+            if (::geteuid() != 0)
+                QSKIP("Mounting a file system of the test's own needs root.");
+            if (QProcess::execute("mount",
+                                  {"-t", "tmpfs", "-o", "size=64k", "tmpfs", scratch.path()}) != 0)
+                QSKIP("Cannot mount a file system of the test's own here.");
+            mounted = true;
+        } else if (!QFile::exists("/dev/full")) {
+            QSKIP("No /dev/full here.");
+        }
+        const QString target = scratch.filePath("old.ms");
+        const QByteArray oldText = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup "
+                                   "name=\"the old one\"/>\n";
+        writeFile(target, oldText);
+        if (mounted) {
+            QFile filler(scratch.filePath("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(1024, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+            if (freeBytes > 0)
+                QVERIFY(filler.resize(filler.size() - freeBytes));
+        } else {
+            readerWriter()->setSaveFileFactory([](const QString& p) {
+                return std::unique_ptr<QSaveFile>(new DevFullSaveFile(p));
+            });
+        }
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(inputs));
+
+        QVERIFY(!readerWriter()->saveSetupToDisk(setup.get(), target));
+        const QString error = readerWriter()->getLastErrorString();
+        QVERIFY2(error.endsWith("\n\nThe file could not be written: No space left on device."),
+                 qPrintable(error));
+        QCOMPARE(fileBytes(target), oldText);
+        QVERIFY(setup->isModified());
+        QVERIFY(setup->getFilePath().isEmpty());
+        // No temporary file is left behind.
+        const QStringList expectedFiles =
+            mounted ? QStringList{"filler", "old.ms"} : QStringList{"old.ms"};
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), expectedFiles);
     }
 
     // -- Files that must not open -----------------------------------------------

@@ -37,8 +37,8 @@ QFont enlarged(QFont font, qreal points)
 
 // Keeps the port menu and its sub-menus open while modifier keys go down
 // and up: the modifiers held at the choice ask for the bulk changes, so the
-// player presses them with the menu open, and a menu takes a lone Alt as
-// the end of its keyboard use and closes.
+// player presses them with the menu open, and a Qt menu closes as soon as
+// Alt goes down in it.
 class ModifierKeysKeepMenuOpen : public QObject
 {
 public:

@@ -76,6 +76,10 @@ public:
     int getIndexOfMIDIOutput(MIDIOutput* output) const { return int(outputs.indexOf(output)); }
     // Null once the input has been taken out of its setup.
     MIDIRoutingSetup* getParentRoutingSetup() const;
+    // GUI thread. False once the input has left its setup (taken out of it,
+    // or its setup given up), which turned off every note it had started;
+    // true again when it is added back.
+    bool isReceiving() const { return receiving; }
     // 0 for a controller never received on this input.
     BYTE getLastCCValue(BYTE ccNum) const;
     pitchBendValue_t getLastPitchBendValue() const;

@@ -5,6 +5,7 @@
 #include "midi/MIDIUtils.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/KeyWidget.h"
+#include "widgets/LostMouseReleaseWatcher.h"
 
 #include <QMouseEvent>
 
@@ -52,6 +53,9 @@ AllNotesKeyboardWidget::AllNotesKeyboardWidget(QWidget* parent) : QWidget(parent
     setBackgroundRole(QPalette::Shadow);
     _setPaletteColors();
     _buildUI();
+    releaseWatcher = new LostMouseReleaseWatcher(this);
+    connect(releaseWatcher, &LostMouseReleaseWatcher::releaseLost, this,
+            &AllNotesKeyboardWidget::_releaseKey);
     connect(AppPrefsChangeNotifier::GetInstance(), &AppPrefsChangeNotifier::prefValueChanged, this,
             &AllNotesKeyboardWidget::_prefValueChangedSLOT);
 }
@@ -126,12 +130,15 @@ void AllNotesKeyboardWidget::_pressKey(QWidget* child, const QPoint& pos)
     if (!key) {
         return;
     }
+    _releaseKey();
     heldKey = key;
+    releaseWatcher->start();
     key->press(mapToGlobal(pos), indicatePresses);
 }
 
 void AllNotesKeyboardWidget::_releaseKey()
 {
+    releaseWatcher->stop();
     KeyWidget* key = _widToKeyWid(heldKey);
     heldKey = nullptr;
     if (key) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class KeyWidget;
+class LostMouseReleaseWatcher;
 
 // A piano keyboard of all 128 MIDI notes, one KeyWidget per key, fixed at
 // 1126 x 80 pixels. Left presses on the keys become notePressed (velocity
@@ -45,6 +46,8 @@ protected:
 
     // For subclasses that replace the mouse handlers. pos is in the
     // keyboard's coordinates; a child that is not one of the keys is ignored.
+    // A key still held is released first: one key is held at a time, and
+    // every press is answered by its release.
     void _pressKey(QWidget* child, const QPoint& pos);
     void _releaseKey();
     QWidget* _getPressedKeyWidget() const { return heldKey; }
@@ -63,6 +66,10 @@ private:
     QVector<KeyWidget*> keys;
     QWidget* heldKey = nullptr;
     bool showVelocities = true;
+    // While a key is held: lets it go when the mouse release cannot come
+    // (a modal dialog, the keyboard disabled or hidden, a pop-up took the
+    // mouse), so no note is left hanging.
+    LostMouseReleaseWatcher* releaseWatcher = nullptr;
 };
 
 // Whether a note is a black key (C#, D#, F#, G#, A#).

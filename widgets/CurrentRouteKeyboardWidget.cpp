@@ -12,10 +12,8 @@
 #include "widgets/MIDICCSlider.h"
 #include "widgets/PitchBendSlider.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <array>
@@ -188,9 +186,17 @@ void CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT(MIDIOutput*)
 
 // Playing ---------------------------------------------------------------------------
 
+bool CurrentRouteKeyboardWidget::_canPlayInto(MIDIRoute* route)
+{
+    // An input that has left its setup (its setup closed or replaced, or
+    // the input taken out) turned off what it had started as it left: a
+    // release or a centred bend sent after that would only repeat it.
+    return route && route->isReceiving();
+}
+
 void CurrentRouteKeyboardWidget::_userChangedPitchBendValueToSLOT(pitchBendValue_t newVal)
 {
-    if (!followedRoute) {
+    if (!_canPlayInto(followedRoute)) {
         return;
     }
     followedRoute->injectPitchBendMessage(newVal);
@@ -199,14 +205,14 @@ void CurrentRouteKeyboardWidget::_userChangedPitchBendValueToSLOT(pitchBendValue
 
 void CurrentRouteKeyboardWidget::_userChangedCCValueToSLOT(BYTE ccNum, BYTE ccVal)
 {
-    if (followedRoute) {
+    if (_canPlayInto(followedRoute)) {
         followedRoute->injectControllerMessage(ccNum, ccVal);
     }
 }
 
 void CurrentRouteKeyboardWidget::_userPressedNoteSLOT(int noteNum, int velocity)
 {
-    if (!followedRoute) {
+    if (!_canPlayInto(followedRoute)) {
         return;
     }
     heldNote = noteNum;
@@ -221,12 +227,12 @@ void CurrentRouteKeyboardWidget::_userReleasedNoteSLOT(int noteNum)
         QPointer<MIDIRoute> route = heldNoteRoute;
         heldNote = -1;
         heldNoteRoute.clear();
-        if (route) {
+        if (_canPlayInto(route)) {
             route->injectNoteOffMessage(BYTE(noteNum));
         }
         return;
     }
-    if (followedRoute) {
+    if (_canPlayInto(followedRoute)) {
         followedRoute->injectNoteOffMessage(BYTE(noteNum));
     }
 }
@@ -402,12 +408,8 @@ void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoute()
 
 void CurrentRouteKeyboardWidget::_makeInactive()
 {
-    // A disabled keyboard never sees the mouse button come up: let go of a
-    // key held now, so its Note Off reaches the input that got the Note On.
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), keyboard->mapToGlobal(QPointF()),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(keyboard, &release);
-
+    // A key or slider handle held with the mouse is let go by the keyboard
+    // and the sliders themselves when they are disabled.
     keyboard->reset();
     pitchBendSlider->setCurrentValue(kBendCentre);
     modulationSlider->setCurrentValue(0);
@@ -418,7 +420,7 @@ void CurrentRouteKeyboardWidget::_releaseBendOnFollowedRoute()
 {
     // The spring-back would otherwise finish its glide on the next input.
     pitchBendSlider->stopSpringBack();
-    if (followedRoute && bendOffCentre) {
+    if (_canPlayInto(followedRoute) && bendOffCentre) {
         followedRoute->injectPitchBendMessage(kBendCentre);
     }
     bendOffCentre = false;

@@ -80,6 +80,8 @@ private:
     // Called before the followed input is dropped: a bend this panel left
     // off-centre on it is centred there, so it is not left bent.
     void _releaseBendOnFollowedRoute();
+    // Whether what the user plays may still go into the input.
+    static bool _canPlayInto(MIDIRoute* route);
     // Whether a queued notice comes from the input followed now, and not
     // from one dropped after the notice was posted.
     bool _isFromFollowedRoute() const;

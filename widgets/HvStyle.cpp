@@ -63,6 +63,19 @@ void HvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
     QProxyStyle::drawPrimitive(element, option, painter, nullptr);
 }
 
+void HvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const
+{
+    if (element == CE_MenuItem) {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (item && item->menuItemType == QStyleOptionMenuItem::Separator && item->text.isEmpty()) {
+            _drawMenuSeparator(option, painter);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
 void HvStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                  QPainter* painter, const QWidget* widget) const
 {
@@ -145,5 +158,20 @@ void HvStyle::_drawCheckBoxIndicator(const QStyleOption* option, QPainter* paint
         }
     }
 
+    painter->restore();
+}
+
+void HvStyle::_drawMenuSeparator(const QStyleOption* option, QPainter* painter) const
+{
+    // Fusion draws a faint shadow that all but vanishes on the dark menu: a
+    // line in the colour of a button's face reads clearly without standing
+    // out more than the entries.
+    const QRect r = option->rect;
+    const int margin = 5;
+    const int y = r.center().y();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(cosmeticPen(option->palette.color(QPalette::Midlight)));
+    painter->drawLine(r.left() + margin, y, r.right() - margin, y);
     painter->restore();
 }

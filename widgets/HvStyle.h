@@ -2,9 +2,9 @@
 
 #include <QProxyStyle>
 
-// The application style: Fusion with our own check-box indicator, and sliders
-// handed wholly (drawing, geometry and hit-testing) to the Windows style so the
-// handle is grabbed exactly where it is drawn.
+// The application style: Fusion with our own check-box indicator and menu
+// separators, and sliders handed wholly (drawing, geometry and hit-testing) to
+// the Windows style so the handle is grabbed exactly where it is drawn.
 class HvStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -15,6 +15,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
@@ -30,6 +32,7 @@ public:
 
 private:
     void _drawCheckBoxIndicator(const QStyleOption* option, QPainter* painter) const;
+    void _drawMenuSeparator(const QStyleOption* option, QPainter* painter) const;
 
     QStyle* _sliderStyle; // owned as a child object
 };

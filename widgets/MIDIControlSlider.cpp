@@ -1,7 +1,11 @@
 #include "widgets/MIDIControlSlider.h"
 
+#include "widgets/LostMouseReleaseWatcher.h"
+
+#include <QMouseEvent>
+
 MIDIControlSlider::MIDIControlSlider(int min, int max, QWidget* parent)
-    : QSlider(Qt::Vertical, parent)
+    : QSlider(Qt::Vertical, parent), releaseWatcher(new LostMouseReleaseWatcher(this))
 {
     setTracking(true);
     setMinimum(min);
@@ -11,6 +15,35 @@ MIDIControlSlider::MIDIControlSlider(int min, int max, QWidget* parent)
             emit userMovedSliderTo(newValue);
         }
     });
+    connect(releaseWatcher, &LostMouseReleaseWatcher::releaseLost, this,
+            &MIDIControlSlider::_releaseLost);
+}
+
+void MIDIControlSlider::mousePressEvent(QMouseEvent* event)
+{
+    QSlider::mousePressEvent(event);
+    if (event->isAccepted()) {
+        releaseWatcher->start();
+    }
+}
+
+void MIDIControlSlider::mouseReleaseEvent(QMouseEvent* event)
+{
+    QSlider::mouseReleaseEvent(event);
+    if (!event->buttons()) {
+        releaseWatcher->stop();
+    }
+}
+
+void MIDIControlSlider::_releaseLost()
+{
+    // The release the slider will not get, handled as if it had come: the
+    // handle (or a paging press on the groove) is let go, and a held handle
+    // announces sliderReleased. Called directly, since a disabled slider
+    // would turn the event away.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), mapToGlobal(QPointF()),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QSlider::mouseReleaseEvent(&release);
 }
 
 void MIDIControlSlider::_setValueFromOwner(int value)

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -32,6 +34,36 @@ QFont enlarged(QFont font, qreal points)
     }
     return font;
 }
+
+// Keeps the port menu and its sub-menus open while modifier keys go down
+// and up: the modifiers held at the choice ask for the bulk changes, so the
+// player presses them with the menu open, and a Qt menu closes as soon as
+// Alt goes down in it.
+class ModifierKeysKeepMenuOpen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* /*object*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return false;
+        }
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 } // namespace
 
@@ -92,6 +124,8 @@ void MIDIPortChannelSelector::_doMenuSLOT()
 
     auto* menu = new QMenu(this);
     menu->setMinimumWidth(width());
+    auto* modifierKeys = new ModifierKeysKeepMenuOpen(menu);
+    menu->installEventFilter(modifierKeys);
 
     QAction* noneItem = menu->addAction(QStringLiteral("(none)"));
     noneItem->setData(choiceData(QString(), -1));
@@ -111,6 +145,7 @@ void MIDIPortChannelSelector::_doMenuSLOT()
 
         QMenu* portMenu = menu->addMenu(menuItemText(_getPortDisplayName(port)));
         portMenu->setObjectName(port);
+        portMenu->installEventFilter(modifierKeys);
         if (isCurrentPort) {
             portMenu->menuAction()->setIcon(icon);
         }
@@ -139,21 +174,41 @@ void MIDIPortChannelSelector::_doMenuSLOT()
         }
     }
 
-    QAction* chosen = menu->exec(mapToGlobal(QPoint(0, 0)));
-    if (chosen) {
-        // Read after the menu has closed: the modifiers held at the choice.
-        const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
-        const QVariantList choice = chosen->data().toList();
-        if (choice.size() == 2) {
-            const QString chosenPort = choice.at(0).toString();
-            const int chosenChannel = choice.at(1).toInt();
-            setMIDIPortNameAndChannel(
-                chosenPort, chosenChannel < 0 ? channelIdx : BYTE(chosenChannel), modifiers, true);
-        }
+    // The choice and the modifiers are taken when the choice is made: keys
+    // let go while the menu closes do not count. A choice in a sub-menu is
+    // announced by the top menu too.
+    bool chosen = false;
+    QVariantList choice;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const QMetaObject::Connection choiceTaken =
+        connect(menu, &QMenu::triggered, menu, [&](QAction* action) {
+            chosen = true;
+            choice = action->data().toList();
+            modifiers = QApplication::keyboardModifiers();
+        });
+
+    // The owner's item, and this selector with it, may be removed while the
+    // menu runs; the menu, a child of the selector, then goes too.
+    const QPointer<MIDIPortChannelSelector> self(this);
+    const QPointer<QMenu> guard(menu);
+    menu->exec(mapToGlobal(QPoint(0, 0)));
+    if (!self) {
+        return;
+    }
+    // The handler refers to this call's own variables.
+    disconnect(choiceTaken);
+
+    if (chosen && choice.size() == 2) {
+        const QString chosenPort = choice.at(0).toString();
+        const int chosenChannel = choice.at(1).toInt();
+        setMIDIPortNameAndChannel(chosenPort, chosenChannel < 0 ? channelIdx : BYTE(chosenChannel),
+                                  modifiers, true);
     }
 
-    menu->setParent(nullptr);
-    menu->deleteLater();
+    if (guard) {
+        guard->setParent(nullptr);
+        guard->deleteLater();
+    }
 }
 
 void MIDIPortChannelSelector::_inputPortAliasedToSLOT(QString aliasedPortName, QString)

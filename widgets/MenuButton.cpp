@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 MenuButton::MenuButton(QWidget* parent) : QPushButton(parent)
 {
@@ -12,7 +13,13 @@ MenuButton::MenuButton(QWidget* parent) : QPushButton(parent)
 void MenuButton::mousePressEvent(QMouseEvent* event)
 {
     QPushButton::mousePressEvent(event);
+    // The owner runs its menu in here; the item this button belongs to, and
+    // the button with it, may be removed while that menu is open.
+    const QPointer<MenuButton> self(this);
     emit menuRequested();
+    if (!self) {
+        return;
+    }
     // A modal menu swallows the real release; this one, handled after the
     // menu has closed, brings the button back up.
     QCoreApplication::postEvent(

@@ -6,6 +6,7 @@
 #include "widgets/LocalWaitCursor.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
@@ -345,6 +346,25 @@ private slots:
 
     // Regression: with Fusion's slider geometry but the Windows drawing, the
     // handle could not be grabbed where it was drawn.
+    // Fusion's separator (23,23,23 on the 30,30,30 menu) could hardly be seen.
+    void menuSeparatorStandsOutFromTheMenu()
+    {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Above"));
+        QAction* separator = menu.addSeparator();
+        menu.addAction(QStringLiteral("Below"));
+        menu.resize(menu.sizeHint());
+        const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r = menu.actionGeometry(separator);
+        const int x = r.center().x();
+        const int background = qGray(image.pixel(x, r.top()));
+        int strongest = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            strongest = qMax(strongest, qAbs(qGray(image.pixel(x, y)) - background));
+        }
+        QVERIFY2(strongest >= 30, qPrintable(QString::number(strongest)));
+    }
+
     void sliderHandleIsGrabbedWhereWindowsDrawsIt()
     {
         QSlider slider(Qt::Vertical);

@@ -188,6 +188,21 @@ private slots:
         QCOMPARE(log.events, QStringList({"p60", "r60"}));
     }
 
+    // Regression: a press that came while a key was still held (its release
+    // lost to a dialog) took that key's place without releasing it.
+    void aPressWhileAKeyIsHeldReleasesItFirst()
+    {
+        AllNotesKeyboardWidget keyboard;
+        NoteLog log(&keyboard);
+        QTest::mousePress(&keyboard, Qt::LeftButton, Qt::NoModifier, QPoint(527, 70));
+        QTest::mousePress(&keyboard, Qt::LeftButton, Qt::NoModifier, QPoint(557, 70));
+        QCOMPARE(log.events, QStringList({"p60", "r60", "p64"}));
+        QCOMPARE(keyboard.getKeyWidgetForNote(60)->backgroundRole(), QPalette::Light);
+        QCOMPARE(keyboard.getKeyWidgetForNote(64)->backgroundRole(), QPalette::Highlight);
+        QTest::mouseRelease(&keyboard, Qt::LeftButton, Qt::NoModifier, QPoint(557, 70));
+        QCOMPARE(log.events, QStringList({"p60", "r60", "p64", "r64"}));
+    }
+
     void mousePressesShownOrNot()
     {
         AllNotesKeyboardWidget keyboard;

@@ -19,13 +19,16 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QWheelEvent>
+#include <QWindow>
 #include <qtestspontaneevent.h>
 
 #include <atomic>
@@ -174,6 +177,33 @@ struct PanelParts
     PitchBendSlider* pitch;
     MIDICCSlider* modulation;
     KeyboardScrollArea* scrollArea;
+};
+
+// The panel in a top-level window, played through the window as the window
+// system does, so Qt's own routing (blocked, disabled and hidden windows,
+// pop-ups) decides what reaches it.
+struct PanelWindow
+{
+    PanelWindow()
+    {
+        panel = new CurrentRouteKeyboardWidget(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(panel);
+        // Wide enough to show the whole keyboard.
+        window.resize(1300, 160);
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QWindow* handle() const { return window.windowHandle(); }
+    QPoint inWindow(QWidget* widget, QPoint pos) const { return widget->mapTo(&window, pos); }
+
+    QWidget window;
+    CurrentRouteKeyboardWidget* panel = nullptr;
 };
 
 void processQueuedNotices()
@@ -796,6 +826,192 @@ private slots:
         QTest::mouseRelease(parts.keyboard, Qt::LeftButton, Qt::NoModifier, parts.pointOn(60));
         QCOMPARE(offsOnA.count(), 1);
         delete s.setup;
+    }
+
+    // Regression: a key or slider handle held with the mouse while the
+    // window stopped taking mouse events never saw the release: the note hung
+    // and the key stayed drawn pressed, the bend never sprang back, the
+    // modulation slider stayed down.
+    void releaseLostToTheWindowEndsThePress_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("loss");
+        const char* const held[] = {"held key", "held bend handle", "held modulation handle"};
+        const char* const losses[] = {"modal dialog opened", "top window disabled", "window hidden",
+                                      "pop-up took the mouse"};
+        for (int h = 0; h < 3; ++h) {
+            for (int l = 0; l < 4; ++l) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(held[h], losses[l])))
+                    << h << l;
+            }
+        }
+    }
+
+    void releaseLostToTheWindowEndsThePress()
+    {
+        enum Held
+        {
+            Key,
+            BendHandle,
+            ModulationHandle
+        };
+        enum Loss
+        {
+            ModalDialog,
+            WindowDisabled,
+            WindowHidden,
+            PopupTookTheMouse
+        };
+        QFETCH(int, held);
+        QFETCH(int, loss);
+
+        TwoInputSetup s;
+        PanelWindow w;
+        QVERIFY(w.show());
+        PanelParts parts(w.panel);
+        QSignalSpy noteOffs(s.a, &MIDIRoute::receivedNoteOff);
+        QSignalSpy bends(s.a, &MIDIRoute::receivedPitchBendMessage);
+        QAbstractSlider* slider = nullptr;
+        if (held == BendHandle) {
+            slider = parts.pitch;
+        } else if (held == ModulationHandle) {
+            slider = parts.modulation;
+        }
+
+        // Mouse down on E4, or on a handle (moved to the middle first) and
+        // dragged up.
+        parts.modulation->setCurrentValue(64);
+        const QPoint at = slider ? w.inWindow(slider, slider->rect().center())
+                                 : w.inWindow(parts.keyboard, parts.pointOn(64));
+        QTest::mousePress(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
+        if (slider) {
+            for (int dy = 4; dy <= 40; dy += 4) {
+                QTest::mouseMove(w.handle(), at - QPoint(0, dy));
+            }
+            QVERIFY(slider->isSliderDown());
+        }
+        processQueuedNotices();
+        const int draggedTo = slider ? slider->value() : 0;
+        if (held == Key) {
+            QCOMPARE(noteMessagesTo("Synth A").size(), size_t(1));
+            QCOMPARE(parts.pressedNotes(), QList<int>{64});
+        } else {
+            QVERIFY(draggedTo > slider->maximum() / 2);
+        }
+
+        std::unique_ptr<QDialog> dialog;
+        std::unique_ptr<QMenu> popup;
+        switch (loss) {
+        case ModalDialog:
+            dialog = std::make_unique<QDialog>(&w.window);
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            break;
+        case WindowDisabled:
+            w.window.setEnabled(false);
+            break;
+        case WindowHidden:
+            w.window.hide();
+            break;
+        case PopupTookTheMouse:
+            popup = std::make_unique<QMenu>();
+            popup->addAction(QStringLiteral("Anything"));
+            popup->popup(w.window.mapToGlobal(QPoint(600, 10)));
+            QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+            break;
+        }
+        // Let go where the press was: Qt does not pass it on to a blocked or
+        // disabled window, and a pop-up takes it. A hidden window is sent
+        // nothing at all by the window system.
+        if (loss != WindowHidden) {
+            QTest::mouseRelease(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+
+        dialog.reset();
+        popup.reset();
+        w.window.setEnabled(true);
+        QVERIFY(w.show());
+        processQueuedNotices();
+
+        if (held == Key) {
+            // Exactly one Note Off, into the input that got the Note On.
+            QCOMPARE(noteOffs.count(), 1);
+            QCOMPARE(noteOffs.at(0).at(0).toInt(), 64);
+            QCOMPARE(noteMessagesTo("Synth A").back(), (midiMessage_t{0x81, 64, 127}));
+            QCOMPARE(parts.pressedNotes(), QList<int>{});
+        } else {
+            QVERIFY(!slider->isSliderDown());
+        }
+        if (held == BendHandle) {
+            // The spring-back glides home through the input's echo.
+            QTRY_VERIFY(!parts.pitch->isSpringingBack());
+            processQueuedNotices();
+            QCOMPARE(bends.last().at(0).toInt(), 8192);
+            QCOMPARE(parts.pitch->value(), 8192);
+        }
+        if (held == ModulationHandle) {
+            QCOMPARE(parts.modulation->value(), draggedTo); // no spring-back
+        }
+
+        // The keyboard plays on as before.
+        QTest::mouseClick(w.handle(), Qt::LeftButton, Qt::NoModifier,
+                          w.inWindow(parts.keyboard, parts.pointOn(67)));
+        QCOMPARE(noteMessagesTo("Synth A").back(), (midiMessage_t{0x81, 67, 127}));
+    }
+
+    // Regression: closing the setup while a key was held sent two Note Offs
+    // (90 10, 80 10, E0 00 40, 80 10): the input's own, as it left its setup,
+    // then the panel's release and bend, injected into the input that had
+    // already left.
+    void nothingIsPlayedIntoAnInputThatLeftItsSetup_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("setup closed") << 0;
+        QTest::newRow("setup replaced") << 1;
+        QTest::newRow("input taken out") << 2;
+    }
+
+    void nothingIsPlayedIntoAnInputThatLeftItsSetup()
+    {
+        QFETCH(int, how);
+        TwoInputSetup s;
+        PanelWindow w;
+        QVERIFY(w.show());
+        PanelParts parts(w.panel);
+        std::unique_ptr<MIDIRoute> takenOut;
+        std::unique_ptr<TwoInputSetup> next;
+
+        const QPoint at = w.inWindow(parts.keyboard, parts.pointOn(16));
+        QTest::mousePress(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
+        PanelParts::drag(parts.pitch, {12000}, false);
+        QCOMPARE(noteMessagesTo("Synth A").size(), size_t(1));
+        ModelTestRig::get().clearSent();
+
+        switch (how) {
+        case 0:
+            holder()->clearCurrentRoutingSetup(true);
+            break;
+        case 1:
+            next = std::make_unique<TwoInputSetup>();
+            break;
+        case 2:
+            s.setup->removeMIDIRoute(s.a, false);
+            takenOut.reset(s.a);
+            break;
+        }
+        processQueuedNotices();
+        QTest::mouseRelease(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
+        processQueuedNotices();
+
+        // The input ended its note as it left; nothing followed, neither the
+        // release nor the bend's return to the centre.
+        const std::vector<midiMessage_t> sent = ModelTestRig::get().sentTo("Synth A");
+        QCOMPARE(sent.size(), size_t(1));
+        midiMessage_t noteOff = sent.front();
+        QVERIFY(isNoteOffMessage(&noteOff));
+        QCOMPARE(noteOff.at(1), BYTE(16));
+        QCOMPARE(parts.pressedNotes(), QList<int>{});
     }
 
     // Regression: a pitch-bend spring-back running when the active input

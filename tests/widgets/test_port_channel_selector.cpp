@@ -490,6 +490,77 @@ private slots:
         QCOMPARE(selector.findChildren<QMenu*>().size(), 0);
     }
 
+    // Regression: pressing Alt while the channel sub-menu was open closed
+    // the whole menu, so the Alt and Ctrl+Alt bulk choices only worked with
+    // the keys held before the menu opened.
+    void modifiersPressedInTheOpenMenuKeepItOpenAndCount_data()
+    {
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Alt") << QList<Qt::Key>{Qt::Key_Alt}
+                             << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("Ctrl, then Alt")
+            << QList<Qt::Key>{Qt::Key_Control, Qt::Key_Alt}
+            << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Alt, then Shift")
+            << QList<Qt::Key>{Qt::Key_Alt, Qt::Key_Shift}
+            << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl") << QList<Qt::Key>{Qt::Key_Control}
+                              << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+
+    void modifiersPressedInTheOpenMenuKeepItOpenAndCount()
+    {
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+
+        MIDIPortChannelSelector selector(MIDIOutputPortType);
+        selector.setFixedWidth(300);
+        selector.setMIDIPortNameAndChannel("Synth A", 0, Qt::NoModifier, false);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        QSignalSpy spy(&selector, &MIDIPortChannelSelector::portAndChannelChangedTo);
+
+        bool stayedOpen = true;
+        openMenu(&selector, [&](QMenu* top) {
+            // Into the sub-menu of the second port, as the player does.
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) {
+                QTest::keyClick(QApplication::activePopupWidget(), key);
+            }
+            auto* channels = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(channels && channels != top);
+            // The modifier keys go down one after the other with the menu open.
+            Qt::KeyboardModifiers held;
+            for (Qt::Key key : keys) {
+                held |= key == Qt::Key_Alt       ? Qt::AltModifier
+                        : key == Qt::Key_Control ? Qt::ControlModifier
+                                                 : Qt::ShiftModifier;
+                QTest::simulateEvent(QApplication::activePopupWidget(), true, key, held, QString(),
+                                     false);
+                QCoreApplication::processEvents();
+                stayedOpen =
+                    stayedOpen && QApplication::activePopupWidget() == channels && top->isVisible();
+            }
+            if (!stayedOpen) {
+                return;
+            }
+            // Channel 3, clicked with the keys still down.
+            QAction* three = menuEntry(channels, QStringLiteral("3"));
+            QVERIFY(three);
+            QTest::mouseClick(channels, Qt::LeftButton, modifiers,
+                              channels->actionGeometry(three).center());
+        });
+        for (Qt::Key key : keys) {
+            QTest::simulateEvent(&selector, false, key, Qt::NoModifier, QString(), false);
+        }
+
+        QVERIFY(stayedOpen);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Synth B"));
+        QCOMPARE(int(spy.at(0).at(1).value<BYTE>()), 2);
+        QCOMPARE(spy.at(0).at(2).value<Qt::KeyboardModifiers>(), modifiers);
+    }
+
 private:
     void buildSetup()
     {

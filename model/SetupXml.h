@@ -35,6 +35,31 @@ struct SetupXmlLimits
     int maxAttributesPerElement = 64;
     qint64 maxElements = 500000;
     qint64 maxAttributes = 3000000;
+
+    // What a document may make. The element readers build all of it, and
+    // the setup view shows an input with all it holds at once, so these keep
+    // what opens within seconds and a few hundred megabytes, far above any
+    // setup made by hand:
+    // inputs of a setup, outputs of an input, patches of an output,
+    // initializers or transforms of a patch;
+    int maxItemsPerList = 1000;
+    // every input, output, patch, initializer and transform together;
+    qint64 maxObjects = 20000;
+    // the outputs, patches, initializers and transforms of one input (or of
+    // one clipboard payload, which goes into one input);
+    qint64 maxObjectsPerInput = 2500;
+    // the characters of a name: an object's, a port's, the active input's.
+    int maxNameLength = 1000;
+};
+
+// What the structure scan saw of a document, also of one that a limit
+// refused, so that a refused clipboard payload can still be named.
+struct SetupXmlOutline
+{
+    QString rootTagName;
+    QString rootName;           // the root element's name attribute
+    qint64 numPatchTargets = 0; // patch elements anywhere in the document
+    qint64 numObjects = 0;      // the objects the readers would make
 };
 
 struct SetupXmlParseResult
@@ -43,6 +68,9 @@ struct SetupXmlParseResult
     QString errorMessage;  // the reason, with line and column where there is one
     int errorLine = 0;     // 0 when the reason has no position
     int errorColumn = 0;
+    // Refused for a size beyond the limits, not for a fault in the text.
+    bool exceedsLimit = false;
+    SetupXmlOutline outline;
 
     bool isValid() const { return errorMessage.isEmpty(); }
 };

@@ -242,22 +242,58 @@ QDomDocument loadPayload(const QByteArray& payload, const QString& rootTag)
     return loaded.document;
 }
 
-MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* route)
+namespace {
+
+// Pasting from the clipboard also checks that what is pasted fits where it
+// goes (the payload functions stay true to their payload alone).
+MIDIOutput* _createMIDIOutput(const QByteArray& payload, MIDIRoute* route, bool toPaste)
 {
-    const QDomDocument doc = _loadPayloadToPaste(
-        payload, QLatin1String(MIDIOutputPayloadRootTag), QStringLiteral("The output"),
-        [route](const SetupXmlOutline& pasted) {
-            return route ? _wouldOverfill(pasted, route->getNumMIDIOutputs(), 1,
-                                          QStringLiteral("An input may hold at most %1 outputs."),
-                                          route)
-                         : QString();
-        });
+    std::function<QString(const SetupXmlOutline&)> fits;
+    if (toPaste && route) {
+        fits = [route](const SetupXmlOutline& pasted) {
+            return _wouldOverfill(pasted, route->getNumMIDIOutputs(), 1,
+                                  QStringLiteral("An input may hold at most %1 outputs."), route);
+        };
+    }
+    const QDomDocument doc = _loadPayloadToPaste(payload, QLatin1String(MIDIOutputPayloadRootTag),
+                                                 QStringLiteral("The output"), fits);
     if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
     // Position -1: a pasted output never changes its input's activation
     // method, whatever legacy attributes it carries.
     return new MIDIOutput(doc.documentElement(), route, -1);
+}
+
+QList<MIDIPatchTarget*> _createMIDIPatchTargetList(const QByteArray& payload, MIDIOutput* output,
+                                                   bool toPaste)
+{
+    std::function<QString(const SetupXmlOutline&)> fits;
+    if (toPaste && output) {
+        fits = [output](const SetupXmlOutline& pasted) {
+            return _wouldOverfill(pasted, output->getNumMIDIPatchTargets(), pasted.numPatchTargets,
+                                  QStringLiteral("An output may hold at most %1 patches."),
+                                  output->getParentMIDIRoute());
+        };
+    }
+    QList<MIDIPatchTarget*> patches;
+    const QDomDocument doc =
+        _loadPayloadToPaste(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag),
+                            QStringLiteral("The patches"), fits);
+    if (doc.isNull())
+        return patches;
+    const QDomNodeList elements = _patchElements(doc.documentElement());
+    ReadMessageCollector messages;
+    for (int i = 0; i < elements.size(); ++i)
+        patches.append(new MIDIPatchTarget(elements.at(i).toElement(), output));
+    return patches;
+}
+
+} // namespace
+
+MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* route)
+{
+    return _createMIDIOutput(payload, route, false);
 }
 
 MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MIDIOutput* output)
@@ -273,23 +309,7 @@ MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MID
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromPayload(const QByteArray& payload,
                                                              MIDIOutput* output)
 {
-    QList<MIDIPatchTarget*> patches;
-    const QDomDocument doc = _loadPayloadToPaste(
-        payload, QLatin1String(MIDIPatchTargetListPayloadRootTag), QStringLiteral("The patches"),
-        [output](const SetupXmlOutline& pasted) {
-            return output ? _wouldOverfill(pasted, output->getNumMIDIPatchTargets(),
-                                           pasted.numPatchTargets,
-                                           QStringLiteral("An output may hold at most %1 patches."),
-                                           output->getParentMIDIRoute())
-                          : QString();
-        });
-    if (doc.isNull())
-        return patches;
-    const QDomNodeList elements = _patchElements(doc.documentElement());
-    ReadMessageCollector messages;
-    for (int i = 0; i < elements.size(); ++i)
-        patches.append(new MIDIPatchTarget(elements.at(i).toElement(), output));
-    return patches;
+    return _createMIDIPatchTargetList(payload, output, false);
 }
 
 int countMIDIPatchTargetsInPayload(const QByteArray& payload)
@@ -352,7 +372,7 @@ bool doesClipboardHaveValueMap()
 
 MIDIOutput* createMIDIOutputFromClipboard(MIDIRoute* route)
 {
-    return createMIDIOutputFromPayload(_clipboardPayload(MIDIOutputMimeType), route);
+    return _createMIDIOutput(_clipboardPayload(MIDIOutputMimeType), route, true);
 }
 
 MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output)
@@ -362,8 +382,7 @@ MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output)
 
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromClipboard(MIDIOutput* output)
 {
-    return createMIDIPatchTargetListFromPayload(_clipboardPayload(MIDIPatchTargetListMimeType),
-                                                output);
+    return _createMIDIPatchTargetList(_clipboardPayload(MIDIPatchTargetListMimeType), output, true);
 }
 
 QString getClipboardMIDIOutputName()

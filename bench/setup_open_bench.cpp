@@ -55,7 +55,8 @@ struct Shape
     int transformsPerPatch = 0;
     // Every transform of this kind; empty: a mix of the kinds a player uses.
     QString transformKind;
-    int nameLength = 0; // 0: short names
+    int nameLength = 0;                // 0: short names
+    QChar nameFill = QLatin1Char('x'); // what long names are made of
 };
 
 struct Case
@@ -63,13 +64,14 @@ struct Case
     std::string name;
     Shape shape;
     QString path;
+    bool parserLimits = false; // the text of parserLimitsText() instead
 };
 
-QString nameFor(const QString& base, int index, int length)
+QString nameFor(const QString& base, int index, int length, QChar fill)
 {
     QString name = base + QLatin1Char(' ') + QString::number(index + 1);
     if (length > name.size())
-        name += QString(length - name.size(), QLatin1Char('x'));
+        name += QString(length - name.size(), fill);
     return name;
 }
 
@@ -82,6 +84,29 @@ QByteArray transformElement(const QString& kind)
 
 // The text a saved setup has (short of the value maps, which read as the
 // kinds' defaults when absent): every list open, ports named.
+// One input with one output and patch, and beside it as many elements of
+// no kind the readers know, with as many attributes, as the parser takes:
+// QDom holds them all although nothing is made of them.
+QByteArray parserLimitsText()
+{
+    const SetupXmlLimits limits;
+    const qint64 elements = limits.maxElements - 16;
+    const qint64 attributesEach = qMax<qint64>(1, (limits.maxAttributes - 64) / elements);
+    QByteArray filler = "<filler";
+    for (qint64 a = 0; a < attributesEach; ++a)
+        filler += " a" + QByteArray::number(a) + "=\"" + QByteArray::number(a) + "\"";
+    filler += "/>\n";
+    QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name=\"bench\">\n"
+                      " <MIDIRoutes>\n  <MIDIRoute name=\"Input 1\"><MIDIOutputs><MIDIOutput>"
+                      "<MIDIPatchTargets><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+                      "</MIDIOutputs></MIDIRoute>\n </MIDIRoutes>\n";
+    text.reserve(text.size() + filler.size() * elements + 32);
+    for (qint64 e = 0; e < elements; ++e)
+        text += filler;
+    text += "</MIDIRoutingSetup>\n";
+    return text;
+}
+
 QByteArray setupText(const Shape& shape)
 {
     static const QStringList mix = {QStringLiteral("Transpose"), QStringLiteral("Velocity Map"),
@@ -90,30 +115,31 @@ QByteArray setupText(const Shape& shape)
     QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n"
                       "<MIDIRoutingSetup name=\"bench\" showingInnards=\"1\" "
                       "activeRouteName=\"Input 1\" documentVersion=\"1.0\">\n <MIDIRoutes>\n";
-    text.reserve(64 * 1024 * 1024);
     int transformIndex = 0;
     for (int i = 0; i < shape.inputs; ++i) {
-        const QString inputName = i == 0 ? QStringLiteral("Input 1")
-                                         : nameFor(QStringLiteral("Input"), i, shape.nameLength);
+        const QString inputName =
+            i == 0 ? QStringLiteral("Input 1")
+                   : nameFor(QStringLiteral("Input"), i, shape.nameLength, shape.nameFill);
         text += "  <MIDIRoute name=\"" + inputName.toUtf8() +
                 "\" showingInnards=\"1\" midiPortName=\"Keys In\" midiChannelIndex=\"0\" "
                 "outputActivationMethod=\"1\" outputActivationSpecificity=\"0\">\n"
                 "   <MIDIOutputs>\n";
         for (int o = 0; o < shape.outputsPerInput; ++o) {
-            text += "    <MIDIOutput name=\"" +
-                    nameFor(QStringLiteral("Output"), o, shape.nameLength).toUtf8() +
-                    "\" showingInnards=\"1\" isActive=\"" + (o == 0 ? "1" : "0") +
-                    "\" mainActivationValue=\"" + QByteArray::number(o % 128) +
-                    "\" activationRangeValue=\"" + QByteArray::number(o % 128) +
-                    "\">\n     <MIDIPatchTargets>\n";
+            text +=
+                "    <MIDIOutput name=\"" +
+                nameFor(QStringLiteral("Output"), o, shape.nameLength, shape.nameFill).toUtf8() +
+                "\" showingInnards=\"1\" isActive=\"" + (o == 0 ? "1" : "0") +
+                "\" mainActivationValue=\"" + QByteArray::number(o % 128) +
+                "\" activationRangeValue=\"" + QByteArray::number(o % 128) +
+                "\">\n     <MIDIPatchTargets>\n";
             for (int p = 0; p < shape.patchesPerOutput; ++p) {
-                text += "      <MIDIPatchTarget name=\"" +
-                        nameFor(QStringLiteral("Patch"), p, shape.nameLength).toUtf8() +
-                        "\" showingInnards=\"1\" muted=\"0\" midiOutputPortName=\"Synth " +
-                        (p % 2 ? "B" : "A") + "\" midiChannelIndex=\"" +
-                        QByteArray::number(p % 16) +
-                        "\" messageDelayType=\"0\" messageDelay=\"0\">\n"
-                        "       <MIDIPatchInitializers/>\n       <MIDIDataTransforms>\n";
+                text +=
+                    "      <MIDIPatchTarget name=\"" +
+                    nameFor(QStringLiteral("Patch"), p, shape.nameLength, shape.nameFill).toUtf8() +
+                    "\" showingInnards=\"1\" muted=\"0\" midiOutputPortName=\"Synth " +
+                    (p % 2 ? "B" : "A") + "\" midiChannelIndex=\"" + QByteArray::number(p % 16) +
+                    "\" messageDelayType=\"0\" messageDelay=\"0\">\n"
+                    "       <MIDIPatchInitializers/>\n       <MIDIDataTransforms>\n";
                 for (int t = 0; t < shape.transformsPerPatch; ++t) {
                     const QString kind = shape.transformKind.isEmpty()
                                              ? mix.at(transformIndex % mix.size())
@@ -194,6 +220,19 @@ std::vector<Case> makeCases()
         add("objects/" + std::to_string(objectCount(s)) + " in " + std::to_string(s.inputs) +
                 " inputs",
             s);
+        // The same with names as long as the bytes allowed leave room for,
+        // in three-byte characters: the largest file the loader takes.
+        s.nameFill = QChar(0x97F3);
+        const qint64 base = setupText(s).size();
+        s.nameLength =
+            int(qMin<qint64>(limits.maxNameLength,
+                             (limits.maxBytes - base) * 9 / 10 /
+                                 (objectCount(s) - s.inputs * s.outputsPerInput *
+                                                       s.patchesPerOutput * s.transformsPerPatch) /
+                                 3));
+        add("objects/" + std::to_string(objectCount(s)) + ", names of " +
+                std::to_string(s.nameLength) + " characters",
+            s);
     }
     {
         Shape s;
@@ -204,6 +243,11 @@ std::vector<Case> makeCases()
         add("realistic/50x8x4x3", s);
         s.nameLength = limits.maxNameLength;
         add("realistic/50x8x4x3, names at the length limit", s);
+    }
+    {
+        cases.push_back({"parser/" + std::to_string(limits.maxElements) + " elements, " +
+                             std::to_string(limits.maxAttributes) + " attributes",
+                         Shape(), QString(), true});
     }
     {
         // The patch that crashed the program while its strip was painted.
@@ -362,7 +406,8 @@ int main(int argc, char** argv)
     for (Case& c : cases) {
         c.path = dir.filePath(QString::number(&c - cases.data()) + QStringLiteral(".ms"));
         QFile file(c.path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(setupText(c.shape)) < 0) {
+        const QByteArray text = c.parserLimits ? parserLimitsText() : setupText(c.shape);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(c.path));
             return 1;
         }

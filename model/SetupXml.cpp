@@ -478,6 +478,22 @@ private:
         return _text.size();
     }
 
+    // A name as a menu can show it. A name within the limit stays whole (a
+    // reference is at most ten characters); of one far longer only its
+    // start and its end are resolved, which is all a menu shows of it.
+    QString _shownName(QStringView raw) const
+    {
+        const qsizetype kept = 5 * qsizetype(_limits.maxNameLength) + 32;
+        if (raw.size() <= 2 * kept)
+            return unmapped(resolvedAttributeValue(raw));
+        QStringView tail = raw.last(kept);
+        // Not from the middle of a reference.
+        const qsizetype semicolon = tail.indexOf(u';');
+        if (semicolon >= 0 && semicolon < 12 && !tail.first(semicolon).contains(u'&'))
+            tail = tail.sliced(semicolon + 1);
+        return unmapped(resolvedAttributeValue(raw.first(kept)) + resolvedAttributeValue(tail));
+    }
+
     QStringView _tagNameAt(qsizetype from) const
     {
         qsizetype end = from;
@@ -498,7 +514,7 @@ private:
         _attributes += tag.attributes;
         if (_elements == 1) {
             _outline.rootTagName = tagName.toString();
-            _outline.rootName = unmapped(resolvedAttributeValue(tag.nameValue));
+            _outline.rootName = _shownName(tag.nameValue);
         }
         if (tag.attributes > _limits.maxAttributesPerElement)
             _fail(open, QStringLiteral("An element has more than %1 attributes")
@@ -860,12 +876,14 @@ void appendElement(QString& out, const QDomElement& elem, int level)
 
 } // namespace
 
-SetupXmlParseResult parseSetupXml(const QByteArray& data, const SetupXmlLimits& limits)
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
 
     QString text = decodeDocument(data);
+    // Given up before the document is built, when nothing else holds it.
+    data = QByteArray();
     if (text.isEmpty())
         return failure(QStringLiteral("The document is empty"));
     mapForbiddenControlCharacters(text);
@@ -901,20 +919,27 @@ SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimi
         return tooLarge(limits);
 
     // Devices report no size, so the cap is enforced while reading as well.
+    // The bytes go into one buffer in place: a chunk of its own per read,
+    // appended, would cost a fresh allocation and a copy each time.
     QByteArray data;
+    qint64 filled = 0;
     constexpr qint64 ChunkSize = 1024 * 1024;
-    while (data.size() <= limits.maxBytes) {
-        const QByteArray chunk = file.read(qMin(ChunkSize, limits.maxBytes + 1 - data.size()));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return failure(file.errorString());
+    while (filled <= limits.maxBytes) {
+        const qint64 wanted =
+            qMin(qMax(ChunkSize, file.size() - filled + 1), limits.maxBytes + 1 - filled);
+        data.resize(filled + wanted);
+        const qint64 got = file.read(data.data() + filled, wanted);
+        if (got < 0)
+            return failure(file.errorString());
+        filled += got;
+        // A short read ends a file; a device may just have had no more yet.
+        if (got == 0 || (got < wanted && !file.isSequential()))
             break;
-        }
-        data += chunk;
     }
-    if (data.size() > limits.maxBytes)
+    data.truncate(filled);
+    if (filled > limits.maxBytes)
         return tooLarge(limits);
-    return parseSetupXml(data, limits);
+    return parseSetupXml(std::move(data), limits);
 }
 
 bool hasRootElement(const QDomDocument& doc, const QString& tagName)

@@ -26,15 +26,18 @@ constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
 
 // Bounds on what the loader accepts. The defaults leave wide room above the
 // largest real setup (nine element levels, at most fourteen attributes per
-// element) while keeping a hostile document from costing minutes or
-// gigabytes inside QDom. Tests inject small values.
+// element, a few megabytes; the limits below on what a document makes take
+// at most some 60,000 elements and 220,000 attributes) while keeping a
+// hostile document from costing more than seconds and a few hundred
+// megabytes inside QDom, which spends some hundreds of bytes per node.
+// Tests inject small values.
 struct SetupXmlLimits
 {
-    qint64 maxBytes = 64 * 1024 * 1024;
+    qint64 maxBytes = 16 * 1024 * 1024;
     int maxDepth = 16;
     int maxAttributesPerElement = 64;
-    qint64 maxElements = 500000;
-    qint64 maxAttributes = 3000000;
+    qint64 maxElements = 100000;
+    qint64 maxAttributes = 300000;
 
     // What a document may make. The element readers build all of it, and
     // the setup view shows an input with all it holds at once, so these keep
@@ -48,8 +51,10 @@ struct SetupXmlLimits
     // the outputs, patches, initializers and transforms of one input (or of
     // one clipboard payload, which goes into one input);
     qint64 maxObjectsPerInput = 2500;
-    // the characters of a name: an object's, a port's, the active input's.
-    int maxNameLength = 1000;
+    // the characters of a name: an object's, a port's, the active input's
+    // (a JACK port's full name has at most 320); each label that shows one
+    // measures it whole, several times over.
+    int maxNameLength = 512;
 };
 
 // What the structure scan saw of a document, also of one that a limit
@@ -82,8 +87,7 @@ struct SetupXmlParseResult
 // and given back before the document is returned: the document holds every
 // text exactly as written. Parses without namespace processing;
 // whitespace-only text is dropped. Does not look at the root tag.
-SetupXmlParseResult parseSetupXml(const QByteArray& data,
-                                  const SetupXmlLimits& limits = SetupXmlLimits());
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits = SetupXmlLimits());
 
 // Reads at most limits.maxBytes + 1 bytes of the file (so a huge file or an
 // endless device is refused without being read whole), then parseSetupXml().

@@ -1,13 +1,15 @@
 #include "app/RecentFileAction.h"
 
 #include "midi/FileUtils.h"
+#include "widgets/MenuItemText.h"
 
 #include <QIcon>
 
 RecentFileAction::RecentFileAction(const QString& filePath, QObject* parent)
     : QAction(parent), filePath(filePath)
 {
-    setText(getFileNameWithoutThePath(filePath));
+    // "Rock & Roll.ms" shows as named, not with an underlined R.
+    setText(menuItemText(getFileNameWithoutThePath(filePath)));
     if (doesFileExist(filePath)) {
         setStatusTip(QStringLiteral("Open ") + filePath);
     } else {

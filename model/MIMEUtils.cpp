@@ -3,6 +3,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
@@ -10,8 +11,12 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMimeData>
 #include <QUrl>
+
+#include <climits>
+#include <functional>
 
 namespace {
 
@@ -70,6 +75,139 @@ QDomNodeList _patchElements(const QDomElement& listRoot)
     return listRoot.elementsByTagName(QLatin1String(MIDIPatchTargetPayloadRootTag));
 }
 
+// A payload of the kind asked for that the loader refused for its size: it
+// is offered like any other, and pasting it says why nothing was added.
+bool _isRefusedPayloadOfKind(const SetupXmlParseResult& loaded, const QString& rootTag)
+{
+    return loaded.exceedsLimit && loaded.outline.rootTagName == rootTag;
+}
+
+void _postRefusal(const QString& what, const QString& reason)
+{
+    ReadMessageCollector::postError(what +
+                                    QStringLiteral(" on the clipboard could not be "
+                                                   "pasted.\n\n") +
+                                    reason);
+}
+
+// What the menus ask of a clipboard payload: whether there is one, its
+// name, how many patches it holds. A menu asks up to three times and each
+// answer would load the whole payload, so the answers of the last payload
+// of each type are kept.
+struct PayloadSummary
+{
+    QByteArray payload;
+    bool present = false;
+    QString name;
+    int numPatches = 0;
+};
+
+PayloadSummary _summarize(const QByteArray& payload, const QString& rootTag)
+{
+    PayloadSummary summary;
+    summary.payload = payload;
+    if (payload.isEmpty())
+        return summary;
+    const SetupXmlParseResult loaded = parseSetupXml(payload);
+    if (loaded.isValid() && hasRootElement(loaded.document, rootTag)) {
+        const QDomElement root = loaded.document.documentElement();
+        summary.present = true;
+        summary.name = readStringAttribute(root, QStringLiteral("name"));
+        summary.numPatches = int(_patchElements(root).size());
+    } else if (_isRefusedPayloadOfKind(loaded, rootTag)) {
+        summary.present = true;
+        summary.name = loaded.outline.rootName;
+        summary.numPatches = int(qMin<qint64>(loaded.outline.numPatchTargets, INT_MAX));
+    }
+    return summary;
+}
+
+const PayloadSummary& _clipboardSummary(const char* mimeType, const char* rootTag)
+{
+    static QHash<QByteArray, PayloadSummary> summaries;
+    const QByteArray payload = _clipboardPayload(mimeType);
+    PayloadSummary& kept = summaries[QByteArray(mimeType)];
+    if (kept.payload.isEmpty() || kept.payload != payload)
+        kept = _summarize(payload, QLatin1String(rootTag));
+    return kept;
+}
+
+// The objects as the loader counts them: an input's own are what it holds.
+qint64 _objectsOf(MIDIPatchTarget* patch)
+{
+    return 1 + patch->getNumMIDIPatchInitializers() + patch->getNumMIDIDataTransforms();
+}
+
+qint64 _objectsOf(MIDIOutput* output)
+{
+    qint64 objects = 1;
+    for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
+        objects += _objectsOf(output->getMIDIPatchTargetAtIndex(i));
+    return objects;
+}
+
+qint64 _objectsHeldBy(MIDIRoute* input)
+{
+    qint64 objects = 0;
+    for (int i = 0; i < input->getNumMIDIOutputs(); ++i)
+        objects += _objectsOf(input->getMIDIOutputAtIndex(i));
+    return objects;
+}
+
+qint64 _objectsOf(MIDIRoutingSetup* setup)
+{
+    qint64 objects = 0;
+    for (int i = 0; i < setup->getNumMIDIRoutes(); ++i)
+        objects += 1 + _objectsHeldBy(setup->getMIDIRouteAtIndex(i));
+    return objects;
+}
+
+// Why pasting would take the list, the input or the setup past what a file
+// may hold (the saved setup would not open again); empty when it would not.
+QString _wouldOverfill(const SetupXmlOutline& pasted, qint64 listItems, qint64 addedItems,
+                       const QString& listLimit, MIDIRoute* input)
+{
+    const SetupXmlLimits limits;
+    if (listItems + addedItems > limits.maxItemsPerList)
+        return listLimit.arg(limits.maxItemsPerList);
+    if (input && _objectsHeldBy(input) + pasted.numObjects > limits.maxObjectsPerInput)
+        return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
+                              "transforms in all.")
+            .arg(limits.maxObjectsPerInput);
+    MIDIRoutingSetup* setup = input ? input->getParentRoutingSetup() : nullptr;
+    if (setup && _objectsOf(setup) + pasted.numObjects > limits.maxObjects)
+        return QStringLiteral("A setup may hold at most %1 inputs, outputs, patches, "
+                              "initializers and transforms in all.")
+            .arg(limits.maxObjects);
+    return QString();
+}
+
+// The loaded payload when it has the root asked for and, when asked, fits
+// where it goes; a null document otherwise, after saying why when it was
+// refused for its size.
+QDomDocument _loadPayloadToPaste(const QByteArray& payload, const QString& rootTag,
+                                 const QString& what,
+                                 const std::function<QString(const SetupXmlOutline&)>& fits = {})
+{
+    if (payload.isEmpty())
+        return QDomDocument();
+    const SetupXmlParseResult loaded = parseSetupXml(payload);
+    if (_isRefusedPayloadOfKind(loaded, rootTag)) {
+        _postRefusal(what, loaded.errorMessage);
+        return QDomDocument();
+    }
+    if (!loaded.isValid() || !hasRootElement(loaded.document, rootTag))
+        return QDomDocument();
+    if (fits) {
+        const QString overfilled = fits(loaded.outline);
+        if (!overfilled.isEmpty()) {
+            _postRefusal(what, overfilled);
+            return QDomDocument();
+        }
+    }
+    return loaded.document;
+}
+
 } // namespace
 
 // Payload bytes ---------------------------------------------------------------
@@ -104,9 +242,21 @@ QDomDocument loadPayload(const QByteArray& payload, const QString& rootTag)
     return loaded.document;
 }
 
-MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* route)
+namespace {
+
+// Pasting from the clipboard also checks that what is pasted fits where it
+// goes (the payload functions stay true to their payload alone).
+MIDIOutput* _createMIDIOutput(const QByteArray& payload, MIDIRoute* route, bool toPaste)
 {
-    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIOutputPayloadRootTag));
+    std::function<QString(const SetupXmlOutline&)> fits;
+    if (toPaste && route) {
+        fits = [route](const SetupXmlOutline& pasted) {
+            return _wouldOverfill(pasted, route->getNumMIDIOutputs(), 1,
+                                  QStringLiteral("An input may hold at most %1 outputs."), route);
+        };
+    }
+    const QDomDocument doc = _loadPayloadToPaste(payload, QLatin1String(MIDIOutputPayloadRootTag),
+                                                 QStringLiteral("The output"), fits);
     if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
@@ -115,9 +265,41 @@ MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* ro
     return new MIDIOutput(doc.documentElement(), route, -1);
 }
 
+QList<MIDIPatchTarget*> _createMIDIPatchTargetList(const QByteArray& payload, MIDIOutput* output,
+                                                   bool toPaste)
+{
+    std::function<QString(const SetupXmlOutline&)> fits;
+    if (toPaste && output) {
+        fits = [output](const SetupXmlOutline& pasted) {
+            return _wouldOverfill(pasted, output->getNumMIDIPatchTargets(), pasted.numPatchTargets,
+                                  QStringLiteral("An output may hold at most %1 patches."),
+                                  output->getParentMIDIRoute());
+        };
+    }
+    QList<MIDIPatchTarget*> patches;
+    const QDomDocument doc =
+        _loadPayloadToPaste(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag),
+                            QStringLiteral("The patches"), fits);
+    if (doc.isNull())
+        return patches;
+    const QDomNodeList elements = _patchElements(doc.documentElement());
+    ReadMessageCollector messages;
+    for (int i = 0; i < elements.size(); ++i)
+        patches.append(new MIDIPatchTarget(elements.at(i).toElement(), output));
+    return patches;
+}
+
+} // namespace
+
+MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* route)
+{
+    return _createMIDIOutput(payload, route, false);
+}
+
 MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MIDIOutput* output)
 {
-    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIPatchTargetPayloadRootTag));
+    const QDomDocument doc = _loadPayloadToPaste(
+        payload, QLatin1String(MIDIPatchTargetPayloadRootTag), QStringLiteral("The patch"));
     if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
@@ -127,15 +309,7 @@ MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MID
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromPayload(const QByteArray& payload,
                                                              MIDIOutput* output)
 {
-    QList<MIDIPatchTarget*> patches;
-    const QDomDocument doc = loadPayload(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag));
-    if (doc.isNull())
-        return patches;
-    const QDomNodeList elements = _patchElements(doc.documentElement());
-    ReadMessageCollector messages;
-    for (int i = 0; i < elements.size(); ++i)
-        patches.append(new MIDIPatchTarget(elements.at(i).toElement(), output));
-    return patches;
+    return _createMIDIPatchTargetList(payload, output, false);
 }
 
 int countMIDIPatchTargetsInPayload(const QByteArray& payload)
@@ -178,16 +352,12 @@ void putTextInClipboard(const QString& text)
 
 bool doesClipboardHaveMIDIOutput()
 {
-    return !loadPayload(_clipboardPayload(MIDIOutputMimeType),
-                        QLatin1String(MIDIOutputPayloadRootTag))
-                .isNull();
+    return _clipboardSummary(MIDIOutputMimeType, MIDIOutputPayloadRootTag).present;
 }
 
 bool doesClipboardHaveMIDIPatchTarget()
 {
-    return !loadPayload(_clipboardPayload(MIDIPatchTargetMimeType),
-                        QLatin1String(MIDIPatchTargetPayloadRootTag))
-                .isNull();
+    return _clipboardSummary(MIDIPatchTargetMimeType, MIDIPatchTargetPayloadRootTag).present;
 }
 
 bool doesClipboardHaveMIDIPatchTargetList()
@@ -202,7 +372,7 @@ bool doesClipboardHaveValueMap()
 
 MIDIOutput* createMIDIOutputFromClipboard(MIDIRoute* route)
 {
-    return createMIDIOutputFromPayload(_clipboardPayload(MIDIOutputMimeType), route);
+    return _createMIDIOutput(_clipboardPayload(MIDIOutputMimeType), route, true);
 }
 
 MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output)
@@ -212,27 +382,23 @@ MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output)
 
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromClipboard(MIDIOutput* output)
 {
-    return createMIDIPatchTargetListFromPayload(_clipboardPayload(MIDIPatchTargetListMimeType),
-                                                output);
+    return _createMIDIPatchTargetList(_clipboardPayload(MIDIPatchTargetListMimeType), output, true);
 }
 
 QString getClipboardMIDIOutputName()
 {
-    const QDomDocument doc =
-        loadPayload(_clipboardPayload(MIDIOutputMimeType), QLatin1String(MIDIOutputPayloadRootTag));
-    return readStringAttribute(doc.documentElement(), QStringLiteral("name"));
+    return _clipboardSummary(MIDIOutputMimeType, MIDIOutputPayloadRootTag).name;
 }
 
 QString getClipboardMIDIPatchTargetName()
 {
-    const QDomDocument doc = loadPayload(_clipboardPayload(MIDIPatchTargetMimeType),
-                                         QLatin1String(MIDIPatchTargetPayloadRootTag));
-    return readStringAttribute(doc.documentElement(), QStringLiteral("name"));
+    return _clipboardSummary(MIDIPatchTargetMimeType, MIDIPatchTargetPayloadRootTag).name;
 }
 
 int getClipboardMIDIPatchTargetListSize()
 {
-    return countMIDIPatchTargetsInPayload(_clipboardPayload(MIDIPatchTargetListMimeType));
+    return _clipboardSummary(MIDIPatchTargetListMimeType, MIDIPatchTargetListPayloadRootTag)
+        .numPatches;
 }
 
 QString getValueMapFromClipboardAsString()

@@ -9,7 +9,13 @@
 // load, or whose root element is not the payload's own, counts as no
 // payload at all: the tests say false, the names are "", and nothing is
 // created. So pasting or replacing with damaged data never puts a blank
-// object in place of the user's.
+// object in place of the user's. A payload of the right kind that the
+// loader refuses only for its size (more than a list or a setup may hold,
+// a name too long) is offered like any other; creating from it makes
+// nothing and posts the reason, which names the limit. So does creating
+// from the clipboard an output or a list of patches that would take the
+// input, its list or the setup past those limits: a setup saved after such a
+// paste would not open again.
 //
 // Objects created from a payload are live (their ports are taken) but are
 // not added to any list: the caller adds them, in the same step, or deletes

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -212,7 +213,10 @@ QString decodeDocument(const QByteArray& data)
 // and of the number of attributes in one element, its serializer recurses
 // once per level, and it spends about a kilobyte per node; entities declared
 // in the document expand without a bound on their total. A linear scan over
-// the text finds all of that before QDom sees it. On a well-formed document
+// the text finds all of that before QDom sees it. The same scan counts what
+// the element readers would build (objects per list and in all) and measures
+// names, so a document that would make more than the setup view can show in
+// seconds is refused before anything is built. On a well-formed document
 // the scan follows XML's own tokens; on a malformed one it may miscount
 // after the first fault, where the parser stops anyway.
 
@@ -220,6 +224,123 @@ struct StructureProblem
 {
     QString reason;
     qsizetype position;
+    bool exceedsLimit; // a bound on size, not a fault in the text
+};
+
+// The elements that make model objects, and the containers their readers
+// take them from (every such element anywhere below the container counts).
+struct ObjectKind
+{
+    QStringView tag;
+    QStringView containerTag;
+    QStringView owner; // what holds the container, for the message
+    QStringView plural;
+};
+
+constexpr ObjectKind ObjectKinds[] = {
+    {u"MIDIRoute", u"MIDIRoutes", u"A setup", u"inputs"},
+    {u"MIDIOutput", u"MIDIOutputs", u"An input", u"outputs"},
+    {u"MIDIPatchTarget", u"MIDIPatchTargets", u"An output", u"patches"},
+    {u"MIDIPatchInitializer", u"MIDIPatchInitializers", u"A patch", u"initializers"},
+    {u"MIDIDataTransform", u"MIDIDataTransforms", u"A patch", u"transforms"},
+};
+constexpr int NoKind = -1;
+constexpr int RouteKind = 0;
+constexpr int PatchKind = 2;
+
+int objectKindOf(QStringView tag)
+{
+    for (int k = 0; k < int(std::size(ObjectKinds)); ++k)
+        if (ObjectKinds[k].tag == tag)
+            return k;
+    return NoKind;
+}
+
+int containedKindOf(QStringView tag)
+{
+    for (int k = 0; k < int(std::size(ObjectKinds)); ++k)
+        if (ObjectKinds[k].containerTag == tag)
+            return k;
+    return NoKind;
+}
+
+// Names are what menus, titles and messages show: the objects' own, the
+// port names and the active input's name.
+bool isNameAttribute(QStringView attribute)
+{
+    return attribute == u"name" || attribute.endsWith(u"Name");
+}
+
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// The characters an attribute value stands for, references resolved and
+// white space normalised as a parser would.
+QString resolvedAttributeValue(QStringView raw)
+{
+    QString value;
+    value.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c != u'&') {
+            value += isXmlSpace(c) ? QChar(u' ') : c;
+            continue;
+        }
+        const qsizetype end = raw.indexOf(u';', i);
+        if (end < 0) {
+            value += raw.sliced(i);
+            break;
+        }
+        const QStringView ref = raw.sliced(i + 1, end - i - 1);
+        bool ok = false;
+        uint code = 0;
+        if (ref.startsWith(u"#x"))
+            code = ref.sliced(2).toUInt(&ok, 16);
+        else if (ref.startsWith(u'#'))
+            code = ref.sliced(1).toUInt(&ok, 10);
+        if (ok && code > 0 && code <= 0x10FFFF)
+            value += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        else if (ref == u"amp")
+            value += u'&';
+        else if (ref == u"lt")
+            value += u'<';
+        else if (ref == u"gt")
+            value += u'>';
+        else if (ref == u"quot")
+            value += u'"';
+        else if (ref == u"apos")
+            value += u'\'';
+        else
+            value += raw.sliced(i, end - i + 1);
+        i = end;
+    }
+    return value;
+}
+
+// The length of an attribute value in characters, a reference counting one.
+qsizetype valueLength(QStringView raw)
+{
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == u'&') {
+            const qsizetype end = raw.indexOf(u';', i);
+            if (end > i)
+                i = end;
+        }
+        ++length;
+    }
+    return length;
+}
+
+// What the scan learns of one start tag.
+struct StartTag
+{
+    int attributes = 0;
+    qsizetype longestName = 0;
+    qsizetype longestNameAt = -1;
+    QStringView nameValue; // the raw value of its "name" attribute
 };
 
 class StructureScanner
@@ -229,10 +350,13 @@ public:
     {
     }
 
+    // The first problem, if any. Past a bound the scan goes on to the end,
+    // so that the outline of a refused document is whole; a document that
+    // declares entities is not looked at any further.
     std::optional<StructureProblem> scan()
     {
         qsizetype pos = 0;
-        while (pos < _text.size()) {
+        while (pos < _text.size() && !(_problem && !_problem->exceedsLimit)) {
             const qsizetype open = _text.indexOf(u'<', pos);
             if (open < 0)
                 break;
@@ -242,26 +366,34 @@ public:
                 pos = _skipPast(open + 9, u"]]>");
             else if (_at(open, u"<?"))
                 pos = _skipPast(open + 2, u"?>");
-            else if (_at(open, u"<!DOCTYPE")) {
-                pos = _skipMarkup(open + 9, nullptr, true);
-                if (_problem)
-                    return _problem;
-            } else if (_at(open, u"<!"))
+            else if (_at(open, u"<!DOCTYPE"))
+                pos = _skipMarkup(open + 9, true);
+            else if (_at(open, u"<!"))
                 pos = _skipPast(open + 2, u">");
             else if (_at(open, u"</")) {
-                if (_depth > 0)
-                    --_depth;
+                if (!_levels.isEmpty())
+                    _levels.removeLast();
                 pos = _skipPast(open + 2, u">");
             } else {
                 pos = _scanStartTag(open);
-                if (_problem)
-                    return _problem;
             }
         }
-        return std::nullopt;
+        return _problem;
     }
 
+    const SetupXmlOutline& outline() const { return _outline; }
+
 private:
+    // An open element, and how many objects its readers would take from it
+    // when it is a container.
+    struct Level
+    {
+        int containedKind;
+        qint64 items;
+        bool isInput;
+        qint64 inputObjects; // what an input element holds, all below it
+    };
+
     bool _at(qsizetype pos, QStringView token) const { return _text.sliced(pos).startsWith(token); }
 
     qsizetype _skipPast(qsizetype from, QStringView terminator) const
@@ -270,10 +402,10 @@ private:
         return hit < 0 ? _text.size() : hit + terminator.size();
     }
 
-    // Index just past the closing '>' found outside quotes, or the end.
-    // Counts the '=' outside quotes when asked. In a document type
-    // declaration, an internal subset ('[' to ']') is scanned on the way.
-    qsizetype _skipMarkup(qsizetype from, int* equalSigns = nullptr, bool inDoctype = false)
+    // Index just past the closing '>' found outside quotes, or the end. In a
+    // document type declaration, an internal subset ('[' to ']') is scanned
+    // on the way.
+    qsizetype _skipMarkup(qsizetype from, bool inDoctype = false)
     {
         QChar quote;
         for (qsizetype i = from; i < _text.size(); ++i) {
@@ -283,9 +415,6 @@ private:
                     quote = QChar();
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
-            } else if (c == u'=') {
-                if (equalSigns)
-                    ++*equalSigns;
             } else if (c == u'[' && inDoctype) {
                 i = _scanInternalSubset(i + 1);
                 if (_problem)
@@ -297,15 +426,97 @@ private:
         return _text.size();
     }
 
+    // Like _skipMarkup, for a start tag: counts its attributes (the '='
+    // outside quotes) and measures the names among them.
+    qsizetype _skipStartTag(qsizetype from, StartTag& tag) const
+    {
+        QChar quote;
+        qsizetype valueStart = -1;
+        QStringView attribute; // the word before the latest '='
+        QStringView reading;   // the attribute whose value is being read
+        qsizetype wordStart = -1;
+        qsizetype wordEnd = -1;
+        bool inWord = false;
+        for (qsizetype i = from; i < _text.size(); ++i) {
+            const QChar c = _text[i];
+            if (!quote.isNull()) {
+                if (c != quote)
+                    continue;
+                quote = QChar();
+                const QStringView value = _text.sliced(valueStart, i - valueStart);
+                if (isNameAttribute(reading)) {
+                    const qsizetype length = valueLength(value);
+                    if (length > tag.longestName) {
+                        tag.longestName = length;
+                        tag.longestNameAt = valueStart;
+                    }
+                }
+                if (reading == u"name")
+                    tag.nameValue = value;
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+                valueStart = i + 1;
+                reading = attribute;
+                attribute = QStringView();
+                inWord = false;
+            } else if (c == u'=') {
+                ++tag.attributes;
+                if (wordStart >= 0)
+                    attribute = _text.sliced(wordStart, wordEnd - wordStart);
+                inWord = false;
+            } else if (c == u'>') {
+                return i + 1;
+            } else if (isXmlSpace(c) || c == u'/') {
+                inWord = false;
+            } else {
+                if (!inWord)
+                    wordStart = i;
+                inWord = true;
+                wordEnd = i + 1;
+            }
+        }
+        return _text.size();
+    }
+
+    // A name as a menu can show it. A name within the limit stays whole (a
+    // reference is at most ten characters); of one far longer only its
+    // start and its end are resolved, which is all a menu shows of it.
+    QString _shownName(QStringView raw) const
+    {
+        const qsizetype kept = 5 * qsizetype(_limits.maxNameLength) + 32;
+        if (raw.size() <= 2 * kept)
+            return unmapped(resolvedAttributeValue(raw));
+        QStringView tail = raw.last(kept);
+        // Not from the middle of a reference.
+        const qsizetype semicolon = tail.indexOf(u';');
+        if (semicolon >= 0 && semicolon < 12 && !tail.first(semicolon).contains(u'&'))
+            tail = tail.sliced(semicolon + 1);
+        return unmapped(resolvedAttributeValue(raw.first(kept)) + resolvedAttributeValue(tail));
+    }
+
+    QStringView _tagNameAt(qsizetype from) const
+    {
+        qsizetype end = from;
+        while (end < _text.size() && !isXmlSpace(_text[end]) && _text[end] != u'/' &&
+               _text[end] != u'>')
+            ++end;
+        return _text.sliced(from, end - from);
+    }
+
     qsizetype _scanStartTag(qsizetype open)
     {
-        int attributes = 0;
-        const qsizetype end = _skipMarkup(open + 1, &attributes);
+        StartTag tag;
+        const qsizetype end = _skipStartTag(open + 1, tag);
         const bool closedHere = end - open >= 3 && _text[end - 1] == u'>' && _text[end - 2] == u'/';
+        const QStringView tagName = _tagNameAt(open + 1);
 
         ++_elements;
-        _attributes += attributes;
-        if (attributes > _limits.maxAttributesPerElement)
+        _attributes += tag.attributes;
+        if (_elements == 1) {
+            _outline.rootTagName = tagName.toString();
+            _outline.rootName = _shownName(tag.nameValue);
+        }
+        if (tag.attributes > _limits.maxAttributesPerElement)
             _fail(open, QStringLiteral("An element has more than %1 attributes")
                             .arg(_limits.maxAttributesPerElement));
         else if (_elements > _limits.maxElements)
@@ -315,12 +526,63 @@ private:
         else if (_attributes > _limits.maxAttributes)
             _fail(open, QStringLiteral("The document has more than %1 attributes")
                             .arg(_limits.maxAttributes));
-        else if (_depth + 1 > _limits.maxDepth)
+        else if (_levels.size() + 1 > _limits.maxDepth)
             _fail(open, QStringLiteral("Elements are nested more than %1 levels deep")
                             .arg(_limits.maxDepth));
-        else if (!closedHere)
-            ++_depth;
+        else if (tag.longestName > _limits.maxNameLength)
+            _fail(tag.longestNameAt,
+                  QStringLiteral("A name is longer than %1 characters").arg(_limits.maxNameLength));
+        _countObject(open, tagName);
+
+        if (!closedHere)
+            _levels.append(
+                Level{containedKindOf(tagName), 0, objectKindOf(tagName) == RouteKind, 0});
         return end;
+    }
+
+    // An object element is made once for every open container of its kind
+    // (the readers take every such element below their container), and the
+    // root element of a payload is made by itself.
+    void _countObject(qsizetype open, QStringView tagName)
+    {
+        const int kind = objectKindOf(tagName);
+        if (kind == NoKind)
+            return;
+        if (tagName == ObjectKinds[PatchKind].tag)
+            ++_outline.numPatchTargets;
+        qint64 made = _levels.isEmpty() ? 1 : 0;
+        for (Level& level : _levels) {
+            if (level.containedKind != kind)
+                continue;
+            ++made;
+            if (++level.items > _limits.maxItemsPerList) {
+                const ObjectKind& k = ObjectKinds[kind];
+                _fail(open, QStringLiteral("%1 holds more than %2 %3")
+                                .arg(k.owner)
+                                .arg(_limits.maxItemsPerList)
+                                .arg(k.plural));
+            }
+        }
+        _objects += made;
+        _outline.numObjects = _objects;
+        if (_objects > _limits.maxObjects)
+            _fail(open, QStringLiteral("The document holds more than %1 inputs, outputs, patches, "
+                                       "initializers and transforms in all")
+                            .arg(_limits.maxObjects));
+
+        // The setup view shows one input with everything it holds at once.
+        // A payload (an output, patches) all goes into one input.
+        if (kind == RouteKind || made == 0 || _levels.isEmpty())
+            return;
+        Level* input = &_levels.first();
+        for (Level& level : _levels)
+            if (level.isInput)
+                input = &level;
+        input->inputObjects += made;
+        if (input->inputObjects > _limits.maxObjectsPerInput)
+            _fail(open, QStringLiteral("An input holds more than %1 outputs, patches, "
+                                       "initializers and transforms in all")
+                            .arg(_limits.maxObjectsPerInput));
     }
 
     // Returns the index of the ']' that closes the subset, or the end.
@@ -335,8 +597,10 @@ private:
             } else if (_at(i, u"<?")) {
                 i = _skipPast(i + 2, u"?>");
             } else if (_at(i, u"<!ENTITY")) {
-                _fail(i, QStringLiteral("The document declares entities, which setup files "
-                                        "never use"));
+                _fail(i,
+                      QStringLiteral("The document declares entities, which setup files "
+                                     "never use"),
+                      false);
                 return i;
             } else if (_at(i, u"<!")) {
                 i = _skipMarkup(i + 2);
@@ -347,16 +611,20 @@ private:
         return _text.size();
     }
 
-    void _fail(qsizetype position, const QString& reason)
+    // Only the first problem is reported.
+    void _fail(qsizetype position, const QString& reason, bool exceedsLimit = true)
     {
-        _problem = StructureProblem{reason, position};
+        if (!_problem)
+            _problem = StructureProblem{reason, position, exceedsLimit};
     }
 
     QStringView _text;
     const SetupXmlLimits& _limits;
-    int _depth = 0;
+    QVarLengthArray<Level, 32> _levels;
     qint64 _elements = 0;
     qint64 _attributes = 0;
+    qint64 _objects = 0;
+    SetupXmlOutline _outline;
     std::optional<StructureProblem> _problem;
 };
 
@@ -396,8 +664,11 @@ QString describeSize(qint64 bytes)
 
 SetupXmlParseResult tooLarge(const SetupXmlLimits& limits)
 {
-    return failure(QStringLiteral("The document is larger than the limit of %1")
-                       .arg(describeSize(limits.maxBytes)));
+    SetupXmlParseResult result =
+        failure(QStringLiteral("The document is larger than the limit of %1")
+                    .arg(describeSize(limits.maxBytes)));
+    result.exceedsLimit = true;
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -605,24 +876,31 @@ void appendElement(QString& out, const QDomElement& elem, int level)
 
 } // namespace
 
-SetupXmlParseResult parseSetupXml(const QByteArray& data, const SetupXmlLimits& limits)
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
 
     QString text = decodeDocument(data);
+    // Given up before the document is built, when nothing else holds it.
+    data = QByteArray();
     if (text.isEmpty())
         return failure(QStringLiteral("The document is empty"));
     mapForbiddenControlCharacters(text);
 
-    if (const auto problem = StructureScanner(text, limits).scan()) {
+    StructureScanner scanner(text, limits);
+    if (const auto problem = scanner.scan()) {
         int line = 0;
         int column = 0;
         locate(text, problem->position, &line, &column);
-        return failure(problem->reason, line, column);
+        SetupXmlParseResult refused = failure(problem->reason, line, column);
+        refused.exceedsLimit = problem->exceedsLimit;
+        refused.outline = scanner.outline();
+        return refused;
     }
 
     SetupXmlParseResult result;
+    result.outline = scanner.outline();
     QString message;
     int line = 0;
     int column = 0;
@@ -641,20 +919,27 @@ SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimi
         return tooLarge(limits);
 
     // Devices report no size, so the cap is enforced while reading as well.
+    // The bytes go into one buffer in place: a chunk of its own per read,
+    // appended, would cost a fresh allocation and a copy each time.
     QByteArray data;
+    qint64 filled = 0;
     constexpr qint64 ChunkSize = 1024 * 1024;
-    while (data.size() <= limits.maxBytes) {
-        const QByteArray chunk = file.read(qMin(ChunkSize, limits.maxBytes + 1 - data.size()));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return failure(file.errorString());
+    while (filled <= limits.maxBytes) {
+        const qint64 wanted =
+            qMin(qMax(ChunkSize, file.size() - filled + 1), limits.maxBytes + 1 - filled);
+        data.resize(filled + wanted);
+        const qint64 got = file.read(data.data() + filled, wanted);
+        if (got < 0)
+            return failure(file.errorString());
+        filled += got;
+        // A short read ends a file; a device may just have had no more yet.
+        if (got == 0 || (got < wanted && !file.isSequential()))
             break;
-        }
-        data += chunk;
     }
-    if (data.size() > limits.maxBytes)
+    data.truncate(filled);
+    if (filled > limits.maxBytes)
         return tooLarge(limits);
-    return parseSetupXml(data, limits);
+    return parseSetupXml(std::move(data), limits);
 }
 
 bool hasRootElement(const QDomDocument& doc, const QString& tagName)

@@ -26,15 +26,45 @@ constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
 
 // Bounds on what the loader accepts. The defaults leave wide room above the
 // largest real setup (nine element levels, at most fourteen attributes per
-// element) while keeping a hostile document from costing minutes or
-// gigabytes inside QDom. Tests inject small values.
+// element, a few megabytes; the limits below on what a document makes take
+// at most some 60,000 elements and 220,000 attributes) while keeping a
+// hostile document from costing more than seconds and a few hundred
+// megabytes inside QDom, which spends some hundreds of bytes per node.
+// Tests inject small values.
 struct SetupXmlLimits
 {
-    qint64 maxBytes = 64 * 1024 * 1024;
+    qint64 maxBytes = 16 * 1024 * 1024;
     int maxDepth = 16;
     int maxAttributesPerElement = 64;
-    qint64 maxElements = 500000;
-    qint64 maxAttributes = 3000000;
+    qint64 maxElements = 100000;
+    qint64 maxAttributes = 300000;
+
+    // What a document may make. The element readers build all of it, and
+    // the setup view shows an input with all it holds at once, so these keep
+    // what opens within seconds and a few hundred megabytes, far above any
+    // setup made by hand:
+    // inputs of a setup, outputs of an input, patches of an output,
+    // initializers or transforms of a patch;
+    int maxItemsPerList = 1000;
+    // every input, output, patch, initializer and transform together;
+    qint64 maxObjects = 20000;
+    // the outputs, patches, initializers and transforms of one input (or of
+    // one clipboard payload, which goes into one input);
+    qint64 maxObjectsPerInput = 2500;
+    // the characters of a name: an object's, a port's, the active input's
+    // (a JACK port's full name has at most 320); each label that shows one
+    // measures it whole, several times over.
+    int maxNameLength = 512;
+};
+
+// What the structure scan saw of a document, also of one that a limit
+// refused, so that a refused clipboard payload can still be named.
+struct SetupXmlOutline
+{
+    QString rootTagName;
+    QString rootName;           // the root element's name attribute
+    qint64 numPatchTargets = 0; // patch elements anywhere in the document
+    qint64 numObjects = 0;      // the objects the readers would make
 };
 
 struct SetupXmlParseResult
@@ -43,6 +73,9 @@ struct SetupXmlParseResult
     QString errorMessage;  // the reason, with line and column where there is one
     int errorLine = 0;     // 0 when the reason has no position
     int errorColumn = 0;
+    // Refused for a size beyond the limits, not for a fault in the text.
+    bool exceedsLimit = false;
+    SetupXmlOutline outline;
 
     bool isValid() const { return errorMessage.isEmpty(); }
 };
@@ -54,8 +87,7 @@ struct SetupXmlParseResult
 // and given back before the document is returned: the document holds every
 // text exactly as written. Parses without namespace processing;
 // whitespace-only text is dropped. Does not look at the root tag.
-SetupXmlParseResult parseSetupXml(const QByteArray& data,
-                                  const SetupXmlLimits& limits = SetupXmlLimits());
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits = SetupXmlLimits());
 
 // Reads at most limits.maxBytes + 1 bytes of the file (so a huge file or an
 // endless device is refused without being read whole), then parseSetupXml().

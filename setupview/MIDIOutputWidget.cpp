@@ -9,17 +9,21 @@
 #include "model/MIMEUtils.h"
 #include "setupview/MIDIPatchTargetStackWidget.h"
 #include "setupview/ModifierKeys.h"
+#include "setupview/SharedComboModel.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/MIDIObjNameLabel.h"
+#include "widgets/MenuItemText.h"
 #include "widgets/NoWheelComboBox.h"
 #include "widgets/VisibilityToggler.h"
 
 #include <QBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 
@@ -31,15 +35,15 @@ constexpr int MinComboPointSize = 7;
 const char* const ActivePixmap = ":/icons/output_activated_12x12.png";
 const char* const InactivePixmap = ":/icons/output_activation_12x12.png";
 
-// The width a combo box leaves for the text of its entry.
-int textRoomOf(const QComboBox* combo)
+// The width that a value or range combo leaves for the text of its entry.
+int comboTextRoom(const QStyle* style)
 {
     QStyleOptionComboBox option;
-    option.initFrom(combo);
+    option.rect = QRect(0, 0, MIDIOutputWidget::ComboWidth, HeaderControlHeight);
     option.editable = false;
     option.frame = true;
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                       QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField);
     return field.adjusted(1, 0, -1, 0).width();
 }
 
@@ -51,6 +55,25 @@ int widestText(const QStringList& texts, const QFont& font)
         widest = qMax(widest, metrics.horizontalAdvance(text));
     }
     return widest;
+}
+
+// The point size at which the widest of the texts fits the room, no smaller
+// than MinComboPointSize; worked out once per font, room and set of texts.
+int fittingPointSize(const QStringList& texts, const QFont& font, int room)
+{
+    static QHash<QString, int> sizes;
+    const QString key =
+        font.key() + QChar(0) + QString::number(room) + QChar(0) + texts.join(QChar(0));
+    const auto known = sizes.constFind(key);
+    if (known != sizes.constEnd()) {
+        return known.value();
+    }
+    QFont fitted = font;
+    while (fitted.pointSize() > MinComboPointSize && widestText(texts, fitted) > room) {
+        fitted.setPointSize(fitted.pointSize() - 1);
+    }
+    sizes.insert(key, fitted.pointSize());
+    return fitted.pointSize();
 }
 
 } // namespace
@@ -101,7 +124,14 @@ void MIDIOutputWidget::_buildUI()
         "<b>Activation button.</b>  Indicates whether this output is active or not.  Click to "
         "activate this output."));
 
-    valueCombo = new NoWheelComboBox(this);
+    // Each combo sits in a holder that carries the combos' font, set before
+    // the combo is made: a font set on a combo itself makes it build its
+    // pop-up list at once, a dozen widgets for every output shown.
+    valueHolder = new QWidget(this);
+    rangeHolder = new QWidget(this);
+    _setComboFont(_activationValueTexts());
+
+    valueCombo = new NoWheelComboBox(valueHolder);
     valueCombo->setObjectName(QStringLiteral("valueCombo"));
     valueCombo->setToolTip(QStringLiteral("Activation Value Selector"));
     valueCombo->setWhatsThis(QStringLiteral(
@@ -112,19 +142,19 @@ void MIDIOutputWidget::_buildUI()
     toLabel = new QLabel(QStringLiteral("To"), this);
     toLabel->setObjectName(QStringLiteral("toLabel"));
 
-    rangeCombo = new NoWheelComboBox(this);
+    rangeCombo = new NoWheelComboBox(rangeHolder);
     rangeCombo->setObjectName(QStringLiteral("rangeCombo"));
     rangeCombo->setToolTip(QStringLiteral("Activation Range Selector"));
     rangeCombo->setWhatsThis(
         QStringLiteral("<b>Activation range selector.</b>  Sets the higher value for this "
                        "output's range activation."));
     for (NoWheelComboBox* combo : {valueCombo, rangeCombo}) {
-        combo->setFixedWidth(ComboWidth);
         // The header row is as high as a closed item leaves room for.
-        combo->setFixedHeight(HeaderControlHeight);
+        combo->setFixedSize(ComboWidth, HeaderControlHeight);
+        combo->parentWidget()->setFixedSize(ComboWidth, HeaderControlHeight);
         combo->setFocusPolicy(Qt::NoFocus);
     }
-    _buildValueAndRangeComboBoxes();
+    _setComboModel(_activationValueTexts());
 
     activityIndicator = new ActivityIndicator(this);
     activityIndicator->setObjectName(QStringLiteral("activityIndicator"));
@@ -136,14 +166,16 @@ void MIDIOutputWidget::_buildUI()
     headerRowLayout->addWidget(visibilityToggler, 0, Qt::AlignVCenter);
     headerRowLayout->addWidget(nameLabel, 1, Qt::AlignVCenter);
     headerRowLayout->addWidget(activationStatusLabel, 0, Qt::AlignVCenter);
-    headerRowLayout->addWidget(valueCombo, 0, Qt::AlignVCenter);
+    headerRowLayout->addWidget(valueHolder, 0, Qt::AlignVCenter);
     headerRowLayout->addWidget(toLabel, 0, Qt::AlignVCenter);
-    headerRowLayout->addWidget(rangeCombo, 0, Qt::AlignVCenter);
+    headerRowLayout->addWidget(rangeHolder, 0, Qt::AlignVCenter);
     headerRowLayout->addWidget(activityIndicator, 0, Qt::AlignVCenter);
 
     addPatchButton = new QPushButton(this);
     addPatchButton->setObjectName(QStringLiteral("addPatchButton"));
-    addPatchButton->setIcon(QIcon(QStringLiteral(":/icons/generic_add_11x11.png")));
+    // Made once: a QIcon made from a path reads and decodes its file again.
+    static const QIcon* const addIcon = new QIcon(QStringLiteral(":/icons/generic_add_11x11.png"));
+    addPatchButton->setIcon(*addIcon);
     addPatchButton->setIconSize(QSize(11, 11));
     addPatchButton->setFixedSize(21, 21);
     addPatchButton->setAutoDefault(false);
@@ -160,7 +192,7 @@ void MIDIOutputWidget::_buildUI()
     patchRowLayout->addWidget(patchStackWidget);
 }
 
-void MIDIOutputWidget::_buildValueAndRangeComboBoxes()
+QStringList MIDIOutputWidget::_activationValueTexts() const
 {
     const int method =
         route ? route->getOutputActivationMethod() : int(MIDIRoute::ActivationMethodKeyswitch);
@@ -175,19 +207,37 @@ void MIDIOutputWidget::_buildValueAndRangeComboBoxes()
             texts << QString::number(i);
         }
     }
+    return texts;
+}
+
+void MIDIOutputWidget::_setComboFont(const QStringList& texts)
+{
     // The combos are 55 pixels wide, where the item's font cuts the sharps
     // of the lowest octave short ("C#-1"), and keyswitches often sit down
     // there: the font shrinks as far as the widest entry needs, no further.
     QFont comboFont = font();
-    const int room = textRoomOf(valueCombo);
-    while (comboFont.pointSize() > MinComboPointSize && widestText(texts, comboFont) > room) {
-        comboFont.setPointSize(comboFont.pointSize() - 1);
+    const int pointSize = fittingPointSize(texts, comboFont, comboTextRoom(style()));
+    if (pointSize > 0) {
+        comboFont.setPointSize(pointSize);
     }
+    for (QWidget* holder : {valueHolder, rangeHolder}) {
+        holder->setFont(comboFont);
+    }
+}
+
+void MIDIOutputWidget::_setComboModel(const QStringList& texts)
+{
+    QStringListModel* model = sharedComboModel(texts);
     for (NoWheelComboBox* combo : {valueCombo, rangeCombo}) {
-        combo->setFont(comboFont);
-        combo->clear();
-        combo->addItems(texts);
+        combo->setModel(model);
     }
+}
+
+void MIDIOutputWidget::_buildValueAndRangeComboBoxes()
+{
+    const QStringList texts = _activationValueTexts();
+    _setComboFont(texts);
+    _setComboModel(texts);
 }
 
 void MIDIOutputWidget::_makeConnections()
@@ -237,7 +287,7 @@ void MIDIOutputWidget::_setWidgetValuesFromData()
     rangeCombo->setCurrentIndex(output->getActivationRangeValue());
     const bool range = route && route->isOutputActivationValueRange();
     toLabel->setVisible(range);
-    rangeCombo->setVisible(range);
+    rangeHolder->setVisible(range);
 }
 
 void MIDIOutputWidget::_setPaletteBasedOnActiveState(bool active)
@@ -337,7 +387,7 @@ void MIDIOutputWidget::_mrActivationSpecificityChangedToSLOT(int specificity)
 {
     const bool range = specificity == MIDIRoute::OutputActivationValueRange;
     toLabel->setVisible(range);
-    rangeCombo->setVisible(range);
+    rangeHolder->setVisible(range);
 }
 
 void MIDIOutputWidget::_moMainValChangedToSLOT(int value)
@@ -420,7 +470,8 @@ QMenu* MIDIOutputWidget::buildContextMenu()
     if (!output) {
         return menu;
     }
-    const QString name = output->getName();
+    // Shown as typed: ampersands kept, a long name shortened.
+    const QString name = menuItemText(output->getName());
     const QIcon copyIcon(QStringLiteral(":/icons/copy_16x16.png"));
     const QIcon addIcon(QStringLiteral(":/icons/generic_add_16x16.png"));
 
@@ -444,7 +495,8 @@ QMenu* MIDIOutputWidget::buildContextMenu()
     if (numPatches == 1) {
         QAction* copyPatch = menu->addAction(
             copyIcon, QStringLiteral("Copy Patch \"") +
-                          output->getMIDIPatchTargetAtIndex(0)->getName() + QStringLiteral("\""));
+                          menuItemText(output->getMIDIPatchTargetAtIndex(0)->getName()) +
+                          QStringLiteral("\""));
         connect(copyPatch, &QAction::triggered, this, &MIDIOutputWidget::_copyPatchTriggeredSLOT);
     } else if (numPatches > 1) {
         QAction* copyPatches =
@@ -460,9 +512,9 @@ QMenu* MIDIOutputWidget::buildContextMenu()
         connect(addPatches, &QAction::triggered, this, &MIDIOutputWidget::_addPatchesTriggeredSLOT);
     } else if (doesClipboardHaveMIDIPatchTarget()) {
         menu->addSeparator();
-        QAction* addPatch =
-            menu->addAction(addIcon, QStringLiteral("Add Patch '") +
-                                         getClipboardMIDIPatchTargetName() + QStringLiteral("'"));
+        QAction* addPatch = menu->addAction(
+            addIcon, QStringLiteral("Add Patch '") +
+                         menuItemText(getClipboardMIDIPatchTargetName()) + QStringLiteral("'"));
         connect(addPatch, &QAction::triggered, this, &MIDIOutputWidget::_addPatchTriggeredSLOT);
     }
     menu->addSeparator();

@@ -3,6 +3,7 @@
 #include "setupview/ColorLabeledItemFrame.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class ActivityIndicator;
 class MIDIObjNameLabel;
@@ -95,6 +96,9 @@ private slots:
 
 private:
     void _buildUI();
+    QStringList _activationValueTexts() const;
+    void _setComboFont(const QStringList& texts);
+    void _setComboModel(const QStringList& texts);
     void _buildValueAndRangeComboBoxes();
     void _makeConnections();
     void _setWidgetValuesFromData();
@@ -116,8 +120,10 @@ private:
     VisibilityToggler* visibilityToggler = nullptr;
     MIDIObjNameLabel* nameLabel = nullptr;
     QLabel* activationStatusLabel = nullptr;
+    QWidget* valueHolder = nullptr;
     NoWheelComboBox* valueCombo = nullptr;
     QLabel* toLabel = nullptr;
+    QWidget* rangeHolder = nullptr;
     NoWheelComboBox* rangeCombo = nullptr;
     ActivityIndicator* activityIndicator = nullptr;
     QPushButton* addPatchButton = nullptr;

@@ -21,6 +21,7 @@
 #include "widgets/MIDIObjNameLabel.h"
 #include "widgets/MIDIPortChannelSelector.h"
 #include "widgets/MenuButton.h"
+#include "widgets/MenuItemText.h"
 #include "widgets/MilliSecDelayValIntValidator.h"
 #include "widgets/ValueEntryLineEdit.h"
 #include "widgets/VisibilityToggler.h"
@@ -40,6 +41,14 @@
 namespace {
 
 constexpr int StatusTextTimeOut = 3000;
+
+// Made once: a QIcon made from a path reads and decodes its file again, and
+// every patch item has two of these.
+const QIcon& smallAddIcon()
+{
+    static const QIcon* const icon = new QIcon(QStringLiteral(":/icons/generic_add_8x8.png"));
+    return *icon;
+}
 
 } // namespace
 
@@ -168,7 +177,7 @@ void MIDIPatchTargetWidget::_buildUI()
 
     addInitializerButton = new MenuButton(this);
     addInitializerButton->setObjectName(QStringLiteral("addInitializerButton"));
-    addInitializerButton->setIcon(QIcon(QStringLiteral(":/icons/generic_add_8x8.png")));
+    addInitializerButton->setIcon(smallAddIcon());
     addInitializerButton->setIconSize(QSize(8, 8));
     addInitializerButton->setFixedSize(20, 21);
     addInitializerButton->setFocusPolicy(Qt::NoFocus);
@@ -192,7 +201,7 @@ void MIDIPatchTargetWidget::_buildUI()
 
     addTransformButton = new MenuButton(this);
     addTransformButton->setObjectName(QStringLiteral("addTransformButton"));
-    addTransformButton->setIcon(QIcon(QStringLiteral(":/icons/generic_add_8x8.png")));
+    addTransformButton->setIcon(smallAddIcon());
     addTransformButton->setIconSize(QSize(8, 8));
     addTransformButton->setFixedSize(20, 21);
     addTransformButton->setFocusPolicy(Qt::NoFocus);
@@ -465,7 +474,8 @@ QMenu* MIDIPatchTargetWidget::buildContextMenu()
     if (!output) {
         return nullptr;
     }
-    const QString name = patch->getName();
+    // Shown as typed: ampersands kept, a long name shortened.
+    const QString name = menuItemText(patch->getName());
     const int numPatches = output->getNumMIDIPatchTargets();
     auto* menu = new QMenu(this);
 
@@ -485,7 +495,7 @@ QMenu* MIDIPatchTargetWidget::buildContextMenu()
             addIcon, QStringLiteral("Add (%1) Patches").arg(getClipboardMIDIPatchTargetListSize()),
             this, &MIDIPatchTargetWidget::_pasteAllTriggeredSLOT);
     } else if (doesClipboardHaveMIDIPatchTarget()) {
-        const QString clipName = getClipboardMIDIPatchTargetName();
+        const QString clipName = menuItemText(getClipboardMIDIPatchTargetName());
         menu->addAction(addIcon, QStringLiteral("Add Patch '") + clipName + QLatin1Char('\''), this,
                         &MIDIPatchTargetWidget::_pasteTriggeredSLOT);
         menu->addAction(QIcon(QStringLiteral(":/icons/replace_16x16.png")),

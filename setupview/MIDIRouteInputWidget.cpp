@@ -1,16 +1,17 @@
 #include "setupview/MIDIRouteInputWidget.h"
 
-#include "editors/EditorControls.h"
 #include "midi/MIDIPortIOManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIMEUtils.h"
 #include "setupview/ModifierKeys.h"
+#include "setupview/SharedComboModel.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/MIDIObjNameLabel.h"
 #include "widgets/MIDIPortChannelSelector.h"
+#include "widgets/MenuItemText.h"
 #include "widgets/NoWheelComboBox.h"
 #include "widgets/PlainTextToolTip.h"
 #include "widgets/VisibilityToggler.h"
@@ -109,9 +110,11 @@ void MIDIRouteInputWidget::_buildUI()
     activationMethodCombo->setWhatsThis(
         QStringLiteral("<b>Activation method selector.</b>  Used to choose what type of MIDI "
                        "message will switch the active output."));
-    activationMethodCombo->addItem(QStringLiteral("Note On"));
-    activationMethodCombo->addItem(QStringLiteral("Program Change"));
-    addControllerChoicesTo(activationMethodCombo);
+    QStringList methods = {QStringLiteral("Note On"), QStringLiteral("Program Change")};
+    for (int controller = 0; controller < 120; ++controller) {
+        methods << QStringLiteral("CC") + QString::number(controller);
+    }
+    activationMethodCombo->setModel(sharedComboModel(methods));
 
     activationSpecificityCombo = new NoWheelComboBox(this);
     activationSpecificityCombo->setObjectName(QStringLiteral("activationSpecificityCombo"));
@@ -119,8 +122,8 @@ void MIDIRouteInputWidget::_buildUI()
     activationSpecificityCombo->setWhatsThis(
         QStringLiteral("<b>Activation specificity selector.</b>  Used to choose between "
                        "activating an output by a specific value or over a range of values."));
-    activationSpecificityCombo->addItem(QStringLiteral("Value"));
-    activationSpecificityCombo->addItem(QStringLiteral("Range"));
+    activationSpecificityCombo->setModel(
+        sharedComboModel({QStringLiteral("Value"), QStringLiteral("Range")}));
 
     for (NoWheelComboBox* combo : {activationMethodCombo, activationSpecificityCombo}) {
         combo->setFixedHeight(ComboHeight);
@@ -327,7 +330,8 @@ bool MIDIRouteInputWidget::_isObjectGone() const
 
 QMenu* MIDIRouteInputWidget::buildContextMenu()
 {
-    const QString name = route ? route->getName() : QString();
+    // Shown as typed: ampersands kept, a long name shortened.
+    const QString name = menuItemText(route ? route->getName() : QString());
     auto* menu = new QMenu(this);
 
     QAction* duplicate = menu->addAction(QIcon(QStringLiteral(":/icons/duplicate_16x16.png")),
@@ -335,9 +339,10 @@ QMenu* MIDIRouteInputWidget::buildContextMenu()
     connect(duplicate, &QAction::triggered, this, &MIDIRouteInputWidget::_duplicateTriggeredSLOT);
 
     if (doesClipboardHaveMIDIOutput()) {
-        QAction* add = menu->addAction(QIcon(QStringLiteral(":/icons/generic_add_16x16.png")),
-                                       QStringLiteral("Add Output '") +
-                                           getClipboardMIDIOutputName() + QStringLiteral("'"));
+        QAction* add =
+            menu->addAction(QIcon(QStringLiteral(":/icons/generic_add_16x16.png")),
+                            QStringLiteral("Add Output '") +
+                                menuItemText(getClipboardMIDIOutputName()) + QStringLiteral("'"));
         connect(add, &QAction::triggered, this, &MIDIRouteInputWidget::_addOutputTriggeredSLOT);
     }
     menu->addSeparator();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpacerItem>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -32,12 +33,20 @@ ReorderWidget::ReorderWidget(Qt::Orientation orientation, int leadingStretch, in
     leadingSpacer = addLeadingOrTrailingItem(boxLayout, leadingStretch);
     trailingSpacer = addLeadingOrTrailingItem(boxLayout, trailingStretch);
     setLayout(boxLayout);
+}
 
-    dropIndicator = new QLabel(this);
-    dropIndicator->setBackgroundRole(QPalette::Highlight);
-    dropIndicator->setAutoFillBackground(true);
-    setDropIndicatorThickness(dropIndicatorThickness);
-    dropIndicator->hide();
+QLabel* ReorderWidget::_dropIndicatorLabel()
+{
+    // Made for the first drag: most lists (every strip of every patch) are
+    // never dragged in, and the view holds thousands of them.
+    if (!dropIndicator) {
+        dropIndicator = new QLabel(this);
+        dropIndicator->setBackgroundRole(QPalette::Highlight);
+        dropIndicator->setAutoFillBackground(true);
+        dropIndicator->hide();
+        setDropIndicatorThickness(dropIndicatorThickness);
+    }
+    return dropIndicator;
 }
 
 void ReorderWidget::addWidget(QWidget* w)
@@ -62,9 +71,34 @@ void ReorderWidget::insertWidget(QWidget* w, int index)
         index = int(widgets.size());
     }
     boxLayout->insertWidget(index + 1, w, 0);
-    w->show();
+    _showWithoutLayingOut(w);
     widgets.insert(index, w);
     emit widgetListChanged();
+}
+
+void ReorderWidget::_showWithoutLayingOut(QWidget* w)
+{
+    // Qt lays out every shown ancestor with a layout, at once, when a child
+    // is shown. Items added one by one to a shown list (a paste, a model
+    // filling up) would lay out the whole list, and the lists around it,
+    // once per item: cost growing with the square of the count. With those
+    // layouts paused the item only marks them out of date, and the layout
+    // request Qt posts lays each out once, however many items came.
+    QVarLengthArray<QLayout*, 16> paused;
+    for (QWidget* ancestor = this; ancestor && ancestor->isVisible() && ancestor->layout();
+         ancestor = ancestor->parentWidget()) {
+        if (ancestor->layout()->isEnabled()) {
+            ancestor->layout()->setEnabled(false);
+            paused.append(ancestor->layout());
+        }
+        if (ancestor->isWindow()) {
+            break;
+        }
+    }
+    w->show();
+    for (QLayout* layout : paused) {
+        layout->setEnabled(true);
+    }
 }
 
 void ReorderWidget::removeWidget(QWidget* w, bool unparent)
@@ -118,6 +152,9 @@ void ReorderWidget::setReorderMode(int mode)
 void ReorderWidget::setDropIndicatorThickness(int thickness)
 {
     dropIndicatorThickness = thickness;
+    if (!dropIndicator) {
+        return;
+    }
     if (_isVertical()) {
         dropIndicator->setFixedHeight(thickness);
     } else {
@@ -231,11 +268,20 @@ void ReorderWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if (reorderInProgress) {
         emit draggingToPoint(currentMousePos);
-        moveWidgetToIndex(dropIndicator, _dropIndexFor(currentMousePos));
+        moveWidgetToIndex(_dropIndicatorLabel(), _dropIndexFor(currentMousePos));
         _moveDragLabel();
         update();
     }
     event->accept();
+}
+
+void ReorderWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt's default takes the double click for a press, which would arm a
+    // drag here and keep the click from the item around the list (an output
+    // item activates its output on a double click). The press before it has
+    // armed a drag already where one can start.
+    event->ignore();
 }
 
 void ReorderWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -301,7 +347,7 @@ void ReorderWidget::_startDrag()
     dragLabel->show();
     dragLabel->raise();
 
-    insertWidget(dropIndicator, _dropIndexFor(currentMousePos));
+    insertWidget(_dropIndicatorLabel(), _dropIndexFor(currentMousePos));
     update();
 }
 

@@ -103,8 +103,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Passed on: a double click is never the start of a drag.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QLabel* _dropIndicatorLabel();
+    void _showWithoutLayingOut(QWidget* w);
     void _startDrag();
     void _finishDrag();
     // Ends a drag whose candidate went away: no request, nothing touched.
@@ -124,7 +128,7 @@ private:
     QPoint currentMousePos{-1, -1};
     bool reorderInProgress = false;
     QPixmap dragPixmap;
-    QLabel* dropIndicator = nullptr;
+    QLabel* dropIndicator = nullptr; // made for the first drag
     int dropIndicatorThickness = 7;
     QLabel* dragLabel = nullptr;
     QBoxLayout* boxLayout = nullptr;

@@ -68,6 +68,21 @@ QDomElement firstElement(const QDomDocument& doc, const QString& tag)
     return doc.elementsByTagName(tag).item(0).toElement();
 }
 
+// The column (from 1) of the n-th occurrence (from 1) of a piece of a
+// one-line document.
+int columnOf(const QByteArray& data, const QByteArray& piece, int occurrence)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < occurrence; ++i)
+        at = data.indexOf(piece, at + 1);
+    return int(at) + 1;
+}
+
+QString at(const QString& reason, int column)
+{
+    return QStringLiteral("%1 at line 1, column %2.").arg(reason).arg(column);
+}
+
 } // namespace
 
 class SetupXmlLoaderTest : public QObject
@@ -245,6 +260,62 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << fewAttributes << "The document has more than 5 attributes at line 3, column 2." << 3
         << 2;
 
+    // What a document makes, counted as the element readers would build it.
+    SetupXmlLimits fewItems;
+    fewItems.maxItemsPerList = 3;
+    const QByteArray fourOutputs =
+        "<MIDIRoute><MIDIOutputs>" + repeated("<MIDIOutput/>", 4) + "</MIDIOutputs></MIDIRoute>";
+    QTest::newRow("more outputs in an input than a list may hold")
+        << fourOutputs << fewItems
+        << at("An input holds more than 3 outputs", columnOf(fourOutputs, "<MIDIOutput/>", 4)) << 1
+        << columnOf(fourOutputs, "<MIDIOutput/>", 4);
+    // The readers take every patch anywhere below the container.
+    const QByteArray hiddenPatches = "<MIDIPatchTargets><a>" + repeated("<MIDIPatchTarget/>", 2) +
+                                     "</a><b>" + repeated("<MIDIPatchTarget/>", 2) +
+                                     "</b></MIDIPatchTargets>";
+    QTest::newRow("patches of a list hidden below other elements")
+        << hiddenPatches << fewItems
+        << at("An output holds more than 3 patches",
+              columnOf(hiddenPatches, "<MIDIPatchTarget/>", 4))
+        << 1 << columnOf(hiddenPatches, "<MIDIPatchTarget/>", 4);
+
+    SetupXmlLimits fewObjects;
+    fewObjects.maxObjects = 5;
+    const QByteArray sixObjects =
+        "<MIDIRoutingSetup><MIDIRoutes><MIDIRoute><MIDIOutputs><MIDIOutput><MIDIPatchTargets>"
+        "<MIDIPatchTarget><MIDIDataTransforms>" +
+        repeated("<MIDIDataTransform/>", 3) +
+        "</MIDIDataTransforms></MIDIPatchTarget></MIDIPatchTargets></MIDIOutput></MIDIOutputs>"
+        "</MIDIRoute></MIDIRoutes></MIDIRoutingSetup>";
+    const QString moreThanFive = QStringLiteral(
+        "The document holds more than 5 inputs, outputs, patches, initializers and transforms "
+        "in all");
+    QTest::newRow("more objects in all than a document may make")
+        << sixObjects << fewObjects
+        << at(moreThanFive, columnOf(sixObjects, "<MIDIDataTransform/>", 3)) << 1
+        << columnOf(sixObjects, "<MIDIDataTransform/>", 3);
+    // A transform inside two containers is made for each of them.
+    const QByteArray nested = "<MIDIPatchTarget><MIDIDataTransforms><MIDIDataTransforms>" +
+                              repeated("<MIDIDataTransform/>", 3) +
+                              "</MIDIDataTransforms></MIDIDataTransforms></MIDIPatchTarget>";
+    QTest::newRow("objects in nested containers count once per container")
+        << nested << fewObjects << at(moreThanFive, columnOf(nested, "<MIDIDataTransform/>", 3))
+        << 1 << columnOf(nested, "<MIDIDataTransform/>", 3);
+
+    SetupXmlLimits shortNames;
+    shortNames.maxNameLength = 8;
+    const QByteArray longName = "<MIDIRoute name=\"123456789\"/>";
+    QTest::newRow("a name longer than the limit")
+        << longName << shortNames
+        << at("A name is longer than 8 characters", columnOf(longName, "123", 1)) << 1
+        << columnOf(longName, "123", 1);
+    const QByteArray longPortName =
+        "<MIDIPatchTarget name=\"Lead\" midiOutputPortName='Synth A &amp; B'/>";
+    QTest::newRow("a port name longer than the limit")
+        << longPortName << shortNames
+        << at("A name is longer than 8 characters", columnOf(longPortName, "Synth", 1)) << 1
+        << columnOf(longPortName, "Synth", 1);
+
     SetupXmlLimits fewBytes;
     fewBytes.maxBytes = 100;
     QTest::newRow("more bytes than the cap")
@@ -270,6 +341,9 @@ void SetupXmlLoaderTest::refusesHostileDocuments()
         QCOMPARE(result.errorMessage, reason);
     QCOMPARE(result.errorLine, line);
     QCOMPARE(result.errorColumn, column);
+    // Entities are a fault in the text; everything else here is a size.
+    QCOMPARE(result.exceedsLimit,
+             !result.errorMessage.startsWith("The document declares entities"));
 }
 
 // Each row is exactly as deep as its limit, so a scan that mistook a
@@ -319,6 +393,23 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
     nine.maxDepth = 8;
     QVERIFY(!parseSetupXml(setup, nine).isValid());
     QVERIFY(parseSetupXml(setup).isValid());
+
+    // Exactly as many objects per list and in all, and names exactly as
+    // long, as the limits allow; a reference counts as one character, and
+    // values other than names are not names.
+    SetupXmlLimits made;
+    made.maxItemsPerList = 3;
+    made.maxObjects = 6;
+    made.maxNameLength = 8;
+    const QByteArray atTheLimits =
+        "<MIDIRoute name=\"&amp;&amp;&amp;&amp;&#x26;&#38;&lt;&gt;\"><MIDIOutputs>"
+        "<MIDIOutput note=\"not a name, and longer than eight\"/><MIDIOutput/><MIDIOutput>"
+        "<MIDIPatchTargets><MIDIPatchTarget/><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+        "</MIDIOutputs></MIDIRoute>";
+    const SetupXmlParseResult atLimits = parseSetupXml(atTheLimits, made);
+    QVERIFY2(atLimits.isValid(), qPrintable(atLimits.errorMessage));
+    QCOMPARE(atLimits.outline.rootName, QStringLiteral("&&&&&&<>"));
+    QCOMPARE(atLimits.outline.numPatchTargets, 2);
 
     SetupXmlLimits exact;
     exact.maxBytes = 12;
@@ -481,7 +572,7 @@ void SetupXmlLoaderTest::refusesOversizedFileWithoutReadingIt()
 
     const SetupXmlParseResult result = readSetupXmlFile(file.fileName());
     QCOMPARE(result.errorMessage,
-             QStringLiteral("The document is larger than the limit of 64 MB."));
+             QStringLiteral("The document is larger than the limit of 16 MB."));
     QCOMPARE(result.errorLine, 0);
 }
 

@@ -368,15 +368,29 @@ void TestOutputList::activationGestures_data()
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("activates");
+    QTest::addColumn<int>("patches");
 
-    QTest::newRow("left press on the status icon") << "icon press" << int(Qt::LeftButton) << true;
-    QTest::newRow("right press on the status icon") << "icon press" << int(Qt::RightButton) << true;
+    QTest::newRow("left press on the status icon")
+        << "icon press" << int(Qt::LeftButton) << true << 2;
+    QTest::newRow("right press on the status icon")
+        << "icon press" << int(Qt::RightButton) << true << 2;
     QTest::newRow("middle press on the status icon")
-        << "icon press" << int(Qt::MiddleButton) << true;
-    QTest::newRow("press on the free area") << "free press" << int(Qt::LeftButton) << false;
-    QTest::newRow("double click on the free area") << "free double" << int(Qt::LeftButton) << true;
+        << "icon press" << int(Qt::MiddleButton) << true << 2;
+    QTest::newRow("press on the free area") << "free press" << int(Qt::LeftButton) << false << 2;
+    QTest::newRow("double click on the free area")
+        << "free double" << int(Qt::LeftButton) << true << 2;
     QTest::newRow("double click on the name renames")
-        << "name double" << int(Qt::LeftButton) << false;
+        << "name double" << int(Qt::LeftButton) << false << 2;
+    // The patch list took a double click on a patch for the press of a drag
+    // as soon as it held two patches, and the output stayed inactive.
+    QTest::newRow("double click on the only patch")
+        << "patch double" << int(Qt::LeftButton) << true << 1;
+    QTest::newRow("double click on one of two patches")
+        << "patch double" << int(Qt::LeftButton) << true << 2;
+    QTest::newRow("double click on one of five patches")
+        << "patch double" << int(Qt::LeftButton) << true << 5;
+    QTest::newRow("press on one of two patches")
+        << "patch press" << int(Qt::LeftButton) << false << 2;
 }
 
 void TestOutputList::activationGestures()
@@ -384,8 +398,9 @@ void TestOutputList::activationGestures()
     QFETCH(QString, gesture);
     QFETCH(int, button);
     QFETCH(bool, activates);
+    QFETCH(int, patches);
 
-    build(3);
+    build(3, {2, 2, patches});
     QWidget* target = item(2);
     QPoint at = freeSpot(target);
     if (gesture.startsWith(QLatin1String("icon"))) {
@@ -394,6 +409,10 @@ void TestOutputList::activationGestures()
     } else if (gesture.startsWith(QLatin1String("name"))) {
         target = child<MIDIObjNameLabel>(2, "nameLabel");
         at = QPoint(5, target->height() / 2);
+    } else if (gesture.startsWith(QLatin1String("patch"))) {
+        target = item(2)->getPatchStackWidget()->getWidgetAtIndex(patches - 1);
+        at = freeSpot(target);
+        QVERIFY(!target->childAt(at));
     }
     const QPoint pos = inList(target, at);
     QWindow* window = list->windowHandle();

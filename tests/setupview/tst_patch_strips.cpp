@@ -3,6 +3,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
 #include "model/MIDIPatchTarget.h"
+#include "model/SetupXml.h"
 #include "setupview/InitializerStripWidget.h"
 #include "setupview/InitializerWidget.h"
 #include "setupview/MIDIPatchTargetWidget.h"
@@ -99,6 +100,7 @@ private slots:
     void remove();
     void removeMenuRunsOnRightClick();
     void draggingAButtonReordersWithoutAClick();
+    void stripAsLongAsAPatchMayHoldPaints();
 
 private:
     QWindow* window() const { return f->window()->windowHandle(); }
@@ -442,6 +444,23 @@ void TestPatchStrips::draggingAButtonReordersWithoutAClick()
     QCOMPARE(clicked.count(), 0);
     QCOMPARE(openEditors(patch()), (BoolList{false, false, false}));
     QVERIFY(!first->isDown());
+}
+
+// A patch of 50,000 transforms overflowed the stack while its strip was
+// painted (Qt paints siblings with one nested call each). As many as the
+// loader lets a patch hold must paint.
+void TestPatchStrips::stripAsLongAsAPatchMayHoldPaints()
+{
+    const int count = SetupXmlLimits().maxItemsPerList;
+    while (patch()->getNumMIDIDataTransforms() < count) {
+        patch()->createNewMIDIDataTransform(QStringLiteral("Transpose"));
+    }
+    QCOMPARE(transformStrip()->getNumWidgets(), count);
+    QCoreApplication::processEvents();
+    const QImage shown = f->window()->grab().toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(transformButton(count - 1)->getMIDIDataTransform(),
+             patch()->getMIDIDataTransformAtIndex(count - 1));
 }
 
 QTEST_MAIN(TestPatchStrips)

@@ -1,0 +1,450 @@
+// What opening a setup file costs: the read and the building of the setup
+// view's widgets (laid out and painted once, offscreen), for setups at and
+// beyond the loader's limits, and for a realistic one. Each case runs in a
+// child process of its own, so its peak memory (VmHWM) is its own.
+//
+//   setup_open_bench [benchmark options]   every case, then a summary
+//   setup_open_bench --open FILE           one open in this process; prints
+//                                          one "result ..." line
+//
+// Run it through bench/run-setup-open-bench.sh. The goal: whatever the
+// loader accepts opens in under 5 s and under 512 MB; what it refuses, it
+// refuses at once.
+
+#include "midi/MIDIPortIOManager.h"
+#include "midi/MIDIPortInfo.h"
+#include "midi/StatusManager.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupFileReaderWriter.h"
+#include "model/SetupXml.h"
+#include "processing/InitializerRegistry.h"
+#include "processing/TransformRegistry.h"
+#include "setupview/CurrentRoutingSetupWidget.h"
+#include "widgets/ApplicationLook.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double GoalSeconds = 5.0;
+constexpr double GoalMegabytes = 512.0;
+
+// ---- the files ------------------------------------------------------------------
+
+struct Shape
+{
+    int inputs = 1;
+    int outputsPerInput = 1;
+    int patchesPerOutput = 1;
+    int transformsPerPatch = 0;
+    // Every transform of this kind; empty: a mix of the kinds a player uses.
+    QString transformKind;
+    int nameLength = 0;                // 0: short names
+    QChar nameFill = QLatin1Char('x'); // what long names are made of
+};
+
+struct Case
+{
+    std::string name;
+    Shape shape;
+    QString path;
+    bool parserLimits = false; // the text of parserLimitsText() instead
+};
+
+QString nameFor(const QString& base, int index, int length, QChar fill)
+{
+    QString name = base + QLatin1Char(' ') + QString::number(index + 1);
+    if (length > name.size())
+        name += QString(length - name.size(), fill);
+    return name;
+}
+
+QByteArray transformElement(const QString& kind)
+{
+    return "      <MIDIDataTransform name=\"" + kind.toUtf8() +
+           "\" showingInnards=\"1\" bypass=\"0\" byte1=\"0\" byte2=\"127\" byte3=\"0\" "
+           "int1=\"2\" int2=\"0\"/>\n";
+}
+
+// The text a saved setup has (short of the value maps, which read as the
+// kinds' defaults when absent): every list open, ports named.
+// One input with one output and patch, and beside it as many elements of
+// no kind the readers know, with as many attributes, as the parser takes:
+// QDom holds them all although nothing is made of them.
+QByteArray parserLimitsText()
+{
+    const SetupXmlLimits limits;
+    const qint64 elements = limits.maxElements - 16;
+    const qint64 attributesEach = qMax<qint64>(1, (limits.maxAttributes - 64) / elements);
+    QByteArray filler = "<filler";
+    for (qint64 a = 0; a < attributesEach; ++a)
+        filler += " a" + QByteArray::number(a) + "=\"" + QByteArray::number(a) + "\"";
+    filler += "/>\n";
+    QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name=\"bench\">\n"
+                      " <MIDIRoutes>\n  <MIDIRoute name=\"Input 1\"><MIDIOutputs><MIDIOutput>"
+                      "<MIDIPatchTargets><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+                      "</MIDIOutputs></MIDIRoute>\n </MIDIRoutes>\n";
+    text.reserve(text.size() + filler.size() * elements + 32);
+    for (qint64 e = 0; e < elements; ++e)
+        text += filler;
+    text += "</MIDIRoutingSetup>\n";
+    return text;
+}
+
+QByteArray setupText(const Shape& shape)
+{
+    static const QStringList mix = {QStringLiteral("Transpose"), QStringLiteral("Velocity Map"),
+                                    QStringLiteral("CC Map"), QStringLiteral("Note Filter"),
+                                    QStringLiteral("Velocity Filter")};
+    QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n"
+                      "<MIDIRoutingSetup name=\"bench\" showingInnards=\"1\" "
+                      "activeRouteName=\"Input 1\" documentVersion=\"1.0\">\n <MIDIRoutes>\n";
+    int transformIndex = 0;
+    for (int i = 0; i < shape.inputs; ++i) {
+        const QString inputName =
+            i == 0 ? QStringLiteral("Input 1")
+                   : nameFor(QStringLiteral("Input"), i, shape.nameLength, shape.nameFill);
+        text += "  <MIDIRoute name=\"" + inputName.toUtf8() +
+                "\" showingInnards=\"1\" midiPortName=\"Keys In\" midiChannelIndex=\"0\" "
+                "outputActivationMethod=\"1\" outputActivationSpecificity=\"0\">\n"
+                "   <MIDIOutputs>\n";
+        for (int o = 0; o < shape.outputsPerInput; ++o) {
+            text +=
+                "    <MIDIOutput name=\"" +
+                nameFor(QStringLiteral("Output"), o, shape.nameLength, shape.nameFill).toUtf8() +
+                "\" showingInnards=\"1\" isActive=\"" + (o == 0 ? "1" : "0") +
+                "\" mainActivationValue=\"" + QByteArray::number(o % 128) +
+                "\" activationRangeValue=\"" + QByteArray::number(o % 128) +
+                "\">\n     <MIDIPatchTargets>\n";
+            for (int p = 0; p < shape.patchesPerOutput; ++p) {
+                text +=
+                    "      <MIDIPatchTarget name=\"" +
+                    nameFor(QStringLiteral("Patch"), p, shape.nameLength, shape.nameFill).toUtf8() +
+                    "\" showingInnards=\"1\" muted=\"0\" midiOutputPortName=\"Synth " +
+                    (p % 2 ? "B" : "A") + "\" midiChannelIndex=\"" + QByteArray::number(p % 16) +
+                    "\" messageDelayType=\"0\" messageDelay=\"0\">\n"
+                    "       <MIDIPatchInitializers/>\n       <MIDIDataTransforms>\n";
+                for (int t = 0; t < shape.transformsPerPatch; ++t) {
+                    const QString kind = shape.transformKind.isEmpty()
+                                             ? mix.at(transformIndex % mix.size())
+                                             : shape.transformKind;
+                    text += transformElement(kind);
+                    ++transformIndex;
+                }
+                text += "       </MIDIDataTransforms>\n      </MIDIPatchTarget>\n";
+            }
+            text += "     </MIDIPatchTargets>\n    </MIDIOutput>\n";
+        }
+        text += "   </MIDIOutputs>\n  </MIDIRoute>\n";
+    }
+    text += " </MIDIRoutes>\n</MIDIRoutingSetup>\n";
+    return text;
+}
+
+qint64 objectCount(const Shape& s)
+{
+    const qint64 outputs = qint64(s.inputs) * s.outputsPerInput;
+    const qint64 patches = outputs * s.patchesPerOutput;
+    return s.inputs + outputs + patches + patches * s.transformsPerPatch;
+}
+
+std::vector<Case> makeCases()
+{
+    const SetupXmlLimits limits;
+    const int list = limits.maxItemsPerList;
+    const QString filter = QStringLiteral("Velocity Filter");
+    std::vector<Case> cases;
+    const auto add = [&cases](const std::string& name, Shape shape) {
+        cases.push_back({name, shape, QString()});
+    };
+    // The transforms in lists as long as a patch may hold, as many patches
+    // of them in each input as an input may hold ("Velocity Filter", the
+    // kind with the most per-note state).
+    for (int total : {1000, 10000, 100000}) {
+        Shape s;
+        s.transformsPerPatch = qMin(total, list);
+        const int patches = total / s.transformsPerPatch;
+        const int patchesPerInput =
+            qMax(1, int((limits.maxObjectsPerInput - 1) / (s.transformsPerPatch + 1)));
+        s.patchesPerOutput = qMin(patches, patchesPerInput);
+        s.inputs = patches / s.patchesPerOutput;
+        s.transformKind = filter;
+        add("transforms/" + std::to_string(total), s);
+    }
+    {
+        Shape s;
+        s.inputs = list;
+        add("inputs/" + std::to_string(list), s);
+    }
+    {
+        Shape s;
+        s.outputsPerInput = list;
+        add("outputs/" + std::to_string(list), s);
+    }
+    {
+        Shape s;
+        s.patchesPerOutput = list;
+        add("patches/" + std::to_string(list) + " in one output", s);
+    }
+    {
+        // As many patches as one input may hold, all in the view at once.
+        Shape s;
+        s.patchesPerOutput = list;
+        s.outputsPerInput = int(limits.maxObjectsPerInput / (list + 1));
+        add("patches/" + std::to_string(s.outputsPerInput * list) + " in one input", s);
+    }
+    {
+        // As many objects as a setup may hold, as many as an input may hold
+        // in each input.
+        Shape s;
+        s.patchesPerOutput = 4;
+        s.transformsPerPatch = 3;
+        s.outputsPerInput = int(limits.maxObjectsPerInput / (1 + 4 * 4));
+        s.inputs = int(limits.maxObjects / (1 + s.outputsPerInput * 17));
+        add("objects/" + std::to_string(objectCount(s)) + " in " + std::to_string(s.inputs) +
+                " inputs",
+            s);
+        // The same with names as long as the bytes allowed leave room for,
+        // in three-byte characters: the largest file the loader takes.
+        s.nameFill = QChar(0x97F3);
+        const qint64 base = setupText(s).size();
+        s.nameLength =
+            int(qMin<qint64>(limits.maxNameLength,
+                             (limits.maxBytes - base) * 9 / 10 /
+                                 (objectCount(s) - s.inputs * s.outputsPerInput *
+                                                       s.patchesPerOutput * s.transformsPerPatch) /
+                                 3));
+        add("objects/" + std::to_string(objectCount(s)) + ", names of " +
+                std::to_string(s.nameLength) + " characters",
+            s);
+    }
+    {
+        Shape s;
+        s.inputs = 50;
+        s.outputsPerInput = 8;
+        s.patchesPerOutput = 4;
+        s.transformsPerPatch = 3;
+        add("realistic/50x8x4x3", s);
+        s.nameLength = limits.maxNameLength;
+        add("realistic/50x8x4x3, names at the length limit", s);
+    }
+    {
+        cases.push_back({"parser/" + std::to_string(limits.maxElements) + " elements, " +
+                             std::to_string(limits.maxAttributes) + " attributes",
+                         Shape(), QString(), true});
+    }
+    {
+        // The patch that crashed the program while its strip was painted.
+        Shape s;
+        s.transformsPerPatch = 50000;
+        s.transformKind = QStringLiteral("Transpose");
+        add("refused/50000 transforms in one patch", s);
+    }
+    {
+        Shape s;
+        s.outputsPerInput = list + 1;
+        add("refused/" + std::to_string(list + 1) + " outputs", s);
+    }
+    return cases;
+}
+
+// ---- one open, in a child process ---------------------------------------------------
+
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf(field);
+    if (at < 0)
+        return -1;
+    return text.mid(at + qstrlen(field)).trimmed().split(' ').value(0).toLong();
+}
+
+void ignoreSends(int, const midiMessage_t&, void*) {}
+
+int openOnce(int argc, char** argv, const QString& path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    styleTheApplication();
+    registerBuiltInTransforms();
+    registerBuiltInInitializers();
+    MIDIPortInfo::setInstanceBeforeFirstUse(new MIDIPortInfo(
+        {QStringLiteral("Keys In")}, {QStringLiteral("Synth A"), QStringLiteral("Synth B")}));
+    MIDIPortIOManager::GetInstance()->setSendTap(&ignoreSends, nullptr);
+    int messages = 0;
+    QObject::connect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted,
+                     [&messages] { ++messages; });
+
+    // The main window's central area at the main window's size.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new CurrentRoutingSetupWidget(&window);
+    layout->addWidget(view);
+    window.resize(900, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    const long baseline = statusKilobytes("VmHWM:");
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* setup = new MIDIRoutingSetup(QString(), nullptr);
+    SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
+    const bool opened = files->readSetupFromDisk(setup, path);
+    QString error;
+    if (opened) {
+        MIDIRoutingSetupManager::GetInstance()->setCurrentRoutingSetup(setup, true);
+        // Layout requests climb one level per turn of the event loop.
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        (void)window.grab(); // paints every item the panes show
+    } else {
+        error = files->getLastErrorString().section(QLatin1Char('\n'), -1);
+        delete setup;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("result opened=%d seconds=%.4f peakKB=%ld baselineKB=%ld messages=%d error=%s\n",
+                opened ? 1 : 0, seconds, statusKilobytes("VmHWM:"), baseline, messages,
+                qPrintable(error));
+    std::fflush(stdout);
+    // Tearing the view down is not part of opening.
+    std::_Exit(0);
+}
+
+// ---- the cases, as benchmarks ----------------------------------------------------------
+
+struct Outcome
+{
+    bool ran = false;
+    bool opened = false;
+    double seconds = 0;
+    double peakMB = 0;
+    double baselineMB = 0;
+    QString error;
+};
+
+std::map<std::string, Outcome> outcomes;
+QString self;
+
+Outcome runChild(const QString& path)
+{
+    Outcome outcome;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--open"), path});
+    if (!child.waitForFinished(-1))
+        return outcome;
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    static const QRegularExpression line(
+        QStringLiteral("result opened=(\\d) seconds=([\\d.]+) peakKB=(-?\\d+) baselineKB=(-?\\d+) "
+                       "messages=\\d+ error=(.*)"));
+    const QRegularExpressionMatch m = line.match(out);
+    if (!m.hasMatch())
+        return outcome;
+    outcome.ran = true;
+    outcome.opened = m.captured(1) == QLatin1String("1");
+    outcome.seconds = m.captured(2).toDouble();
+    outcome.peakMB = m.captured(3).toDouble() / 1024;
+    outcome.baselineMB = m.captured(4).toDouble() / 1024;
+    outcome.error = m.captured(5).trimmed();
+    return outcome;
+}
+
+void openCase(benchmark::State& state, const Case& c)
+{
+    Outcome outcome;
+    for (auto _ : state) {
+        outcome = runChild(c.path);
+        if (!outcome.ran) {
+            state.SkipWithError("the child process gave no result");
+            return;
+        }
+        state.SetIterationTime(outcome.seconds);
+    }
+    state.counters["objects"] = double(objectCount(c.shape));
+    state.counters["opened"] = outcome.opened ? 1 : 0;
+    state.counters["peak_MB"] = outcome.peakMB;
+    state.counters["baseline_MB"] = outcome.baselineMB;
+    outcomes[c.name] = outcome;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--open")
+        return openOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    self = QCoreApplication::applicationFilePath();
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    std::vector<Case> cases = makeCases();
+    for (Case& c : cases) {
+        c.path = dir.filePath(QString::number(&c - cases.data()) + QStringLiteral(".ms"));
+        QFile file(c.path);
+        const QByteArray text = c.parserLimits ? parserLimitsText() : setupText(c.shape);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(c.path));
+            return 1;
+        }
+    }
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark(("open/" + c.name).c_str(),
+                                     [&c](benchmark::State& state) { openCase(state, c); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const SetupXmlLimits limits;
+    std::printf("\nLimits: %d items per list, %lld objects in all, %lld in one input, names of "
+                "%d characters.\n",
+                limits.maxItemsPerList, static_cast<long long>(limits.maxObjects),
+                static_cast<long long>(limits.maxObjectsPerInput), limits.maxNameLength);
+    std::printf("%-52s %9s %9s %8s %9s  %s\n", "case", "objects", "seconds", "peak MB", "base MB",
+                "outcome");
+    bool withinGoal = true;
+    for (const Case& c : cases) {
+        const auto found = outcomes.find(c.name);
+        if (found == outcomes.end())
+            continue;
+        const Outcome& o = found->second;
+        const bool over = o.seconds > GoalSeconds || o.peakMB > GoalMegabytes;
+        withinGoal = withinGoal && !over;
+        std::printf("%-52s %9lld %9.3f %8.1f %9.1f  %s%s\n", c.name.c_str(),
+                    static_cast<long long>(objectCount(c.shape)), o.seconds, o.peakMB, o.baselineMB,
+                    o.opened ? "opened" : qPrintable("refused: " + o.error),
+                    over ? "  OVER THE GOAL" : "");
+    }
+    std::printf("Goal (under %.0f s and %.0f MB each): %s\n", GoalSeconds, GoalMegabytes,
+                withinGoal ? "met" : "NOT met");
+    return 0;
+}

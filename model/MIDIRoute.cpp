@@ -658,11 +658,14 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
 
     // 5. Forwarding. A note-off also reaches every output that still has
     // notes sounding, so a note released after a switch ends where it began.
+    // The outputs count what sounds per channel and note, so on an input on
+    // any channel a release of another channel's note of the same number
+    // does not end it there.
     if (!consumed) {
         if (noteOff) {
             for (qsizetype i = 0; i < outputs.size(); ++i) {
                 MIDIOutput* output = outputs.at(i);
-                if (output->active || !output->notesSounding.empty())
+                if (output->active || !output->notesSounding.isEmpty())
                     output->handleMIDIMessage(timeStamp, message);
             }
         } else if (activeOutput) {

@@ -134,7 +134,9 @@ bool MIDIRoute::isActivationMethodController() const
 
 BYTE MIDIRoute::getActivationControllerNumber() const
 {
-    return BYTE(activationMethod - ActivationMethodController);
+    // The method comes from the file as any int: unsigned arithmetic wraps
+    // where a signed difference could overflow.
+    return BYTE(unsigned(activationMethod) - unsigned(ActivationMethodController));
 }
 
 bool MIDIRoute::isOutputActivationValueSpecific() const
@@ -208,7 +210,7 @@ QString MIDIRoute::getTextualDescriptionOfOutputs() const
         text = QStringLiteral("Keyswitches:\n");
     else
         text = QStringLiteral("CC%1 Output Activations:\n")
-                   .arg(activationMethod - ActivationMethodController);
+                   .arg(qint64(activationMethod) - ActivationMethodController);
     for (MIDIOutput* output : outputs)
         text += QLatin1Char('\n') + getTextualDescriptionOfOutput(output);
     return text;

@@ -13,9 +13,12 @@
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class ModelJackTest : public QObject
 {
@@ -85,8 +88,11 @@ private slots:
         setup->removeMIDIRoute(route, true);
         QVERIFY(!ports->isInputPortOpen(keyboard->portName()));
         // The note still held from the on-screen keyboard is turned off: no
-        // release can reach it any more.
-        QVERIFY(synthB->waitForMessages(3, Patience));
+        // release can reach it any more. Awaited before the event loop turns:
+        // the input's deletion then closes synthB's port, and RtMidi gives
+        // JACK only a second to pass on what it queued, which a test server
+        // on a loaded machine can miss.
+        QVERIFY(waitOutsideTheEventLoop([&] { return synthB->messageCount() >= 3; }));
         QCOMPARE(synthB->messages().back(), (midiMessage_t{0x85, 62, 127}));
         QVERIFY(jack.waitForCycles(3, Patience));
         synthB->clear();
@@ -104,6 +110,19 @@ private:
     // parallel test run) can hold the server back for seconds. Waits end as
     // soon as the thing awaited is there.
     static constexpr int Patience = 30000;
+
+    // Messages arrive on JACK's threads; no event is processed meanwhile, so
+    // no deferred deletion runs.
+    template <typename Condition> static bool waitOutsideTheEventLoop(Condition condition)
+    {
+        const QDeadlineTimer deadline(Patience);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
 
     // Until the server lists a connection of the port, then a few cycles for
     // the process threads to use it.

@@ -12,9 +12,11 @@
 // and a pass never allocates: room for Capacity held notes. When a new note
 // finds the room full, the note held longest gives way (often one whose
 // release never came, after the input changed port or channel). A kind then
-// treats that note's Note Off as one of a note it never saw, which never
-// leaves a note sounding: a Note Off too many reaches the instrument at
-// worst.
+// treats that note's Note Off as one of a note it never saw: a filter lets it
+// pass (a Note Off too many at worst), Transpose and Converge On Note send it
+// where their setting sends notes now, and should that setting have changed
+// meanwhile, the patch, which keeps what it sent per key, still ends the note
+// the key started.
 //
 // Not thread-safe: used in a pass, or on the GUI thread, under the routing
 // lock.

@@ -12,6 +12,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "processing/HeldNoteValues.h"
 #include "support/HexMessages.h"
 #include "support/NotesLeftSounding.h"
 
@@ -246,6 +247,27 @@ private slots:
             QVERIFY(!output->hasNotesSounding());
             QVERIFY(output->getMIDIPatchTargetAtIndex(0)->getSentNotesSounding().empty());
         }
+    }
+
+    // A transform remembers a bounded number of held notes; past that the
+    // notes held longest give way. Held beyond it, with the amounts changed
+    // meanwhile, every note still ends where it sounds.
+    void moreHeldNotesThanATransformRemembersStillAllEnd()
+    {
+        Rig rig;
+        QStringList presses;
+        QStringList releases;
+        for (int note = 30; note < 30 + HeldNoteValues::Capacity + 8; ++note) {
+            presses << QString("95 %1 64").arg(note, 2, 16);
+            releases << QString("85 %1 00").arg(note, 2, 16);
+        }
+        play(presses);
+        rig.transpose->setInt1(-3);
+        rig.converge->setByte1(50);
+        play(releases);
+        QCOMPARE(leftSounding(), QStringList{});
+        QVERIFY(rig.transposing->getSentNotesSounding().empty());
+        QVERIFY(rig.converging->getSentNotesSounding().empty());
     }
 
     // Fault guarded: muting sent Note Offs on the patch's channel (channel 1

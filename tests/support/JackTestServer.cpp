@@ -165,6 +165,7 @@ bool JackTestServer::_startNamed()
         return false;
     }
     jack_set_process_callback(clock, &JackTestServer::_countCycle, this);
+    jack_set_xrun_callback(clock, &JackTestServer::_countXrun, this);
     if (jack_activate(clock) != 0) {
         error = QStringLiteral("could not activate the cycle clock\n") + _jackdOutput();
         stop();
@@ -248,6 +249,13 @@ int JackTestServer::_countCycle(uint32_t, void* server)
 {
     // JACK's process thread of the clock client.
     static_cast<JackTestServer*>(server)->cyclesRun.fetch_add(1);
+    return 0;
+}
+
+int JackTestServer::_countXrun(void* server)
+{
+    // A JACK thread of the clock client.
+    static_cast<JackTestServer*>(server)->xruns.fetch_add(1);
     return 0;
 }
 

@@ -75,12 +75,18 @@ public:
     // whatever was handed to it before the call.
     bool waitForCycles(int cycles = 3, int timeoutMs = 5000);
 
+    // The cycles the server reported late since it started. The dummy
+    // driver without realtime scheduling runs late on a loaded machine, and
+    // a late cycle can drop the MIDI events of the ports involved.
+    int xrunCount() const { return xruns.load(); }
+
     // The full names of the ports connected to the named port (for instance
     // to see that the program really closed its end of a port).
     QStringList connectionsOf(const QString& portName) const;
 
 private:
     static int _countCycle(uint32_t frames, void* server);
+    static int _countXrun(void* server);
     QString _jackdOutput() const;
 
     Options options;
@@ -95,6 +101,7 @@ private:
     QString error;
     QProcess jackd;
     jack_client_t* clock = nullptr; // counts cycles; also proves the server is up
+    std::atomic<int> xruns{0};
     std::atomic<std::uint64_t> cyclesRun{0};
 };
 

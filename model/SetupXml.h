@@ -33,7 +33,11 @@ constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
 // Tests inject small values.
 struct SetupXmlLimits
 {
-    qint64 maxBytes = 16 * 1024 * 1024;
+    // Every setup the window can make must open again: at the object limit,
+    // with every name at the length limit and every port name as long as
+    // JACK gives (319 bytes), all of characters the writer spends six bytes
+    // on ('"' is written "&quot;"), a setup comes to some 100 MB.
+    qint64 maxBytes = 128 * 1024 * 1024;
     int maxDepth = 16;
     int maxAttributesPerElement = 64;
     qint64 maxElements = 100000;

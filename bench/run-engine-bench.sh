@@ -10,13 +10,9 @@
 # the benchmark is missing. Stops its server however it ends.
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${1:-build-bench}
+BENCH_TARGET=engine_bench
+. bench/build-bench-target.sh
 [ $# -gt 0 ] && shift
-BENCH="$BUILD/bench/engine_bench"
-if [ ! -x "$BENCH" ]; then
-    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_BUILD_BENCH=ON >/dev/null
-    cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target engine_bench
-fi
 
 # One fixed name: JACK frees the registry slot of a killed server only when a
 # server of the same name starts again.

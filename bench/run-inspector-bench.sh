@@ -10,13 +10,9 @@
 # missing.
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${1:-build-bench}
+BENCH_TARGET=inspector_bench
+. bench/build-bench-target.sh
 [ $# -gt 0 ] && shift
-BENCH="$BUILD/bench/inspector_bench"
-if [ ! -x "$BENCH" ]; then
-    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_BUILD_BENCH=ON >/dev/null
-    cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target inspector_bench
-fi
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM

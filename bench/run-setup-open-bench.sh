@@ -9,13 +9,9 @@
 # the benchmark is missing. Needs no MIDI system: the ports are a fixed list.
 set -eu
 cd "$(dirname "$0")/.."
-BUILD=${1:-build-bench}
+BENCH_TARGET=setup_open_bench
+. bench/build-bench-target.sh
 [ $# -gt 0 ] && shift
-BENCH="$BUILD/bench/setup_open_bench"
-if [ ! -x "$BENCH" ]; then
-    cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_BUILD_BENCH=ON >/dev/null
-    cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target setup_open_bench
-fi
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM

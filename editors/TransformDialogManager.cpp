@@ -11,12 +11,19 @@ namespace {
 // Whether a dialog placed at pos shows its title strip on some screen. A
 // setup made on a desk with more or larger screens than the stage laptop
 // remembers places that no screen shows.
+// The place comes from the setup file as any pair of ints, so the strip is
+// compared in 64 bits: a QRect built from it could overflow.
 bool isReachablePlace(const QPoint& pos, const QSize& size)
 {
-    const QRect titleStrip(pos, QSize(size.width(), 30));
+    const qint64 left = pos.x();
+    const qint64 top = pos.y();
+    const qint64 right = left + qMax(size.width(), 1);
+    const qint64 bottom = top + 30;
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (const QScreen* screen : screens) {
-        if (screen->availableGeometry().intersects(titleStrip)) {
+        const QRect area = screen->availableGeometry();
+        if (left < qint64(area.x()) + area.width() && right > area.x() &&
+            top < qint64(area.y()) + area.height() && bottom > area.y()) {
             return true;
         }
     }

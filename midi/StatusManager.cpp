@@ -6,13 +6,24 @@ StatusManager* StatusManager::GetInstance()
     return instance;
 }
 
+StatusManager::PostCatcher StatusManager::postCatcher = nullptr;
+
+void StatusManager::setPostCatcher(PostCatcher catcher)
+{
+    postCatcher = catcher;
+}
+
 void StatusManager::postErrorMessage(const QString& message)
 {
+    if (postCatcher && postCatcher(true, message))
+        return;
     emit errorMessagePosted(message);
 }
 
 void StatusManager::postWarningMessage(const QString& message)
 {
+    if (postCatcher && postCatcher(false, message))
+        return;
     emit warningMessagePosted(message);
 }
 

@@ -24,6 +24,14 @@ public:
     // long the status bar shows the text, in milliseconds (0: until the next).
     void postStatusMessage(const QString& message, int timeOut);
 
+    // Lets the model hold errors and warnings back while it reads a setup or
+    // a payload: a port that fails to open mid-read would otherwise open a
+    // modal box, and run the event loop, over a half-built setup that is not
+    // yet current. The catcher returns true when it kept the message; posts
+    // it does not keep are emitted at once.
+    using PostCatcher = bool (*)(bool isError, const QString& message);
+    static void setPostCatcher(PostCatcher catcher);
+
 signals:
     void statusMessagePosted(QString message);
     void statusMessagePosted(QString message, int timeOut);
@@ -32,6 +40,8 @@ signals:
 
 private:
     StatusManager() = default;
+
+    static PostCatcher postCatcher;
 };
 
 void postErrorMessage(const QString& message);

@@ -18,8 +18,6 @@ constexpr double Pi = 3.14159265358979323846;
 MIDIDataTransform::MIDIDataTransform(QString typeName, QObject* parent)
     : BaseMIDIObject(std::move(typeName), parent)
 {
-    for (midiMessage_t& buffer : generatedMessages)
-        buffer.reserve(3);
     setMappingToDefault();
 }
 
@@ -291,11 +289,21 @@ QString MIDIDataTransform::_withBypassSuffix(const QString& description) const
     return isBypassed() ? description + QStringLiteral(" (bypassed)") : description;
 }
 
+void MIDIDataTransform::_reserveGeneratedMessages()
+{
+    if (generatedMessages)
+        return;
+    generatedMessages = std::make_unique<GeneratedMessagePool>();
+    for (midiMessage_t& buffer : *generatedMessages)
+        buffer.reserve(3);
+}
+
 midiMessage_t* MIDIDataTransform::_takeGeneratedMessage()
 {
+    _reserveGeneratedMessages();
     if (numGeneratedMessages >= GeneratedMessagePoolSize)
         return nullptr;
-    return &generatedMessages[numGeneratedMessages++];
+    return &(*generatedMessages)[size_t(numGeneratedMessages++)];
 }
 
 void MIDIDataTransform::_startGenerating()
@@ -305,7 +313,9 @@ void MIDIDataTransform::_startGenerating()
 
 bool MIDIDataTransform::_isOwnGeneratedMessage(const midiMessage_t* message) const
 {
-    for (const midiMessage_t& buffer : generatedMessages)
+    if (!generatedMessages)
+        return false;
+    for (const midiMessage_t& buffer : *generatedMessages)
         if (&buffer == message)
             return true;
     return false;

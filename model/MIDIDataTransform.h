@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class MIDIOutput;
@@ -44,7 +45,7 @@ class MIDIDataTransform : public BaseMIDIObject
 public:
     // How many messages one transform may generate in one pass; further ones
     // are dropped. Each buffer has room for 3 bytes, so a pass allocates
-    // nothing.
+    // nothing once the pool exists.
     static constexpr int GeneratedMessagePoolSize = 8;
 
     MIDIDataTransform(QString typeName, QObject* parent);
@@ -156,6 +157,11 @@ protected:
     // The description followed by " (bypassed)" while bypassed.
     QString _withBypassSuffix(const QString& description) const;
 
+    // Only the kinds that generate messages hold a pool of buffers for them:
+    // most transforms never do, and a setup may hold a great many. A kind
+    // that generates calls this in its constructor, so that no pass
+    // allocates; otherwise its first _takeGeneratedMessage() makes the pool.
+    void _reserveGeneratedMessages();
     // Pass only. The next free buffer of this pass's pool, or null once the
     // pool is used up. The base walk frees the pool when it starts; a kind
     // that walks the list itself and generates calls _startGenerating() first.
@@ -192,7 +198,8 @@ private:
     // modified and emits for each stored index in order.
     void _storeMapValues(const std::array<int, 128>& values);
 
-    std::array<midiMessage_t, GeneratedMessagePoolSize> generatedMessages;
+    using GeneratedMessagePool = std::array<midiMessage_t, GeneratedMessagePoolSize>;
+    std::unique_ptr<GeneratedMessagePool> generatedMessages;
     int numGeneratedMessages = 0;
     bool editorPositionValid = false;
     QPoint editorPosition{-1, -1};

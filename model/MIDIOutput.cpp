@@ -52,14 +52,12 @@ void populatePatchTargetsElement(MIDIOutput* output, QDomDocument& doc, QDomElem
 MIDIOutput::MIDIOutput(QString name, QObject* parent) : BaseMIDIObject(std::move(name), parent)
 {
     registerModelMetaTypes();
-    notesSounding.reserve(8);
 }
 
 MIDIOutput::MIDIOutput(const QDomElement& element, QObject* parent, int loadIndex)
     : BaseMIDIObject(QString(), parent), loadIndex(loadIndex)
 {
     registerModelMetaTypes();
-    notesSounding.reserve(8);
     initFromDomElement(element);
 }
 
@@ -150,19 +148,25 @@ MIDIRoute* MIDIOutput::getParentMIDIRoute() const
 std::vector<BYTE> MIDIOutput::getNotesSounding() const
 {
     RoutingLock::Locker lock;
-    return notesSounding;
+    return notesSounding.notes();
 }
 
 bool MIDIOutput::isNoteSounding(BYTE note) const
 {
     RoutingLock::Locker lock;
-    return std::find(notesSounding.cbegin(), notesSounding.cend(), note) != notesSounding.cend();
+    return notesSounding.isSounding(note);
+}
+
+bool MIDIOutput::isNoteSounding(BYTE channel, BYTE note) const
+{
+    RoutingLock::Locker lock;
+    return notesSounding.isSounding(channel, note);
 }
 
 bool MIDIOutput::hasNotesSounding() const
 {
     RoutingLock::Locker lock;
-    return !notesSounding.empty();
+    return !notesSounding.isEmpty();
 }
 
 BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE note) const
@@ -170,7 +174,7 @@ BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE note) const
     if (note > 127)
         return 0;
     RoutingLock::Locker lock;
-    return notesSoundingVelocities[note];
+    return notesSounding.velocityOf(note);
 }
 
 bool MIDIOutput::areAllPatchesMutedExcept(MIDIPatchTarget* patch) const
@@ -284,20 +288,12 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
 
 void MIDIOutput::_trackNotes(midiMessage_t* message)
 {
-    // As the message arrived, before any transform. No allocation for up to
-    // the reserved number of sounding notes.
-    if (isNoteOnMessage(message)) {
-        const BYTE note = getNote(message) & 0x7F;
-        notesSounding.push_back(note);
-        notesSoundingVelocities[note] = getVelocity(message);
-    } else if (isNoteOffMessage(message)) {
-        const BYTE note = getNote(message) & 0x7F;
-        const auto it = std::find(notesSounding.begin(), notesSounding.end(), note);
-        if (it != notesSounding.end()) {
-            notesSounding.erase(it);
-            notesSoundingVelocities[note] = 0;
-        }
-    }
+    // As the message arrived, before any transform: the input routes a
+    // release by what its channel and note started here.
+    if (isNoteOnMessage(message))
+        notesSounding.noteOn(getMIDIChannelIndex(message), getNote(message), getVelocity(message));
+    else if (isNoteOffMessage(message))
+        notesSounding.noteOff(getMIDIChannelIndex(message), getNote(message));
 }
 
 void MIDIOutput::_leaveHeldNotes()
@@ -306,7 +302,6 @@ void MIDIOutput::_leaveHeldNotes()
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
-    notesSoundingVelocities.fill(0);
 }
 
 // Patch list ------------------------------------------------------------------

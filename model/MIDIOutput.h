@@ -2,11 +2,11 @@
 
 #include "midi/MIDITypes.h"
 #include "model/BaseMIDIObject.h"
+#include "model/OutputSoundingNotes.h"
 
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <vector>
 
 class MIDIPatchTarget;
@@ -50,10 +50,13 @@ public:
     {
         return int(patches.indexOf(patch));
     }
-    // A copy taken under the lock: the engine changes the live list on
-    // other threads. In arrival order, repeats kept.
+    // GUI thread: copies taken under the lock, as the engine changes the
+    // live record on other threads. Note numbers whatever their channel, in
+    // the order they began to sound, repeats kept.
     std::vector<BYTE> getNotesSounding() const;
+    // On any channel.
     bool isNoteSounding(BYTE note) const;
+    bool isNoteSounding(BYTE channel, BYTE note) const;
     bool hasNotesSounding() const;
     // The velocity of the latest Note On of a sounding note; 0 when none.
     BYTE getVelocityOfNoteSounding(BYTE note) const;
@@ -128,10 +131,9 @@ private:
     BYTE mainActivationValue = 0;
     BYTE activationRangeValue = 0;
     QList<MIDIPatchTarget*> patches;
-    std::vector<BYTE> notesSounding;
-    // Indexed by note; 0 for a note not sounding. A table rather than a hash,
-    // so the receive path never allocates.
-    std::array<BYTE, 128> notesSoundingVelocities{};
+    // By channel and note, so the input finds this output for the release of
+    // each note it started.
+    OutputSoundingNotes notesSounding;
     int loadIndex = -1;
     int colorLabelIndex = -1;
     // Set under the routing lock while the patch list changes. The engine

@@ -139,7 +139,9 @@ bool MIDIRoute::isActivationMethodController() const
 
 BYTE MIDIRoute::getActivationControllerNumber() const
 {
-    return BYTE(activationMethod - ActivationMethodController);
+    // The method comes from the file as any int: unsigned arithmetic wraps
+    // where a signed difference could overflow.
+    return BYTE(unsigned(activationMethod) - unsigned(ActivationMethodController));
 }
 
 bool MIDIRoute::isOutputActivationValueSpecific() const
@@ -213,7 +215,7 @@ QString MIDIRoute::getTextualDescriptionOfOutputs() const
         text = QStringLiteral("Keyswitches:\n");
     else
         text = QStringLiteral("CC%1 Output Activations:\n")
-                   .arg(activationMethod - ActivationMethodController);
+                   .arg(qint64(activationMethod) - ActivationMethodController);
     for (MIDIOutput* output : outputs)
         text += QLatin1Char('\n') + getTextualDescriptionOfOutput(output);
     return text;
@@ -663,11 +665,14 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
 
     // 5. Forwarding. A note-off also reaches every output that still has
     // notes sounding, so a note released after a switch ends where it began.
+    // The outputs count what sounds per channel and note, so on an input on
+    // any channel a release of another channel's note of the same number
+    // does not end it there.
     if (!consumed) {
         if (noteOff) {
             for (qsizetype i = 0; i < outputs.size(); ++i) {
                 MIDIOutput* output = outputs.at(i);
-                if (output->active || !output->notesSounding.empty())
+                if (output->active || !output->notesSounding.isEmpty())
                     output->handleMIDIMessage(timeStamp, message);
             }
         } else if (activeOutput) {

@@ -8,8 +8,19 @@ namespace {
 ReadMessageCollector* innermost = nullptr;
 } // namespace
 
+// What reaches the status hub while a collector is active (a port that the
+// port manager failed to open, say) is collected too.
+bool ReadMessageCollector::_catchPost(bool isError, const QString& message)
+{
+    if (!innermost)
+        return false;
+    (isError ? innermost->errors : innermost->warnings).add(message);
+    return true;
+}
+
 ReadMessageCollector::ReadMessageCollector() : outer(innermost)
 {
+    StatusManager::setPostCatcher(&ReadMessageCollector::_catchPost);
     innermost = this;
 }
 

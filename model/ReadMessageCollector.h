@@ -11,7 +11,8 @@
 // are posted once; several distinct ones go out as one summary.
 //
 // Posting opens modal boxes in the main window, so collecting also keeps
-// them out of the middle of a read. GUI thread only. Collectors nest: the
+// them out of the middle of a read, those posted straight to the status hub
+// (by the port manager) included. GUI thread only. Collectors nest: the
 // innermost one collects, and hands what it holds to the one around it.
 class ReadMessageCollector
 {
@@ -35,6 +36,8 @@ public:
     static constexpr int MaxListedMessages = 10;
 
 private:
+    static bool _catchPost(bool isError, const QString& message);
+
     // Distinct texts in the order of their first post; only the first few
     // are kept, the rest only counted, so a hostile file costs little.
     struct Held

@@ -4,6 +4,7 @@
 #include "midi/RoutingLock.h"
 #include "model/SetupXml.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -61,17 +62,19 @@ bool RemovedNoteOnCounts::shouldRemove(midiMessage_t* noteMessage, bool removeNo
 
 void RemovedNoteOnCounts::_noteOnRemoved(BYTE channel, BYTE note)
 {
-    quint16& count = counts[(channel & 0x0F) * 128 + (note & 0x7F)];
-    if (count < 0xFFFF)
-        ++count;
+    BYTE count = 0;
+    counts.find(channel, note, count);
+    if (count < 0xFF)
+        counts.set(channel, note, BYTE(count + 1));
 }
 
 bool RemovedNoteOnCounts::_takeNoteOff(BYTE channel, BYTE note)
 {
-    quint16& count = counts[(channel & 0x0F) * 128 + (note & 0x7F)];
-    if (count == 0)
+    BYTE count = 0;
+    if (!counts.take(channel, note, count))
         return false;
-    --count;
+    if (count > 1)
+        counts.set(channel, note, BYTE(count - 1));
     return true;
 }
 
@@ -85,22 +88,14 @@ BYTE scaleDownPitchBendValue(unsigned short value)
 NoteTransposer::NoteTransposer(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Transpose"), parent)
 {
-    connect(this, &MIDIDataTransform::int1ValueChangedTo, this,
-            &NoteTransposer::_int1ChangedToSLOT);
-    connect(this, &MIDIDataTransform::int2ValueChangedTo, this,
-            &NoteTransposer::_int2ChangedToSLOT);
-}
-
-void NoteTransposer::initFromDomElement(const QDomElement& elem)
-{
-    MIDIDataTransform::initFromDomElement(elem);
-    _setNumSemitonesOfTranspose();
 }
 
 QString NoteTransposer::getDescriptionString()
 {
-    const int octaves = getInt2();
-    const int semitones = getInt1();
+    // Wide enough for the magnitude of any stored int (a hand-edited file
+    // may hold the most negative one).
+    const qint64 octaves = getInt2();
+    const qint64 semitones = getInt1();
     QString text;
     if (octaves != 0) {
         text += QStringLiteral("Transpose ");
@@ -134,13 +129,13 @@ bool NoteTransposer::_transpose(midiMessage_t* message)
         return true;
     const BYTE channel = getMIDIChannelIndex(message);
     const BYTE note = getNote(message);
-    const int target = int(note & 0x7F) + numSemitonesOfTranspose.load(std::memory_order_relaxed);
+    const int target = int(note & 0x7F) + _numSemitonesOfTranspose();
     const bool inRange = target >= 0 && target <= 127;
     _reportHandled();
 
     if (isNoteOnMessage(message)) {
         // Shifted past either end: no neighbouring note stands in for it.
-        sentNotes.at(channel, note) = inRange ? BYTE(target) : SentNoteTable::DroppedNote;
+        sentNotes.remember(channel, note, inRange ? BYTE(target) : SentNoteTable::DroppedNote);
         if (!inRange)
             return false;
         setNote(message, BYTE(target));
@@ -161,19 +156,15 @@ bool NoteTransposer::_transpose(midiMessage_t* message)
     return true;
 }
 
-void NoteTransposer::_int1ChangedToSLOT(int)
+int NoteTransposer::_numSemitonesOfTranspose() const
 {
-    _setNumSemitonesOfTranspose();
-}
-
-void NoteTransposer::_int2ChangedToSLOT(int)
-{
-    _setNumSemitonesOfTranspose();
-}
-
-void NoteTransposer::_setNumSemitonesOfTranspose()
-{
-    numSemitonesOfTranspose.store(getInt2() * 12 + getInt1(), std::memory_order_relaxed);
+    // int1 and int2 have no range in the file, so the total is taken in 64
+    // bits and held to one step past the widest move between two notes:
+    // every total beyond it drops every note, as any out-of-range one does,
+    // and note + total stays far from overflow. The stored values stay as
+    // read.
+    const qint64 total = qint64(getInt2()) * 12 + getInt1();
+    return int(std::clamp<qint64>(total, -128, 128));
 }
 
 void NoteTransposer::_bypassStateChanged()
@@ -203,7 +194,7 @@ void ConvergeOnNote::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
     const BYTE note = getNote(message);
     const BYTE target = getByte1();
     if (isNoteOnMessage(message)) {
-        sentNotes.at(channel, note) = target;
+        sentNotes.remember(channel, note, target);
         setNote(message, target);
     } else {
         // Where its Note On went, also after the target changed.
@@ -240,6 +231,7 @@ void VelocityMapping::transformThisIfYouCan(midiMessage_t* message, midiMessageL
 VelocityToCC::VelocityToCC(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Velocity To CC"), parent)
 {
+    _reserveGeneratedMessages();
     byte1 = 11;
 }
 
@@ -287,6 +279,7 @@ void VelocityFromCC::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
 MakeMonophonic::MakeMonophonic(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Make Monophonic"), parent)
 {
+    _reserveGeneratedMessages();
 }
 
 void MakeMonophonic::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList)
@@ -615,6 +608,7 @@ void CCMapping::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t*
 
 CCCopy::CCCopy(QObject* parent) : MIDIDataTransform(QStringLiteral("CC Copy"), parent)
 {
+    _reserveGeneratedMessages();
     byte1 = 1;
     byte2 = 11;
 }
@@ -698,6 +692,7 @@ void PitchChangeInverter::transformThisIfYouCan(midiMessage_t* message, midiMess
 PitchChangeToCC::PitchChangeToCC(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Pitch Change To CC"), parent)
 {
+    _reserveGeneratedMessages();
     byte1 = 1;
 }
 
@@ -734,6 +729,7 @@ void IgnorePitchChange::transformWhatYouCan(midiMessageList_t* messageList)
 ChannelAftertouchToCC::ChannelAftertouchToCC(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Channel Aftertouch To CC"), parent)
 {
+    _reserveGeneratedMessages();
     byte1 = 1;
 }
 

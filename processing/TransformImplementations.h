@@ -16,31 +16,32 @@
 // bypass flag changes (a bypassed transform sees nothing).
 
 #include "model/MIDIDataTransform.h"
+#include "processing/HeldNoteValues.h"
 
 #include <array>
 
 // Per channel and incoming note: the note a Note On left as, so its Note Off
-// follows it after the setting has changed.
+// follows it after the setting has changed. A Note Off whose Note On is not
+// remembered (never seen, or given way in a full table) goes where the
+// setting sends it now.
 class SentNoteTable
 {
 public:
-    static constexpr BYTE NoNote = 0xFF;      // no Note On seen
+    static constexpr BYTE NoNote = 0xFF;      // no Note On remembered
     static constexpr BYTE DroppedNote = 0xFE; // the Note On was dropped
 
-    SentNoteTable() { clear(); }
-    void clear() { notes.fill(NoNote); }
-    BYTE& at(BYTE channel, BYTE note) { return notes[(channel & 0x0F) * 128 + (note & 0x7F)]; }
-    // For a Note Off: what its Note On became (NoNote when none was seen),
-    // forgotten from now on.
+    void clear() { notes.clear(); }
+    void remember(BYTE channel, BYTE note, BYTE sentAs) { notes.set(channel, note, sentAs); }
+    // For a Note Off: what its Note On became (NoNote when none is
+    // remembered), forgotten from now on.
     BYTE take(BYTE channel, BYTE note)
     {
-        const BYTE remembered = at(channel, note);
-        at(channel, note) = NoNote;
-        return remembered;
+        BYTE remembered = NoNote;
+        return notes.take(channel, note, remembered) ? remembered : NoNote;
     }
 
 private:
-    std::array<BYTE, 16 * 128> notes;
+    HeldNoteValues notes;
 };
 
 // Per channel and note: how many Note Ons a filter removed whose Note Offs
@@ -48,11 +49,10 @@ private:
 class RemovedNoteOnCounts
 {
 public:
-    RemovedNoteOnCounts() { clear(); }
-    void clear() { counts.fill(0); }
+    void clear() { counts.clear(); }
     // For a note message: a Note On goes when removeNoteOn says so, and is
     // counted; a Note Off goes only when a removed Note On of its note is
-    // waiting for it.
+    // waiting for it (so a Note Off is never taken from a note that sounds).
     bool shouldRemove(midiMessage_t* noteMessage, bool removeNoteOn);
 
 private:
@@ -60,7 +60,7 @@ private:
     // True, and one fewer, when a removed Note On of this note is waiting.
     bool _takeNoteOff(BYTE channel, BYTE note);
 
-    std::array<quint16, 16 * 128> counts;
+    HeldNoteValues counts;
 };
 
 // The high 7 bits of a 14-bit pitch-bend value, as a controller value.
@@ -77,24 +77,21 @@ class NoteTransposer : public MIDIDataTransform
 public:
     explicit NoteTransposer(QObject* parent);
 
-    void initFromDomElement(const QDomElement& elem) override;
     QString getDescriptionString() override;
     void transformWhatYouCan(midiMessageList_t* messageList) override;
 
     int getSemitoneTransposeAmount() const { return getInt1(); }
     int getOctaveTransposeAmount() const { return getInt2(); }
 
-private slots:
-    void _int1ChangedToSLOT(int newVal);
-    void _int2ChangedToSLOT(int newVal);
-
 private:
-    void _setNumSemitonesOfTranspose();
+    // The total, 12 int2 + int1, held to -128..128. Taken from the two
+    // parameters in each pass rather than kept up to date by connections to
+    // its own change signals: those cost more than the rest of a transform.
+    int _numSemitonesOfTranspose() const;
     // False when the message must be dropped.
     bool _transpose(midiMessage_t* message);
     void _bypassStateChanged() override;
 
-    std::atomic<int> numSemitonesOfTranspose{0};
     SentNoteTable sentNotes;
 };
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -390,12 +391,23 @@ private slots:
         QTRY_VERIFY(!light->isLit());
     }
 
-    // Regression: a place remembered on a desk with more screens opened the
-    // dialog where no screen shows it, out of the user's reach.
+    void unreachablePlaceIsNotUsed_data()
+    {
+        QTest::addColumn<QPoint>("place");
+        // Regression: a place remembered on a desk with more screens opened
+        // the dialog where no screen shows it, out of the user's reach.
+        QTest::newRow("another desk's screen") << QPoint(-4000, 3000);
+        // Regression: a hand-edited place at the integer limits overflowed
+        // the check's rectangle.
+        QTest::newRow("largest ints") << QPoint(INT_MAX, INT_MAX);
+        QTest::newRow("smallest ints") << QPoint(INT_MIN, INT_MIN);
+    }
+
     void unreachablePlaceIsNotUsed()
     {
+        QFETCH(QPoint, place);
         MIDIDataTransform* mdt = add("CC Copy");
-        mdt->setEditorPosition(QPoint(-4000, 3000));
+        mdt->setEditorPosition(place);
         editMIDIDataTransform(mdt);
         QDialog* dialog = manager()->getEditorForTransform(mdt);
         const QRect screen = dialog->screen()->availableGeometry();

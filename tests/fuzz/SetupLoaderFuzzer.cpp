@@ -47,6 +47,35 @@ QByteArray setupFileText(MIDIRoutingSetup* setup)
     return serializeSetupXml(doc);
 }
 
+// Whatever a file stores reaches arithmetic only when it is used: every
+// object describes itself, and a few messages of each kind run through each
+// output in turn, so the transforms and initializers compute with the stored
+// values. (A delayed patch only queues them: no event loop runs here.)
+void exerciseInput(MIDIRoute* route)
+{
+    route->getTextualDescriptionOfOutputs();
+    static const midiMessage_t messages[] = {{0x90, 60, 100}, {0x90, 0, 1},   {0x90, 127, 127},
+                                             {0xB0, 1, 64},   {0xE0, 0, 0},   {0xE0, 127, 127},
+                                             {0xD0, 0x40},    {0xA0, 60, 64}, {0xC0, 5},
+                                             {0x80, 60, 0},   {0x80, 0, 0},   {0x90, 127, 0}};
+    for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
+        MIDIOutput* output = route->getMIDIOutputAtIndex(o);
+        route->getTextualDescriptionOfOutput(output);
+        for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p) {
+            MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(p);
+            for (int i = 0; i < patch->getNumMIDIPatchInitializers(); ++i)
+                patch->getMIDIPatchInitializerAtIndex(i)->getDescriptionString();
+            for (int t = 0; t < patch->getNumMIDIDataTransforms(); ++t)
+                patch->getMIDIDataTransformAtIndex(t)->getDescriptionString();
+        }
+        // Made active again before each message: a note may be a keyswitch.
+        for (midiMessage_t message : messages) {
+            output->setActive(true);
+            route->injectMessage(&message);
+        }
+    }
+}
+
 void readAsSetupFile(const SetupXmlParseResult& loaded)
 {
     if (!loaded.isValid())
@@ -57,6 +86,8 @@ void readAsSetupFile(const SetupXmlParseResult& loaded)
     MIDIRoutingSetup setup(QString(), nullptr);
     ProgressReporter reporter;
     setup.initFromDomElement(loaded.document.documentElement(), &reporter);
+    for (int r = 0; r < setup.getNumMIDIRoutes(); ++r)
+        exerciseInput(setup.getMIDIRouteAtIndex(r));
     // What the model writes must load again.
     const SetupXmlParseResult again = parseSetupXml(setupFileText(&setup));
     if (!again.isValid() || !isSetupDocument(again.document)) {
@@ -82,12 +113,16 @@ void readAsPayloads(const QByteArray& bytes, const QString& rootTag)
             delete pasted;
             route->injectNoteOnMessage(60, 100);
             route->injectNoteOffMessage(60);
+            // Pasted again, and played through this time.
+            if (MIDIOutput* again = createMIDIOutputFromPayload(bytes, route)) {
+                route->addMIDIOutput(again);
+                exerciseInput(route);
+            }
         }
     } else if (rootTag == QLatin1String(MIDIPatchTargetPayloadRootTag)) {
         if (MIDIPatchTarget* pasted = createMIDIPatchTargetFromPayload(bytes, output)) {
             output->addMIDIPatchTarget(pasted);
-            route->injectNoteOnMessage(60, 100);
-            route->injectNoteOffMessage(60);
+            exerciseInput(route);
             makeMIDIPatchTargetPayload(pasted);
         }
     } else if (rootTag == QLatin1String(MIDIPatchTargetListPayloadRootTag)) {
@@ -100,6 +135,7 @@ void readAsPayloads(const QByteArray& bytes, const QString& rootTag)
         }
         for (MIDIPatchTarget* patch : pasted)
             output->addMIDIPatchTarget(patch);
+        exerciseInput(route);
         makeMIDIPatchTargetListPayload(output);
     }
     delete route;

@@ -64,9 +64,11 @@ int stressSeconds()
     return ok && seconds > 0 ? seconds : 6;
 }
 
-// A player on one keyboard: presses and releases notes on three channels,
-// moves controllers and the pitch bend, and now and then taps a keyswitch.
-// Paced to stay well inside RtMidi's send buffer.
+// A player on one keyboard (a merged controller): presses and releases notes
+// on all sixteen channels, moves controllers and the pitch bend, and now and
+// then taps a keyswitch. The inputs on any channel hear every channel at
+// once, and channels share note numbers. Paced to stay well inside RtMidi's
+// send buffer.
 class Player
 {
 public:
@@ -92,7 +94,7 @@ public:
 private:
     void _playOne()
     {
-        const BYTE channel = BYTE(_below(3));
+        const BYTE channel = BYTE(_below(16));
         const int choice = _below(100);
         if (choice < 45) {
             const BYTE note = BYTE(LowestNote + _below(HighestNote - LowestNote + 1));
@@ -219,7 +221,9 @@ void EngineStressTest::buildSetup()
         for (int i = 0; i < 3; ++i) {
             auto* output = new MIDIOutput(QString("O%1").arg(i), route);
             output->setMainActivationValue(BYTE(FirstKeyswitch + i));
-            auto* patch = new MIDIPatchTarget(synths[size_t(i)]->portName(), BYTE(i), "P", nullptr);
+            // The first keeps the incoming channels apart at its synth.
+            auto* patch = new MIDIPatchTarget(synths[size_t(i)]->portName(),
+                                              i == 0 ? AnyMIDIChannel : BYTE(i), "P", nullptr);
             patch->createNewMIDIDataTransform("Transpose")->setInt1(i);
             patch->createNewMIDIPatchInitializer("Program Change")->setByte1(BYTE(i));
             output->addMIDIPatchTarget(patch);

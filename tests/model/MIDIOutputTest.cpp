@@ -137,6 +137,31 @@ private slots:
         QCOMPARE(received.count(), 8);
     }
 
+    // Fault guarded: notes were kept by number only, so a release on one
+    // channel ended another channel's note of that number. The queries by
+    // number (the keyboard panel's) still see every channel.
+    void soundingNotesAreKeptPerChannel()
+    {
+        MIDIOutput output("Out", nullptr);
+        handle(&output, {0x91, 60, 100});
+        handle(&output, {0x92, 60, 80});
+        handle(&output, {0x92, 62, 70});
+        QCOMPARE(output.getNotesSounding(), (std::vector<BYTE>{60, 60, 62}));
+
+        handle(&output, {0x83, 60, 0}); // no channel 4 note: nothing ends
+        handle(&output, {0x82, 60, 0});
+        QVERIFY(output.isNoteSounding(1, 60));
+        QVERIFY(!output.isNoteSounding(2, 60));
+        QVERIFY(output.isNoteSounding(60));
+        QCOMPARE(output.getNotesSounding(), (std::vector<BYTE>{60, 62}));
+        QCOMPARE(int(output.getVelocityOfNoteSounding(62)), 70);
+
+        handle(&output, {0x91, 60, 0});
+        handle(&output, {0x82, 62, 0});
+        QVERIFY(!output.hasNotesSounding());
+        QVERIFY(!output.isNoteSounding(60));
+    }
+
     void theLastPatchAlwaysStays()
     {
         MIDIOutput* output = makeOutput({{"P1", "Synth A", 0}});

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
 // An output with one patch on the given port and channel.
@@ -219,6 +221,10 @@ private slots:
         QTest::newRow("controller values") << 66 << 0 << "CC64 Output Activations:\n\nA: 0\nB: 60";
         QTest::newRow("controller ranges")
             << 66 << 1 << "CC64 Output Activations:\n\nA: 0-9\nB: 60-64";
+        // Fault guarded: the controller number of a hand-edited method at the
+        // bottom of int was computed past its range.
+        QTest::newRow("smallest int")
+            << INT_MIN << 0 << "CC-2147483650 Output Activations:\n\nA: 0\nB: 60";
     }
 
     void outputDescriptions()
@@ -248,6 +254,9 @@ private slots:
         QTest::newRow("CC0") << 2 << false << false << true << 0;
         QTest::newRow("CC119") << 121 << false << false << true << 119;
         QTest::newRow("beyond") << 122 << false << false << false << 120;
+        // Fault guarded: a hand-edited method at the bottom of int overflowed
+        // on its way to a controller number (it wraps, and switches nothing).
+        QTest::newRow("smallest int") << INT_MIN << false << false << false << 254;
     }
 
     void activationMethodsAndTheirQueries()

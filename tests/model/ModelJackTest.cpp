@@ -13,9 +13,12 @@
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class ModelJackTest : public QObject
 {
@@ -54,38 +57,47 @@ private slots:
         QVERIFY(ports->isInputPortOpen(keyboard->portName()));
         QVERIFY(ports->isOutputPortOpen(synthA->portName()));
 
+        // The server connects a port some cycles after it opened; on a busy
+        // machine the first send could come before that and be lost.
+        QVERIFY(waitUntilConnected(keyboard->portName()));
+        QVERIFY(waitUntilConnected(synthA->portName()));
+
         route->addMIDIOutput(output); // the only output: active, initializer sent
         setup->addMIDIRoute(route);
-        QVERIFY(synthA->waitForMessages(1));
+        QVERIFY(synthA->waitForMessages(1, Patience));
         QCOMPARE(synthA->messages().back(), (midiMessage_t{0xC5, 7}));
 
         synthA->clear();
         keyboard->send({0x90, 60, 100}); // channel 1: filtered out
         keyboard->send({0x92, 61, 100});
-        QVERIFY(synthA->waitForMessages(1));
-        QVERIFY(jack.waitForCycles());
+        QVERIFY(synthA->waitForMessages(1, Patience));
+        QVERIFY(jack.waitForCycles(3, Patience));
         QCOMPARE(synthA->messages(), (std::vector<midiMessage_t>{{0x95, 61, 100}}));
 
         patch->setMIDIOutputPortName(synthB->portName());
         QVERIFY(!ports->isOutputPortOpen(synthA->portName())); // its last user left
+        QVERIFY(waitUntilConnected(synthB->portName()));
         keyboard->send({0x82, 61, 0});
-        QVERIFY(synthB->waitForMessages(1));
+        QVERIFY(synthB->waitForMessages(1, Patience));
         QCOMPARE(synthB->messages().back(), (midiMessage_t{0x85, 61, 0}));
 
         route->injectNoteOnMessage(62, 90); // from the on-screen keyboard
-        QVERIFY(synthB->waitForMessages(2));
+        QVERIFY(synthB->waitForMessages(2, Patience));
         QCOMPARE(synthB->messages().back(), (midiMessage_t{0x95, 62, 90}));
 
         setup->removeMIDIRoute(route, true);
         QVERIFY(!ports->isInputPortOpen(keyboard->portName()));
         // The note still held from the on-screen keyboard is turned off: no
-        // release can reach it any more.
-        QVERIFY(synthB->waitForMessages(3));
+        // release can reach it any more. Awaited before the event loop turns:
+        // the input's deletion then closes synthB's port, and RtMidi gives
+        // JACK only a second to pass on what it queued, which a test server
+        // on a loaded machine can miss.
+        QVERIFY(waitOutsideTheEventLoop([&] { return synthB->messageCount() >= 3; }));
         QCOMPARE(synthB->messages().back(), (midiMessage_t{0x85, 62, 127}));
-        QVERIFY(jack.waitForCycles());
+        QVERIFY(jack.waitForCycles(3, Patience));
         synthB->clear();
         keyboard->send({0x92, 63, 100});
-        QVERIFY(jack.waitForCycles(6));
+        QVERIFY(jack.waitForCycles(6, Patience));
         QCOMPARE(synthB->messageCount(), 0);
 
         delete setup;
@@ -94,6 +106,32 @@ private slots:
     }
 
 private:
+    // Bounds for what must come: generous, since a loaded machine (a
+    // parallel test run) can hold the server back for seconds. Waits end as
+    // soon as the thing awaited is there.
+    static constexpr int Patience = 30000;
+
+    // Messages arrive on JACK's threads; no event is processed meanwhile, so
+    // no deferred deletion runs.
+    template <typename Condition> static bool waitOutsideTheEventLoop(Condition condition)
+    {
+        const QDeadlineTimer deadline(Patience);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // Until the server lists a connection of the port, then a few cycles for
+    // the process threads to use it.
+    bool waitUntilConnected(const QString& port)
+    {
+        return QTest::qWaitFor([&] { return !jack.connectionsOf(port).isEmpty(); }, Patience) &&
+               jack.waitForCycles(3, Patience);
+    }
+
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keyboard;
     std::unique_ptr<TestSynthPort> synthA;

@@ -119,7 +119,10 @@ midiMessage_t* TestCCInitializer::getInitializationMessage()
     return &initializationMessage;
 }
 
-TestTaggingTransform::TestTaggingTransform(QObject* parent) : MIDIDataTransform("Tagger", parent) {}
+TestTaggingTransform::TestTaggingTransform(QObject* parent) : MIDIDataTransform("Tagger", parent)
+{
+    _reserveGeneratedMessages();
+}
 
 void TestTaggingTransform::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* list)
 {

@@ -12,6 +12,7 @@
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
 #include "support/HexMessages.h"
+#include "support/NotesLeftSounding.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -193,6 +194,48 @@ private slots:
         receive("80 3D 00"); // output 0 has nothing sounding now
         QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
                  (QStringList{"90 3C 64", "80 3C 00", "81 3C 00", "91 3D 64", "81 3D 00"}));
+        QVERIFY(!rig.output(0)->hasNotesSounding());
+        QVERIFY(!rig.output(1)->hasNotesSounding());
+    }
+
+    // Fault guarded: an output kept its sounding notes by number only, so on
+    // an input on any channel the release of channel 3's note 60 (sounding
+    // on B) also ended channel 2's note 60 on A; the release of that note
+    // then went to B alone and A's note stuck.
+    void aReleaseFindsItsOutputPerChannel_data()
+    {
+        QTest::addColumn<QStringList>("played");
+        QTest::addColumn<QStringList>("sentToA");
+        // A (keyswitch 36) plays on Synth A, B (38) on Synth B; both patches
+        // keep the incoming channel.
+        QTest::newRow("other channel released first")
+            << QStringList{"91 3C 64", "90 26 64", "92 3C 64", "82 3C 00", "81 3C 00"}
+            << QStringList{"91 3C 64", "82 3C 00", "81 3C 00"};
+        QTest::newRow("own channel released first")
+            << QStringList{"91 3C 64", "90 26 64", "92 3C 64", "81 3C 00", "82 3C 00"}
+            << QStringList{"91 3C 64", "81 3C 00"};
+        QTest::newRow("same channel and note on both outputs")
+            << QStringList{"91 3C 64", "90 26 64", "91 3C 50", "81 3C 00", "81 3C 00"}
+            << QStringList{"91 3C 64", "81 3C 00"};
+        QTest::newRow("two Note Ons of one channel and note")
+            << QStringList{"91 3C 64", "91 3C 50", "90 26 64", "92 3C 64",
+                           "82 3C 00", "81 3C 00", "81 3C 00"}
+            << QStringList{"91 3C 64", "91 3C 50", "82 3C 00", "81 3C 00", "81 3C 00"};
+    }
+
+    void aReleaseFindsItsOutputPerChannel()
+    {
+        QFETCH(QStringList, played);
+        Rig rig(AnyMIDIChannel, {{36, 36}, {38, 38}});
+        rig.patch(1)->setMIDIOutputPortName("Synth B");
+        for (int i = 0; i < 2; ++i)
+            rig.patch(i)->setMIDIChannel(AnyMIDIChannel);
+        ModelTestRig::get().clearSent();
+        for (const QString& message : played)
+            receive(message);
+        QTEST(ModelTestRig::sentHexTo("Synth A"), "sentToA");
+        for (const QString& port : {QString("Synth A"), QString("Synth B")})
+            QCOMPARE(notesLeftSounding(ModelTestRig::get().sentTo(port)), QStringList{});
         QVERIFY(!rig.output(0)->hasNotesSounding());
         QVERIFY(!rig.output(1)->hasNotesSounding());
     }

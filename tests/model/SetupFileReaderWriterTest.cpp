@@ -14,6 +14,8 @@
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/SetupFileReaderWriter.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -536,6 +538,42 @@ private slots:
         QCOMPARE(parts.at(10), QString("Invalid transform: Unknown 8"));
         QCOMPARE(parts.last(), QString("(6 more messages like these.)"));
         QVERIFY(ModelTestRig::get().warnings.isEmpty());
+    }
+
+    // Fault guarded: a port that failed to open while a file was read posted
+    // its error straight to the status hub, so its modal box ran the event
+    // loop over a half-read setup that was not yet current.
+    void aPortErrorPostedDuringAReadWaitsForItsEnd()
+    {
+        writeFile(path("port.ms"),
+                  onePatchFile(patchXml("name='P' midiOutputPortName='Gone'", "", "")));
+        const QString portError =
+            "Unable to open output port 'Synth'\n\nThe port is not available.";
+        MIDIRoutingSetup setup("", nullptr);
+        QSignalSpy finished(readerWriter(), &SetupFileReaderWriter::setupFileOpenFinished);
+        bool posted = false;
+        auto midRead =
+            connect(readerWriter(), &SetupFileReaderWriter::setupFileOpenProgress, this, [&] {
+                if (!std::exchange(posted, true))
+                    postErrorMessage(portError);
+            });
+        connect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted, this,
+                [&finished] { QCOMPARE(finished.count(), 1); });
+        QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("port.ms")));
+        disconnect(midRead);
+        disconnect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted, this, nullptr);
+
+        QVERIFY(posted);
+        // One box, with what the readers found.
+        const QStringList errors = ModelTestRig::get().errors;
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(portError));
+        QVERIFY(errors.first().contains("MIDI output port \"Gone\" not found."));
+
+        // With no read going on, a post is shown at once.
+        ModelTestRig::get().clearPosts();
+        postErrorMessage(portError);
+        QCOMPARE(ModelTestRig::get().errors, QStringList{portError});
     }
 
     void aSingleReadMessageKeepsItsText()

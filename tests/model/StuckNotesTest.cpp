@@ -12,6 +12,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "processing/HeldNoteValues.h"
 #include "support/HexMessages.h"
 #include "support/NotesLeftSounding.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -191,6 +194,80 @@ private slots:
                     QVERIFY(output->getMIDIPatchTargetAtIndex(i)->getSentNotesSounding().empty());
             }
         }
+    }
+
+    // Fault guarded: an output counted its sounding notes by number only, so
+    // on an input on any channel a release on one channel ended another
+    // channel's note there; that note's own release, coming after a switch,
+    // then skipped the output and the note stuck. A flood over all sixteen
+    // channels with frequent switches: every Note On that reached a synth
+    // ends once every key is up.
+    void aMultiChannelFloodWithSwitchesLeavesNothingSounding()
+    {
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", &setup);
+        const std::pair<BYTE, QString> outputs[] = {{24, "Synth A"}, {26, "Synth B"}};
+        for (const auto& [keyswitch, port] : outputs) {
+            auto* output = new MIDIOutput(port, route);
+            output->setMainActivationValue(keyswitch);
+            output->addMIDIPatchTarget(new MIDIPatchTarget(port, AnyMIDIChannel, "P", nullptr));
+            route->addMIDIOutput(output);
+        }
+        setup.addMIDIRoute(route);
+        ModelTestRig::get().clearSent();
+
+        std::minstd_rand random(20240614);
+        auto below = [&random](int bound) { return int(random() % unsigned(bound)); };
+        std::set<std::pair<int, int>> held;
+        QStringList flood;
+        for (int i = 0; i < 6000; ++i) {
+            if (below(25) == 0) {
+                const int keyswitch = below(2) == 0 ? 24 : 26;
+                flood << QString("90 %1 64").arg(keyswitch, 2, 16, QChar('0'));
+                flood << QString("80 %1 00").arg(keyswitch, 2, 16, QChar('0'));
+                continue;
+            }
+            const int channel = below(16);
+            const int note = 60 + below(4); // few numbers: channels share them
+            const QString bytes = QString("%1 %2").arg(channel, 1, 16).arg(note, 2, 16);
+            if (held.erase({channel, note}) > 0) {
+                flood << (below(2) == 0 ? "8" + bytes + " 40" : "9" + bytes + " 00");
+            } else {
+                held.insert({channel, note});
+                flood << "9" + bytes + " 64";
+            }
+        }
+        for (const auto& [channel, note] : held)
+            flood << QString("8%1 %2 00").arg(channel, 1, 16).arg(note, 2, 16);
+        play(flood);
+
+        QCOMPARE(leftSounding(), QStringList{});
+        for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
+            MIDIOutput* output = route->getMIDIOutputAtIndex(o);
+            QVERIFY(!output->hasNotesSounding());
+            QVERIFY(output->getMIDIPatchTargetAtIndex(0)->getSentNotesSounding().empty());
+        }
+    }
+
+    // A transform remembers a bounded number of held notes; past that the
+    // notes held longest give way. Held beyond it, with the amounts changed
+    // meanwhile, every note still ends where it sounds.
+    void moreHeldNotesThanATransformRemembersStillAllEnd()
+    {
+        Rig rig;
+        QStringList presses;
+        QStringList releases;
+        for (int note = 30; note < 30 + HeldNoteValues::Capacity + 8; ++note) {
+            presses << QString("95 %1 64").arg(note, 2, 16);
+            releases << QString("85 %1 00").arg(note, 2, 16);
+        }
+        play(presses);
+        rig.transpose->setInt1(-3);
+        rig.converge->setByte1(50);
+        play(releases);
+        QCOMPARE(leftSounding(), QStringList{});
+        QVERIFY(rig.transposing->getSentNotesSounding().empty());
+        QVERIFY(rig.converging->getSentNotesSounding().empty());
     }
 
     // Fault guarded: muting sent Note Offs on the patch's channel (channel 1

@@ -16,7 +16,10 @@ namespace {
 class CopyingTransform : public MIDIDataTransform
 {
 public:
-    explicit CopyingTransform(QObject* parent = nullptr) : MIDIDataTransform("Copier", parent) {}
+    explicit CopyingTransform(QObject* parent = nullptr) : MIDIDataTransform("Copier", parent)
+    {
+        _reserveGeneratedMessages();
+    }
     int offered = 0;
 
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* list) override

@@ -1,18 +1,72 @@
 // A pass runs on a receive thread for every message: once the pass list has
 // its capacity, the transforms must not allocate (generated messages come
-// from each transform's own pool).
+// from each transform's own pool). And since a setup may hold a great many
+// transforms, what a transform sets up front stays small.
 
 #include "TransformPassRunner.h"
+#include "processing/InitializerRegistry.h"
 #include "support/AllocationCounter.h"
 
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 class TransformPassAllocationTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerBuiltInTransforms(); }
+    void initTestCase()
+    {
+        registerBuiltInTransforms();
+        registerBuiltInInitializers();
+    }
+
+    // Fault guarded: every transform made kilobyte-sized note tables and
+    // eight message buffers when it was made, so a file of 100,000 Velocity
+    // Filters took 811 MB before any widget. A transform or initializer of
+    // any kind, the object itself included, stays under a kilobyte.
+    void everyKindIsSmall_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("transform");
+        TransformRegistry* transforms = TransformRegistry::GetInstance();
+        for (const QString& category : transforms->getTransformCategoryNames()) {
+            for (TransformRegistryEntry* entry :
+                 transforms->getTransformRegEntriesInCategory(category))
+                QTest::newRow(qPrintable(entry->getName())) << entry->getName() << true;
+        }
+        for (const char* kind :
+             {"Note On", "Note Off", "Program Change", "Volume", "CC", "Pitch Bend"})
+            QTest::newRow(kind) << QString(kind) << false;
+    }
+
+    void everyKindIsSmall()
+    {
+        if (!AllocationCounter::isAvailable())
+            QSKIP("A sanitizer supplies malloc in this build.");
+        QFETCH(QString, kind);
+        QFETCH(bool, transform);
+        auto make = [&]() -> QObject* {
+            if (transform)
+                return createMIDIDataTransformOfType(kind, nullptr);
+            return createMIDIPatchInitializerOfType(kind, nullptr);
+        };
+        delete make(); // whatever the first of a kind sets up once
+
+        constexpr int Count = 100;
+        std::vector<std::unique_ptr<QObject>> made;
+        made.reserve(Count);
+        AllocationCounter::start();
+        for (int i = 0; i < Count; ++i)
+            made.emplace_back(make());
+        AllocationCounter::stop();
+        QVERIFY(made.back() != nullptr);
+        const long bytesEach = AllocationCounter::bytes() / Count;
+        qInfo("%s: %ld bytes", qPrintable(kind), bytesEach);
+        QVERIFY2(bytesEach < 1024, qPrintable(QString::number(bytesEach)));
+    }
 
     void passesDoNotAllocate()
     {

@@ -88,6 +88,17 @@ public:
         }
     }
 
+    // A chain of one transform made elsewhere (read from an element, say).
+    explicit TransformPassRunner(std::unique_ptr<MIDIDataTransform> only,
+                                 BYTE channel = AnyMIDIChannel)
+        : channel(channel)
+    {
+        workMessage.reserve(3);
+        valid = only != nullptr;
+        if (only)
+            chain.push_back(std::move(only));
+    }
+
     bool isValid() const { return valid && !chain.empty(); }
     MIDIDataTransform* at(int index) const { return chain.at(size_t(index)).get(); }
 

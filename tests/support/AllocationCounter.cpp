@@ -5,6 +5,7 @@
 namespace {
 thread_local bool counting = false;
 thread_local long count = 0;
+thread_local long byteCount = 0;
 } // namespace
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
@@ -22,10 +23,12 @@ bool AllocationCounter::isAvailable()
 }
 
 namespace {
-void noteAllocation()
+void noteAllocation(std::size_t size)
 {
-    if (counting)
+    if (counting) {
         ++count;
+        byteCount += long(size);
+    }
 }
 } // namespace
 
@@ -38,19 +41,19 @@ void* __libc_realloc(void* p, std::size_t size) noexcept;
 
 void* malloc(std::size_t size) noexcept
 {
-    noteAllocation();
+    noteAllocation(size);
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t n, std::size_t size) noexcept
 {
-    noteAllocation();
+    noteAllocation(n * size);
     return __libc_calloc(n, size);
 }
 
 void* realloc(void* p, std::size_t size) noexcept
 {
-    noteAllocation();
+    noteAllocation(size);
     return __libc_realloc(p, size);
 }
 }
@@ -60,6 +63,7 @@ void* realloc(void* p, std::size_t size) noexcept
 void AllocationCounter::start()
 {
     count = 0;
+    byteCount = 0;
     counting = true;
 }
 
@@ -67,4 +71,9 @@ long AllocationCounter::stop()
 {
     counting = false;
     return count;
+}
+
+long AllocationCounter::bytes()
+{
+    return byteCount;
 }

@@ -16,4 +16,8 @@ void start();
 // Ends counting on the calling thread; what it allocated since start().
 long stop();
 
+// The bytes the calling thread asked for since start() (a realloc counts
+// its new size), also after stop().
+long bytes();
+
 } // namespace AllocationCounter

@@ -70,6 +70,7 @@ struct Case
     Shape shape;
     QString path;
     bool parserLimits = false; // the text of parserLimitsText() instead
+    bool parserBytes = false;  // the text of parserBytesText() instead
     qint64 bytes = 0;          // the file's size, once written
 };
 
@@ -156,6 +157,31 @@ QByteArray parserLimitsText()
         text += filler;
     text += "</MIDIRoutingSetup>\n";
     return text;
+}
+
+// As many bytes as the loader takes, nearly all of them in the values of
+// attributes that are no names (which the document keeps, character for
+// character) of a few transforms.
+QByteArray parserBytesText()
+{
+    const SetupXmlLimits limits;
+    const int transforms = 200;
+    const QByteArray start =
+        "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name=\"bench\">\n"
+        " <MIDIRoutes>\n  <MIDIRoute name=\"Input 1\"><MIDIOutputs><MIDIOutput>"
+        "<MIDIPatchTargets><MIDIPatchTarget><MIDIDataTransforms>\n";
+    const QByteArray end = "</MIDIDataTransforms></MIDIPatchTarget></MIDIPatchTargets></MIDIOutput>"
+                           "</MIDIOutputs></MIDIRoute>\n </MIDIRoutes>\n</MIDIRoutingSetup>\n";
+    const QByteArray element = "<MIDIDataTransform name=\"Transpose\" valueMapping=\"\"/>\n";
+    const qint64 valueLength =
+        (limits.maxBytes - start.size() - end.size()) / transforms - element.size();
+    const QByteArray filled = "<MIDIDataTransform name=\"Transpose\" valueMapping=\"" +
+                              QByteArray(valueLength, 'v') + "\"/>\n";
+    QByteArray text = start;
+    text.reserve(start.size() + filled.size() * transforms + end.size());
+    for (int t = 0; t < transforms; ++t)
+        text += filled;
+    return text + end;
 }
 
 QByteArray setupText(const Shape& shape)
@@ -326,6 +352,9 @@ std::vector<Case> makeCases()
         cases.push_back({"parser/" + std::to_string(limits.maxElements) + " elements, " +
                              std::to_string(limits.maxAttributes) + " attributes",
                          Shape(), QString(), true});
+        cases.push_back({"parser/" + std::to_string(limits.maxBytes / (1024 * 1024)) +
+                             " MB of attribute values",
+                         Shape(), QString(), false, true});
     }
     {
         // The patch that crashed the program while its strip was painted.
@@ -489,7 +518,9 @@ int main(int argc, char** argv)
     for (Case& c : cases) {
         c.path = dir.filePath(QString::number(&c - cases.data()) + QStringLiteral(".ms"));
         QFile file(c.path);
-        const QByteArray text = c.parserLimits ? parserLimitsText() : setupText(c.shape);
+        const QByteArray text = c.parserLimits  ? parserLimitsText()
+                                : c.parserBytes ? parserBytesText()
+                                                : setupText(c.shape);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(c.path));
             return 1;

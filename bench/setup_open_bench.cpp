@@ -283,8 +283,8 @@ std::vector<Case> makeCases()
     {
         // As many patches as one input may hold, all in the view at once.
         Shape s;
-        s.patchesPerOutput = list;
-        s.outputsPerInput = int(limits.maxObjectsPerInput / (list + 1));
+        s.outputsPerInput = int((limits.maxObjectsPerInput + list) / (list + 1));
+        s.patchesPerOutput = int(limits.maxObjectsPerInput / s.outputsPerInput) - 1;
         add("patches/" + std::to_string(s.outputsPerInput * list) + " in one input", s);
     }
     {
@@ -316,11 +316,13 @@ std::vector<Case> makeCases()
         add("program change/128x4x4", s);
     }
     {
-        // The largest file a setup within the limits writes: as many
-        // patches as the objects allow (a patch has the most bytes of any
-        // object: its name and its port's), every name at the length limit
-        // and every port name as long as JACK gives, all of the character
-        // the writer spends most on ('"', written "&quot;").
+        // The largest setup within the object limits: as many patches as
+        // the objects allow (a patch has the most bytes of any object: its
+        // name and its port's), every name at the length limit and every
+        // port name as long as JACK gives, all of the character the writer
+        // spends most on ('"', written "&quot;"). Its file is beyond the
+        // bytes a setup file may have: the window does not save it, and the
+        // loader refuses it unread.
         Shape s;
         s.inputs = 8;
         s.outputsPerInput = 3;

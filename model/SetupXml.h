@@ -33,11 +33,12 @@ constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
 // Tests inject small values.
 struct SetupXmlLimits
 {
-    // Every setup the window can make must open again: at the object limit,
-    // with every name at the length limit and every port name as long as
-    // JACK gives (319 bytes), all of characters the writer spends six bytes
-    // on ('"' is written "&quot;"), a setup comes to some 100 MB.
-    qint64 maxBytes = 128 * 1024 * 1024;
+    // A setup at the object limits, every name at the length limit in the
+    // character the writer spends most on ('"', written "&quot;"), comes to
+    // some 27 MB. Only port names as long as JACK gives (319 bytes) of such
+    // characters could take one beyond this; SetupFileReaderWriter does not
+    // save a setup that would make a file the loader refuses.
+    qint64 maxBytes = 32 * 1024 * 1024;
     int maxDepth = 16;
     int maxAttributesPerElement = 64;
     qint64 maxElements = 100000;
@@ -54,7 +55,7 @@ struct SetupXmlLimits
     qint64 maxObjects = 20000;
     // the outputs, patches, initializers and transforms of one input (or of
     // one clipboard payload, which goes into one input);
-    qint64 maxObjectsPerInput = 2500;
+    qint64 maxObjectsPerInput = 4000;
     // the characters of a name: an object's, a port's, the active input's
     // (a JACK port's full name has at most 320); each label that shows one
     // measures it whole, several times over.

@@ -398,9 +398,13 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
         QStringLiteral("Volume"),  QStringLiteral("CC"),       QStringLiteral("Pitch Bend")};
     for (int i = 0; i < list; ++i)
         initializers->createNewMIDIPatchInitializer(initializerKinds.at(i % 6));
-    MIDIOutput* second = full->createNewMIDIOutput(false);
-    while (SetupCapacity::objectsHeldBy(full) < Limits.maxObjectsPerInput)
-        second->createNewMIDIPatchTarget(false, QString());
+    MIDIOutput* filling = full->createNewMIDIOutput(false);
+    while (SetupCapacity::objectsHeldBy(full) < Limits.maxObjectsPerInput) {
+        if (filling->getNumMIDIPatchTargets() == list)
+            filling = full->createNewMIDIOutput(false);
+        else
+            filling->createNewMIDIPatchTarget(false, QString());
+    }
     // An output of the most patches, an input of the most outputs.
     MIDIOutput* patches = setup->getMIDIRouteAtIndex(1)->getMIDIOutputAtIndex(0);
     while (patches->getNumMIDIPatchTargets() < list)

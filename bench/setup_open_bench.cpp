@@ -331,10 +331,17 @@ std::vector<Case> makeCases()
         s.nameFill = QLatin1Char('"');
         s.longPortNames = true;
         add("largest/" + std::to_string(objectCount(s)) + " objects, all names long", s);
+        // The largest file the window saves from such a setup: ordinary
+        // port names, every name at the length limit in three-byte
+        // characters.
+        s.longPortNames = false;
+        s.nameFill = QChar(0x97F3);
+        add("largest/" + std::to_string(objectCount(s)) + " objects, names long, ports usual", s);
+        s.nameFill = QLatin1Char('"');
         // The same with the most transforms, each with a value map of '"'.
         s.outputsPerInput = 1;
         s.patchesPerOutput = 3;
-        s.transformsPerPatch = int((limits.maxObjectsPerInput - 1 - 3) / 3);
+        s.transformsPerPatch = qMin(list, int((limits.maxObjectsPerInput - 1 - 3) / 3));
         s.inputs = int(limits.maxObjects / (1 + 1 + 3 + 3 * s.transformsPerPatch));
         s.transformKind = QStringLiteral("CC Map");
         s.mapValue = '"';

@@ -479,7 +479,7 @@ private slots:
                           "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]>"
                           "<MIDIRoutingSetup name='&c;'/>")
             << qint64(0) << "entities";
-        QTest::newRow("200 MB") << QByteArray() << qint64(200) * 1024 * 1024 << "32 MB";
+        QTest::newRow("200 MB") << QByteArray() << qint64(200) * 1024 * 1024 << "48 MB";
         QTest::newRow("a folder") << QByteArray() << qint64(-1) << "director";
     }
 

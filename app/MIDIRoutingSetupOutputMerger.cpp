@@ -3,6 +3,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "model/SetupCapacity.h"
 
 #include <QList>
 
@@ -20,32 +21,55 @@ bool MIDIRoutingSetupOutputMerger::canPerformMerging(QString* err) const
     return possible;
 }
 
+QString MIDIRoutingSetupOutputMerger::roomForMerge() const
+{
+    if (!_canMatch()) {
+        return QString();
+    }
+    const QList<int> patchesBefore = _patchesBefore();
+    // What each source output gives: its patches from before the merge,
+    // as objects.
+    QList<qint64> objectsGiven;
+    for (int s = 0; s < patchesBefore.size(); ++s) {
+        MIDIOutput* source = sourceRoute->getMIDIOutputAtIndex(s);
+        qint64 objects = 0;
+        for (int p = 0; p < patchesBefore.at(s); ++p) {
+            objects += SetupCapacity::objectsOf(source->getMIDIPatchTargetAtIndex(p));
+        }
+        objectsGiven.append(objects);
+    }
+    qint64 objectsAdded = 0;
+    for (int t = 0; t < targetRoute->getNumMIDIOutputs(); ++t) {
+        MIDIOutput* target = targetRoute->getMIDIOutputAtIndex(t);
+        qint64 patchesAdded = 0;
+        for (int s = 0; s < patchesBefore.size(); ++s) {
+            if (_shouldTargetReceivePatchesFromSource(sourceRoute->getMIDIOutputAtIndex(s),
+                                                      target)) {
+                patchesAdded += patchesBefore.at(s);
+                objectsAdded += objectsGiven.at(s);
+            }
+        }
+        const QString noRoom = SetupCapacity::roomForPatches(target, patchesAdded, 0);
+        if (!noRoom.isEmpty()) {
+            return noRoom;
+        }
+    }
+    return SetupCapacity::roomForObjects(targetRoute, objectsAdded);
+}
+
 int MIDIRoutingSetupOutputMerger::doMerge()
 {
-    if (!sourceRoute || !targetRoute) {
+    if (!_canMatch() || !roomForMerge().isEmpty()) {
         return 0;
     }
-    if (targetAcceptanceFactor == AcceptByActivationValue &&
-        (sourceRoute->getOutputActivationMethod() != targetRoute->getOutputActivationMethod() ||
-         sourceRoute->getOutputActivationSpecificity() !=
-             targetRoute->getOutputActivationSpecificity())) {
-        return 0;
-    }
-
-    const int numSourceOutputs = sourceRoute->getNumMIDIOutputs();
-    const int numTargetOutputs = targetRoute->getNumMIDIOutputs();
 
     // Each source output gives the patches it had before the merge. When the
     // source is also the target, copies land in outputs that give to later
     // targets: counting patches as they are met would copy the copies again.
-    QList<int> patchesBefore;
-    patchesBefore.reserve(numSourceOutputs);
-    for (int s = 0; s < numSourceOutputs; ++s) {
-        patchesBefore.append(sourceRoute->getMIDIOutputAtIndex(s)->getNumMIDIPatchTargets());
-    }
-
+    const QList<int> patchesBefore = _patchesBefore();
+    const int numTargetOutputs = targetRoute->getNumMIDIOutputs();
     int numCopied = 0;
-    for (int s = 0; s < numSourceOutputs; ++s) {
+    for (int s = 0; s < patchesBefore.size(); ++s) {
         MIDIOutput* source = sourceRoute->getMIDIOutputAtIndex(s);
         for (int t = 0; t < numTargetOutputs; ++t) {
             MIDIOutput* target = targetRoute->getMIDIOutputAtIndex(t);
@@ -59,6 +83,27 @@ int MIDIRoutingSetupOutputMerger::doMerge()
         }
     }
     return numCopied;
+}
+
+bool MIDIRoutingSetupOutputMerger::_canMatch() const
+{
+    if (!sourceRoute || !targetRoute) {
+        return false;
+    }
+    return targetAcceptanceFactor != AcceptByActivationValue ||
+           (sourceRoute->getOutputActivationMethod() == targetRoute->getOutputActivationMethod() &&
+            sourceRoute->getOutputActivationSpecificity() ==
+                targetRoute->getOutputActivationSpecificity());
+}
+
+QList<int> MIDIRoutingSetupOutputMerger::_patchesBefore() const
+{
+    QList<int> counts;
+    counts.reserve(sourceRoute->getNumMIDIOutputs());
+    for (int s = 0; s < sourceRoute->getNumMIDIOutputs(); ++s) {
+        counts.append(sourceRoute->getMIDIOutputAtIndex(s)->getNumMIDIPatchTargets());
+    }
+    return counts;
 }
 
 bool MIDIRoutingSetupOutputMerger::_shouldTargetReceivePatchesFromSource(MIDIOutput* source,

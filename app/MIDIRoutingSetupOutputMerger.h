@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class MIDIOutput;
@@ -36,10 +37,19 @@ public:
     // text (empty on success) is written to err when it is not null.
     bool canPerformMerging(QString* err) const;
 
-    // The number of patches copied.
+    // Why the copies may not be made: they would take a target output, the
+    // target input or the setup past what a setup file may hold (a setup
+    // saved after the merge would not open again). Empty when they fit.
+    QString roomForMerge() const;
+
+    // The number of patches copied; none when there is no room for them.
     int doMerge();
 
 private:
+    // Both inputs are set and, when matching by value, switch alike.
+    bool _canMatch() const;
+    // The number of patches of each source output, taken before any copy.
+    QList<int> _patchesBefore() const;
     bool _shouldTargetReceivePatchesFromSource(MIDIOutput* source, MIDIOutput* target) const;
 
     MIDIRoutingSetup* routingSetup;

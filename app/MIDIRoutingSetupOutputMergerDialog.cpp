@@ -107,6 +107,14 @@ void MIDIRoutingSetupOutputMergerDialog::_okClickedSLOT()
         static_cast<MIDIRoutingSetupOutputMerger::TargetAcceptanceFactor>(rule));
     setIntPrefValue(QString::fromLatin1(PrefKeys::OutputMergeMatchMode), rule);
 
+    // The copies must leave a setup that opens again; the user can pick
+    // other inputs or another rule.
+    const QString noRoom = merger->roomForMerge();
+    if (!noRoom.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Merge Warning"),
+                             QStringLiteral("No outputs merged.\n\n") + noRoom, QMessageBox::Ok);
+        return;
+    }
     // Without a source or a target (the target list has no selection when
     // the setup has no active input) nothing can be copied.
     const int numCopied = merger->doMerge();

@@ -20,6 +20,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/ReadMessageCollector.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
 #include "widgets/LocalNormalCursor.h"
@@ -481,7 +482,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::_newInputTriggeredSLOT()
 {
-    if (MIDIRoutingSetup* setup = getCurrentRoutingSetup()) {
+    MIDIRoutingSetup* setup = getCurrentRoutingSetup();
+    if (setup && SetupCapacity::allowsNewInput(setup)) {
         setup->setActiveRoute(setup->createNewMIDIRoute(true));
     }
 }
@@ -489,7 +491,8 @@ void MainWindow::_newInputTriggeredSLOT()
 void MainWindow::_newOutputTriggeredSLOT()
 {
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
-    if (MIDIRoute* route = setup ? setup->getActiveRoute() : nullptr) {
+    MIDIRoute* route = setup ? setup->getActiveRoute() : nullptr;
+    if (route && SetupCapacity::allowsNewOutput(route)) {
         route->createNewMIDIOutput(true);
     }
 }
@@ -498,7 +501,8 @@ void MainWindow::_newPatchTriggeredSLOT()
 {
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     MIDIRoute* route = setup ? setup->getActiveRoute() : nullptr;
-    if (MIDIOutput* output = route ? route->getActiveMIDIOutput() : nullptr) {
+    MIDIOutput* output = route ? route->getActiveMIDIOutput() : nullptr;
+    if (output && SetupCapacity::allowsNewPatch(output)) {
         output->createNewMIDIPatchTarget(true, QString());
     }
 }

@@ -57,6 +57,11 @@ struct Shape
     QString transformKind;
     int nameLength = 0;                // 0: short names
     QChar nameFill = QLatin1Char('x'); // what long names are made of
+    // Ports with names as long as the system gives (see LongPortLength).
+    bool longPortNames = false;
+    // Every transform with a value map of this value; negative: none
+    // written (the kinds' defaults).
+    int mapValue = -1;
 };
 
 struct Case
@@ -65,7 +70,50 @@ struct Case
     Shape shape;
     QString path;
     bool parserLimits = false; // the text of parserLimitsText() instead
+    bool parserBytes = false;  // the text of parserBytesText() instead
+    qint64 bytes = 0;          // the file's size, once written
 };
+
+// The longest full port name JACK gives (jack_port_name_size(), 320 bytes
+// with the terminating zero); other MIDI systems give shorter ones. The
+// largest file names such ports, made of the character that costs the
+// most bytes to write.
+constexpr int LongPortLength = 319;
+
+QString longPortName(const char* base)
+{
+    const QString start = QString::fromLatin1(base);
+    return start + QString(LongPortLength - start.size(), QLatin1Char('"'));
+}
+
+QString portName(const Shape& shape, const char* base, const char* longBase)
+{
+    return shape.longPortNames ? longPortName(longBase) : QString::fromLatin1(base);
+}
+
+// An attribute value as the setup writer writes it.
+QByteArray attributeText(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'"')
+            out += QLatin1String("&quot;");
+        else if (c == u'\t')
+            out += QLatin1String("&#x9;");
+        else if (c == u'\n')
+            out += QLatin1String("&#xa;");
+        else if (c == u'\r')
+            out += QLatin1String("&#xd;");
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
 
 QString nameFor(const QString& base, int index, int length, QChar fill)
 {
@@ -75,11 +123,15 @@ QString nameFor(const QString& base, int index, int length, QChar fill)
     return name;
 }
 
-QByteArray transformElement(const QString& kind)
+QByteArray transformElement(const QString& kind, int mapValue)
 {
+    QByteArray map;
+    if (mapValue >= 0)
+        map = " valueMapping=\"" + attributeText(QString(128, QChar(mapValue))) + "\"";
     return "      <MIDIDataTransform name=\"" + kind.toUtf8() +
            "\" showingInnards=\"1\" bypass=\"0\" byte1=\"0\" byte2=\"127\" byte3=\"0\" "
-           "int1=\"2\" int2=\"0\"/>\n";
+           "int1=\"2\" int2=\"0\"" +
+           map + "/>\n";
 }
 
 // The text a saved setup has (short of the value maps, which read as the
@@ -107,44 +159,70 @@ QByteArray parserLimitsText()
     return text;
 }
 
+// As many bytes as the loader takes, nearly all of them in the values of
+// attributes that are no names (which the document keeps, character for
+// character) of a few transforms.
+QByteArray parserBytesText()
+{
+    const SetupXmlLimits limits;
+    const int transforms = 200;
+    const QByteArray start =
+        "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name=\"bench\">\n"
+        " <MIDIRoutes>\n  <MIDIRoute name=\"Input 1\"><MIDIOutputs><MIDIOutput>"
+        "<MIDIPatchTargets><MIDIPatchTarget><MIDIDataTransforms>\n";
+    const QByteArray end = "</MIDIDataTransforms></MIDIPatchTarget></MIDIPatchTargets></MIDIOutput>"
+                           "</MIDIOutputs></MIDIRoute>\n </MIDIRoutes>\n</MIDIRoutingSetup>\n";
+    const QByteArray element = "<MIDIDataTransform name=\"Transpose\" valueMapping=\"\"/>\n";
+    const qint64 valueLength =
+        (limits.maxBytes - start.size() - end.size()) / transforms - element.size();
+    const QByteArray filled = "<MIDIDataTransform name=\"Transpose\" valueMapping=\"" +
+                              QByteArray(valueLength, 'v') + "\"/>\n";
+    QByteArray text = start;
+    text.reserve(start.size() + filled.size() * transforms + end.size());
+    for (int t = 0; t < transforms; ++t)
+        text += filled;
+    return text + end;
+}
+
 QByteArray setupText(const Shape& shape)
 {
     static const QStringList mix = {QStringLiteral("Transpose"), QStringLiteral("Velocity Map"),
                                     QStringLiteral("CC Map"), QStringLiteral("Note Filter"),
                                     QStringLiteral("Velocity Filter")};
+    const auto name = [&shape](const char* base, int index) {
+        return attributeText(nameFor(QLatin1String(base), index, shape.nameLength, shape.nameFill));
+    };
+    const QByteArray inputPort = attributeText(portName(shape, "Keys In", "Keys "));
+    const QByteArray outputPorts[] = {attributeText(portName(shape, "Synth A", "Synth A ")),
+                                      attributeText(portName(shape, "Synth B", "Synth B "))};
     QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n"
                       "<MIDIRoutingSetup name=\"bench\" showingInnards=\"1\" "
-                      "activeRouteName=\"Input 1\" documentVersion=\"1.0\">\n <MIDIRoutes>\n";
+                      "activeRouteName=\"" +
+                      name("Input", 0) + "\" documentVersion=\"1.0\">\n <MIDIRoutes>\n";
     int transformIndex = 0;
     for (int i = 0; i < shape.inputs; ++i) {
-        const QString inputName =
-            i == 0 ? QStringLiteral("Input 1")
-                   : nameFor(QStringLiteral("Input"), i, shape.nameLength, shape.nameFill);
-        text += "  <MIDIRoute name=\"" + inputName.toUtf8() +
-                "\" showingInnards=\"1\" midiPortName=\"Keys In\" midiChannelIndex=\"0\" "
-                "outputActivationMethod=\"1\" outputActivationSpecificity=\"0\">\n"
+        text += "  <MIDIRoute name=\"" + name("Input", i) +
+                "\" showingInnards=\"1\" midiPortName=\"" + inputPort +
+                "\" midiChannelIndex=\"0\" outputActivationMethod=\"1\" "
+                "outputActivationSpecificity=\"0\" colorLabelIndex=\"-1\">\n"
                 "   <MIDIOutputs>\n";
         for (int o = 0; o < shape.outputsPerInput; ++o) {
-            text +=
-                "    <MIDIOutput name=\"" +
-                nameFor(QStringLiteral("Output"), o, shape.nameLength, shape.nameFill).toUtf8() +
-                "\" showingInnards=\"1\" isActive=\"" + (o == 0 ? "1" : "0") +
-                "\" mainActivationValue=\"" + QByteArray::number(o % 128) +
-                "\" activationRangeValue=\"" + QByteArray::number(o % 128) +
-                "\">\n     <MIDIPatchTargets>\n";
+            text += "    <MIDIOutput name=\"" + name("Output", o) +
+                    "\" showingInnards=\"1\" isActive=\"" + (o == 0 ? "1" : "0") +
+                    "\" mainActivationValue=\"" + QByteArray::number(o % 128) +
+                    "\" activationRangeValue=\"" + QByteArray::number(o % 128) +
+                    "\" colorLabelIndex=\"-1\">\n     <MIDIPatchTargets>\n";
             for (int p = 0; p < shape.patchesPerOutput; ++p) {
-                text +=
-                    "      <MIDIPatchTarget name=\"" +
-                    nameFor(QStringLiteral("Patch"), p, shape.nameLength, shape.nameFill).toUtf8() +
-                    "\" showingInnards=\"1\" muted=\"0\" midiOutputPortName=\"Synth " +
-                    (p % 2 ? "B" : "A") + "\" midiChannelIndex=\"" + QByteArray::number(p % 16) +
-                    "\" messageDelayType=\"0\" messageDelay=\"0\">\n"
-                    "       <MIDIPatchInitializers/>\n       <MIDIDataTransforms>\n";
+                text += "      <MIDIPatchTarget name=\"" + name("Patch", p) +
+                        "\" showingInnards=\"1\" muted=\"0\" midiOutputPortName=\"" +
+                        outputPorts[p % 2] + "\" midiChannelIndex=\"" + QByteArray::number(p % 16) +
+                        "\" messageDelayType=\"0\" messageDelay=\"0\" colorLabelIndex=\"-1\">\n"
+                        "       <MIDIPatchInitializers/>\n       <MIDIDataTransforms>\n";
                 for (int t = 0; t < shape.transformsPerPatch; ++t) {
                     const QString kind = shape.transformKind.isEmpty()
                                              ? mix.at(transformIndex % mix.size())
                                              : shape.transformKind;
-                    text += transformElement(kind);
+                    text += transformElement(kind, shape.mapValue);
                     ++transformIndex;
                 }
                 text += "       </MIDIDataTransforms>\n      </MIDIPatchTarget>\n";
@@ -205,8 +283,8 @@ std::vector<Case> makeCases()
     {
         // As many patches as one input may hold, all in the view at once.
         Shape s;
-        s.patchesPerOutput = list;
-        s.outputsPerInput = int(limits.maxObjectsPerInput / (list + 1));
+        s.outputsPerInput = int((limits.maxObjectsPerInput + list) / (list + 1));
+        s.patchesPerOutput = int(limits.maxObjectsPerInput / s.outputsPerInput) - 1;
         add("patches/" + std::to_string(s.outputsPerInput * list) + " in one input", s);
     }
     {
@@ -220,19 +298,54 @@ std::vector<Case> makeCases()
         add("objects/" + std::to_string(objectCount(s)) + " in " + std::to_string(s.inputs) +
                 " inputs",
             s);
-        // The same with names as long as the bytes allowed leave room for,
-        // in three-byte characters: the largest file the loader takes.
+        // The same with every name at the length limit, in three-byte
+        // characters.
         s.nameFill = QChar(0x97F3);
-        const qint64 base = setupText(s).size();
-        s.nameLength =
-            int(qMin<qint64>(limits.maxNameLength,
-                             (limits.maxBytes - base) * 9 / 10 /
-                                 (objectCount(s) - s.inputs * s.outputsPerInput *
-                                                       s.patchesPerOutput * s.transformsPerPatch) /
-                                 3));
+        s.nameLength = limits.maxNameLength;
         add("objects/" + std::to_string(objectCount(s)) + ", names of " +
                 std::to_string(s.nameLength) + " characters",
             s);
+    }
+    {
+        // An input switched by Program Change, with an output for every
+        // program, each of four patches of four transforms.
+        Shape s;
+        s.outputsPerInput = 128;
+        s.patchesPerOutput = 4;
+        s.transformsPerPatch = 4;
+        add("program change/128x4x4", s);
+    }
+    {
+        // The largest setup within the object limits: as many patches as
+        // the objects allow (a patch has the most bytes of any object: its
+        // name and its port's), every name at the length limit and every
+        // port name as long as JACK gives, all of the character the writer
+        // spends most on ('"', written "&quot;"). Its file is beyond the
+        // bytes a setup file may have: the window does not save it, and the
+        // loader refuses it unread.
+        Shape s;
+        s.inputs = 8;
+        s.outputsPerInput = 3;
+        s.patchesPerOutput = int((limits.maxObjects - 8 - 8 * 3) / (8 * 3));
+        s.nameLength = limits.maxNameLength;
+        s.nameFill = QLatin1Char('"');
+        s.longPortNames = true;
+        add("largest/" + std::to_string(objectCount(s)) + " objects, all names long", s);
+        // The largest file the window saves from such a setup: ordinary
+        // port names, every name at the length limit in three-byte
+        // characters.
+        s.longPortNames = false;
+        s.nameFill = QChar(0x97F3);
+        add("largest/" + std::to_string(objectCount(s)) + " objects, names long, ports usual", s);
+        s.nameFill = QLatin1Char('"');
+        // The same with the most transforms, each with a value map of '"'.
+        s.outputsPerInput = 1;
+        s.patchesPerOutput = 3;
+        s.transformsPerPatch = qMin(list, int((limits.maxObjectsPerInput - 1 - 3) / 3));
+        s.inputs = int(limits.maxObjects / (1 + 1 + 3 + 3 * s.transformsPerPatch));
+        s.transformKind = QStringLiteral("CC Map");
+        s.mapValue = '"';
+        add("largest/" + std::to_string(objectCount(s)) + " objects, transforms with maps", s);
     }
     {
         Shape s;
@@ -248,6 +361,9 @@ std::vector<Case> makeCases()
         cases.push_back({"parser/" + std::to_string(limits.maxElements) + " elements, " +
                              std::to_string(limits.maxAttributes) + " attributes",
                          Shape(), QString(), true});
+        cases.push_back({"parser/" + std::to_string(limits.maxBytes / (1024 * 1024)) +
+                             " MB of attribute values",
+                         Shape(), QString(), false, true});
     }
     {
         // The patch that crashed the program while its strip was painted.
@@ -287,8 +403,10 @@ int openOnce(int argc, char** argv, const QString& path)
     styleTheApplication();
     registerBuiltInTransforms();
     registerBuiltInInitializers();
-    MIDIPortInfo::setInstanceBeforeFirstUse(new MIDIPortInfo(
-        {QStringLiteral("Keys In")}, {QStringLiteral("Synth A"), QStringLiteral("Synth B")}));
+    MIDIPortInfo::setInstanceBeforeFirstUse(
+        new MIDIPortInfo({QStringLiteral("Keys In"), longPortName("Keys ")},
+                         {QStringLiteral("Synth A"), QStringLiteral("Synth B"),
+                          longPortName("Synth A "), longPortName("Synth B ")}));
     MIDIPortIOManager::GetInstance()->setSendTap(&ignoreSends, nullptr);
     int messages = 0;
     QObject::connect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted,
@@ -309,6 +427,8 @@ int openOnce(int argc, char** argv, const QString& path)
     auto* setup = new MIDIRoutingSetup(QString(), nullptr);
     SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
     const bool opened = files->readSetupFromDisk(setup, path);
+    const double readSeconds = timer.nsecsElapsed() / 1e9;
+    const long readPeak = statusKilobytes("VmHWM:");
     QString error;
     if (opened) {
         MIDIRoutingSetupManager::GetInstance()->setCurrentRoutingSetup(setup, true);
@@ -326,6 +446,7 @@ int openOnce(int argc, char** argv, const QString& path)
     std::printf("result opened=%d seconds=%.4f peakKB=%ld baselineKB=%ld messages=%d error=%s\n",
                 opened ? 1 : 0, seconds, statusKilobytes("VmHWM:"), baseline, messages,
                 qPrintable(error));
+    std::fprintf(stderr, "read: %.3f s, peak %ld KB\n", readSeconds, readPeak);
     std::fflush(stdout);
     // Tearing the view down is not part of opening.
     std::_Exit(0);
@@ -406,11 +527,14 @@ int main(int argc, char** argv)
     for (Case& c : cases) {
         c.path = dir.filePath(QString::number(&c - cases.data()) + QStringLiteral(".ms"));
         QFile file(c.path);
-        const QByteArray text = c.parserLimits ? parserLimitsText() : setupText(c.shape);
+        const QByteArray text = c.parserLimits  ? parserLimitsText()
+                                : c.parserBytes ? parserBytesText()
+                                                : setupText(c.shape);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(c.path));
             return 1;
         }
+        c.bytes = text.size();
     }
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark(("open/" + c.name).c_str(),
@@ -429,8 +553,8 @@ int main(int argc, char** argv)
                 "%d characters.\n",
                 limits.maxItemsPerList, static_cast<long long>(limits.maxObjects),
                 static_cast<long long>(limits.maxObjectsPerInput), limits.maxNameLength);
-    std::printf("%-52s %9s %9s %8s %9s  %s\n", "case", "objects", "seconds", "peak MB", "base MB",
-                "outcome");
+    std::printf("%-52s %9s %8s %9s %8s %9s  %s\n", "case", "objects", "file MB", "seconds",
+                "peak MB", "base MB", "outcome");
     bool withinGoal = true;
     for (const Case& c : cases) {
         const auto found = outcomes.find(c.name);
@@ -439,8 +563,9 @@ int main(int argc, char** argv)
         const Outcome& o = found->second;
         const bool over = o.seconds > GoalSeconds || o.peakMB > GoalMegabytes;
         withinGoal = withinGoal && !over;
-        std::printf("%-52s %9lld %9.3f %8.1f %9.1f  %s%s\n", c.name.c_str(),
-                    static_cast<long long>(objectCount(c.shape)), o.seconds, o.peakMB, o.baselineMB,
+        std::printf("%-52s %9lld %8.1f %9.3f %8.1f %9.1f  %s%s\n", c.name.c_str(),
+                    static_cast<long long>(objectCount(c.shape)), c.bytes / (1024.0 * 1024.0),
+                    o.seconds, o.peakMB, o.baselineMB,
                     o.opened ? "opened" : qPrintable("refused: " + o.error),
                     over ? "  OVER THE GOAL" : "");
     }

@@ -7,6 +7,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/ModelMetaTypes.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupXml.h"
 
 #include <algorithm>
@@ -407,7 +408,7 @@ MIDIPatchTarget* MIDIOutput::duplicateMIDIPatchTarget(MIDIPatchTarget* source)
                                      source->getName(), this);
     QDomDocument doc;
     copy->initFromDomElement(source->toDomElement(doc));
-    copy->setName(source->getName() + QStringLiteral(".dup"));
+    copy->setName(SetupCapacity::duplicateName(source->getName()));
     addMIDIPatchTarget(copy);
     moveMIDIPatchTargetToIndex(copy, sourceIndex + 1);
     EditRequestManager::GetInstance()->requestObjectNameEdit(copy);

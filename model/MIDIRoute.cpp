@@ -11,6 +11,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/ModelMetaTypes.h"
 #include "model/PortSubstitution.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupXml.h"
 
 namespace {
@@ -442,7 +443,7 @@ MIDIOutput* MIDIRoute::duplicateMIDIOutput(MIDIOutput* source)
     auto* copy = new MIDIOutput(source->getName(), this);
     QDomDocument doc;
     copy->initFromDomElement(source->toDomElement(doc));
-    copy->setName(source->getName() + QStringLiteral(".dup"));
+    copy->setName(SetupCapacity::duplicateName(source->getName()));
     addMIDIOutput(copy);
     moveMIDIOutputToIndex(copy, sourceIndex + 1);
     EditRequestManager::GetInstance()->requestObjectNameEdit(copy);

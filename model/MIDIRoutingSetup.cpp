@@ -8,6 +8,7 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
 #include "model/ModelMetaTypes.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupXml.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ MIDIRoute* MIDIRoutingSetup::duplicateMIDIRoute(MIDIRoute* route)
                                route->getName(), this);
     QDomDocument doc;
     copy->initFromDomElement(route->toDomElement(doc));
-    copy->setName(route->getName() + QStringLiteral(".dup"));
+    copy->setName(SetupCapacity::duplicateName(route->getName()));
     addMIDIRoute(copy);
     moveMIDIRouteToIndex(copy, sourceIndex + 1);
     setActiveRoute(copy);

@@ -3,8 +3,8 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
-#include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupXml.h"
 
 #include <QClipboard>
@@ -84,10 +84,7 @@ bool _isRefusedPayloadOfKind(const SetupXmlParseResult& loaded, const QString& r
 
 void _postRefusal(const QString& what, const QString& reason)
 {
-    ReadMessageCollector::postError(what +
-                                    QStringLiteral(" on the clipboard could not be "
-                                                   "pasted.\n\n") +
-                                    reason);
+    SetupCapacity::allows(reason, what + QStringLiteral(" on the clipboard could not be pasted."));
 }
 
 // What the menus ask of a clipboard payload: whether there is one, its
@@ -130,56 +127,6 @@ const PayloadSummary& _clipboardSummary(const char* mimeType, const char* rootTa
     if (kept.payload.isEmpty() || kept.payload != payload)
         kept = _summarize(payload, QLatin1String(rootTag));
     return kept;
-}
-
-// The objects as the loader counts them: an input's own are what it holds.
-qint64 _objectsOf(MIDIPatchTarget* patch)
-{
-    return 1 + patch->getNumMIDIPatchInitializers() + patch->getNumMIDIDataTransforms();
-}
-
-qint64 _objectsOf(MIDIOutput* output)
-{
-    qint64 objects = 1;
-    for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
-        objects += _objectsOf(output->getMIDIPatchTargetAtIndex(i));
-    return objects;
-}
-
-qint64 _objectsHeldBy(MIDIRoute* input)
-{
-    qint64 objects = 0;
-    for (int i = 0; i < input->getNumMIDIOutputs(); ++i)
-        objects += _objectsOf(input->getMIDIOutputAtIndex(i));
-    return objects;
-}
-
-qint64 _objectsOf(MIDIRoutingSetup* setup)
-{
-    qint64 objects = 0;
-    for (int i = 0; i < setup->getNumMIDIRoutes(); ++i)
-        objects += 1 + _objectsHeldBy(setup->getMIDIRouteAtIndex(i));
-    return objects;
-}
-
-// Why pasting would take the list, the input or the setup past what a file
-// may hold (the saved setup would not open again); empty when it would not.
-QString _wouldOverfill(const SetupXmlOutline& pasted, qint64 listItems, qint64 addedItems,
-                       const QString& listLimit, MIDIRoute* input)
-{
-    const SetupXmlLimits limits;
-    if (listItems + addedItems > limits.maxItemsPerList)
-        return listLimit.arg(limits.maxItemsPerList);
-    if (input && _objectsHeldBy(input) + pasted.numObjects > limits.maxObjectsPerInput)
-        return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
-                              "transforms in all.")
-            .arg(limits.maxObjectsPerInput);
-    MIDIRoutingSetup* setup = input ? input->getParentRoutingSetup() : nullptr;
-    if (setup && _objectsOf(setup) + pasted.numObjects > limits.maxObjects)
-        return QStringLiteral("A setup may hold at most %1 inputs, outputs, patches, "
-                              "initializers and transforms in all.")
-            .arg(limits.maxObjects);
-    return QString();
 }
 
 // The loaded payload when it has the root asked for and, when asked, fits
@@ -251,8 +198,7 @@ MIDIOutput* _createMIDIOutput(const QByteArray& payload, MIDIRoute* route, bool 
     std::function<QString(const SetupXmlOutline&)> fits;
     if (toPaste && route) {
         fits = [route](const SetupXmlOutline& pasted) {
-            return _wouldOverfill(pasted, route->getNumMIDIOutputs(), 1,
-                                  QStringLiteral("An input may hold at most %1 outputs."), route);
+            return SetupCapacity::roomForOutputs(route, 1, pasted.numObjects);
         };
     }
     const QDomDocument doc = _loadPayloadToPaste(payload, QLatin1String(MIDIOutputPayloadRootTag),
@@ -265,15 +211,36 @@ MIDIOutput* _createMIDIOutput(const QByteArray& payload, MIDIRoute* route, bool 
     return new MIDIOutput(doc.documentElement(), route, -1);
 }
 
+// Pasted in place of `replacing`, the patch adds no item to the list, and
+// takes the room of the patch it replaces.
+MIDIPatchTarget* _createMIDIPatchTarget(const QByteArray& payload, MIDIOutput* output, bool toPaste,
+                                        const MIDIPatchTarget* replacing)
+{
+    std::function<QString(const SetupXmlOutline&)> fits;
+    if (toPaste && output) {
+        fits = [output, replacing](const SetupXmlOutline& pasted) {
+            if (replacing)
+                return SetupCapacity::roomForObjects(output->getParentMIDIRoute(),
+                                                     pasted.numObjects -
+                                                         SetupCapacity::objectsOf(replacing));
+            return SetupCapacity::roomForPatches(output, 1, pasted.numObjects);
+        };
+    }
+    const QDomDocument doc = _loadPayloadToPaste(
+        payload, QLatin1String(MIDIPatchTargetPayloadRootTag), QStringLiteral("The patch"), fits);
+    if (doc.isNull())
+        return nullptr;
+    ReadMessageCollector messages;
+    return new MIDIPatchTarget(doc.documentElement(), output);
+}
+
 QList<MIDIPatchTarget*> _createMIDIPatchTargetList(const QByteArray& payload, MIDIOutput* output,
                                                    bool toPaste)
 {
     std::function<QString(const SetupXmlOutline&)> fits;
     if (toPaste && output) {
         fits = [output](const SetupXmlOutline& pasted) {
-            return _wouldOverfill(pasted, output->getNumMIDIPatchTargets(), pasted.numPatchTargets,
-                                  QStringLiteral("An output may hold at most %1 patches."),
-                                  output->getParentMIDIRoute());
+            return SetupCapacity::roomForPatches(output, pasted.numPatchTargets, pasted.numObjects);
         };
     }
     QList<MIDIPatchTarget*> patches;
@@ -298,12 +265,7 @@ MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* ro
 
 MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MIDIOutput* output)
 {
-    const QDomDocument doc = _loadPayloadToPaste(
-        payload, QLatin1String(MIDIPatchTargetPayloadRootTag), QStringLiteral("The patch"));
-    if (doc.isNull())
-        return nullptr;
-    ReadMessageCollector messages;
-    return new MIDIPatchTarget(doc.documentElement(), output);
+    return _createMIDIPatchTarget(payload, output, false, nullptr);
 }
 
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromPayload(const QByteArray& payload,
@@ -375,9 +337,11 @@ MIDIOutput* createMIDIOutputFromClipboard(MIDIRoute* route)
     return _createMIDIOutput(_clipboardPayload(MIDIOutputMimeType), route, true);
 }
 
-MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output)
+MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output,
+                                                    const MIDIPatchTarget* replacing)
 {
-    return createMIDIPatchTargetFromPayload(_clipboardPayload(MIDIPatchTargetMimeType), output);
+    return _createMIDIPatchTarget(_clipboardPayload(MIDIPatchTargetMimeType), output, true,
+                                  replacing);
 }
 
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromClipboard(MIDIOutput* output)

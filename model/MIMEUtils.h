@@ -13,9 +13,9 @@
 // loader refuses only for its size (more than a list or a setup may hold,
 // a name too long) is offered like any other; creating from it makes
 // nothing and posts the reason, which names the limit. So does creating
-// from the clipboard an output or a list of patches that would take the
-// input, its list or the setup past those limits: a setup saved after such a
-// paste would not open again.
+// from the clipboard an output, a patch or a list of patches that would take
+// the input, its list or the setup past those limits (SetupCapacity): a setup
+// saved after such a paste would not open again.
 //
 // Objects created from a payload are live (their ports are taken) but are
 // not added to any list: the caller adds them, in the same step, or deletes
@@ -64,8 +64,10 @@ bool doesClipboardHaveValueMap();
 // Null when there is no output payload. The output is built with the input
 // as parent and takes it over as active output when the payload says so.
 MIDIOutput* createMIDIOutputFromClipboard(MIDIRoute* route);
-// Null when there is no single-patch payload.
-MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output);
+// Null when there is no single-patch payload. The patch is to be added to
+// the output, or, when `replacing` is given, to take that patch's place.
+MIDIPatchTarget* createMIDIPatchTargetFromClipboard(MIDIOutput* output,
+                                                    const MIDIPatchTarget* replacing = nullptr);
 // Empty when there is no patch-list payload.
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromClipboard(MIDIOutput* output);
 

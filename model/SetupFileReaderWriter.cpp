@@ -89,6 +89,15 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
 
     if (path.isEmpty())
         return _failSaving(path, QStringLiteral("No file name was given."));
+    // A file beyond the bytes the loader takes would never open again, and
+    // would have replaced the one that did.
+    const qint64 maxBytes = SetupXmlLimits().maxBytes;
+    if (text.size() > maxBytes) {
+        return _failSaving(path, QStringLiteral("The file would be larger than the limit of %1 MB "
+                                                "and could not be opened again. Shorten some "
+                                                "names or remove some items, then save again.")
+                                     .arg(maxBytes / (1024 * 1024)));
+    }
     // The save would put a file in the place of a pipe or a device node (or
     // try to write into it): only a regular file is replaced.
     const QString notAFile = whyNotARegularFile(path);

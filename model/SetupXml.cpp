@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -247,6 +248,7 @@ constexpr ObjectKind ObjectKinds[] = {
 constexpr int NoKind = -1;
 constexpr int RouteKind = 0;
 constexpr int PatchKind = 2;
+constexpr int InitializerKind = 3;
 
 int objectKindOf(QStringView tag)
 {
@@ -319,7 +321,9 @@ QString resolvedAttributeValue(QStringView raw)
     return value;
 }
 
-// The length of an attribute value in characters, a reference counting one.
+// The length of an attribute value in characters as the document holds
+// them (a name's QString size): a reference counts one, and so does a
+// character that the control-character mapping escaped.
 qsizetype valueLength(QStringView raw)
 {
     qsizetype length = 0;
@@ -328,10 +332,36 @@ qsizetype valueLength(QStringView raw)
             const qsizetype end = raw.indexOf(u';', i);
             if (end > i)
                 i = end;
+        } else if (raw[i] == QChar(MappingEscape) && i + 1 < raw.size() &&
+                   (isStandIn(raw[i + 1].unicode()) || raw[i + 1] == QChar(MappingEscape))) {
+            ++i;
         }
         ++length;
     }
     return length;
+}
+
+// Older files kept up to three initializers of a patch in its attributes:
+// a flag, and the value, which makes the initializer when the flag is a
+// non-zero integer (a keyswitch makes two, a Note On and a Note Off).
+struct LegacyInitializer
+{
+    QStringView flag;
+    QStringView value;
+    int made;
+};
+
+constexpr LegacyInitializer LegacyInitializers[] = {
+    {u"needsInitProgramChange", u"initProgramChange", 1},
+    {u"needsInitKeyswitch", u"initKeyswitch", 2},
+    {u"needsInitVolume", u"initVolume", 1},
+};
+constexpr int NumLegacyAttributes = 2 * int(std::size(LegacyInitializers));
+
+QStringView legacyAttributeName(int index)
+{
+    const LegacyInitializer& legacy = LegacyInitializers[index / 2];
+    return index % 2 == 0 ? legacy.flag : legacy.value;
 }
 
 // What the scan learns of one start tag.
@@ -341,6 +371,26 @@ struct StartTag
     qsizetype longestName = 0;
     qsizetype longestNameAt = -1;
     QStringView nameValue; // the raw value of its "name" attribute
+    // The raw values of the legacy initializer attributes, in the order of
+    // legacyAttributeName().
+    std::array<std::optional<QStringView>, NumLegacyAttributes> legacyValues;
+
+    // The initializers a patch's reader makes of its legacy attributes, as
+    // it reads them (an integer, surrounding spaces ignored).
+    int legacyInitializers() const
+    {
+        int made = 0;
+        for (int k = 0; k < int(std::size(LegacyInitializers)); ++k) {
+            const std::optional<QStringView>& flag = legacyValues[size_t(2 * k)];
+            if (!flag || !legacyValues[size_t(2 * k + 1)])
+                continue;
+            bool ok = false;
+            const int value = unmapped(resolvedAttributeValue(*flag)).toInt(&ok, 10);
+            if (ok && value != 0)
+                made += LegacyInitializers[k].made;
+        }
+        return made;
+    }
 };
 
 class StructureScanner
@@ -391,7 +441,8 @@ private:
         int containedKind;
         qint64 items;
         bool isInput;
-        qint64 inputObjects; // what an input element holds, all below it
+        qint64 inputObjects;    // what an input element holds, all below it
+        int legacyInitializers; // what a patch element makes of its attributes; -1 for others
     };
 
     bool _at(qsizetype pos, QStringView token) const { return _text.sliced(pos).startsWith(token); }
@@ -453,6 +504,9 @@ private:
                 }
                 if (reading == u"name")
                     tag.nameValue = value;
+                for (int k = 0; k < NumLegacyAttributes; ++k)
+                    if (reading == legacyAttributeName(k))
+                        tag.legacyValues[size_t(k)] = value;
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
                 valueStart = i + 1;
@@ -532,37 +586,47 @@ private:
         else if (tag.longestName > _limits.maxNameLength)
             _fail(tag.longestNameAt,
                   QStringLiteral("A name is longer than %1 characters").arg(_limits.maxNameLength));
-        _countObject(open, tagName);
+        const int kind = objectKindOf(tagName);
+        const int legacyInitializers = kind == PatchKind ? tag.legacyInitializers() : 0;
+        _countObject(open, kind, legacyInitializers);
 
-        if (!closedHere)
-            _levels.append(
-                Level{containedKindOf(tagName), 0, objectKindOf(tagName) == RouteKind, 0});
+        if (!closedHere) {
+            const int contained = containedKindOf(tagName);
+            // A patch's legacy initializers come first in its list.
+            qint64 items = 0;
+            for (qsizetype i = _levels.size() - 1; contained == InitializerKind && i >= 0; --i) {
+                if (_levels[i].legacyInitializers >= 0) {
+                    items = _levels[i].legacyInitializers;
+                    break;
+                }
+            }
+            _levels.append(Level{contained, items, kind == RouteKind, 0,
+                                 kind == PatchKind ? legacyInitializers : -1});
+        }
         return end;
     }
 
     // An object element is made once for every open container of its kind
     // (the readers take every such element below their container), and the
     // root element of a payload is made by itself.
-    void _countObject(qsizetype open, QStringView tagName)
+    void _countObject(qsizetype open, int kind, int legacyInitializers)
     {
-        const int kind = objectKindOf(tagName);
         if (kind == NoKind)
             return;
-        if (tagName == ObjectKinds[PatchKind].tag)
+        if (kind == PatchKind)
             ++_outline.numPatchTargets;
         qint64 made = _levels.isEmpty() ? 1 : 0;
         for (Level& level : _levels) {
             if (level.containedKind != kind)
                 continue;
             ++made;
-            if (++level.items > _limits.maxItemsPerList) {
-                const ObjectKind& k = ObjectKinds[kind];
-                _fail(open, QStringLiteral("%1 holds more than %2 %3")
-                                .arg(k.owner)
-                                .arg(_limits.maxItemsPerList)
-                                .arg(k.plural));
-            }
+            if (++level.items > _limits.maxItemsPerList)
+                _failItems(open, kind);
         }
+        if (legacyInitializers > _limits.maxItemsPerList)
+            _failItems(open, InitializerKind);
+        // Each patch made makes its legacy initializers.
+        made += made * legacyInitializers;
         _objects += made;
         _outline.numObjects = _objects;
         if (_objects > _limits.maxObjects)
@@ -583,6 +647,15 @@ private:
             _fail(open, QStringLiteral("An input holds more than %1 outputs, patches, "
                                        "initializers and transforms in all")
                             .arg(_limits.maxObjectsPerInput));
+    }
+
+    void _failItems(qsizetype open, int kind)
+    {
+        const ObjectKind& k = ObjectKinds[kind];
+        _fail(open, QStringLiteral("%1 holds more than %2 %3")
+                        .arg(k.owner)
+                        .arg(_limits.maxItemsPerList)
+                        .arg(k.plural));
     }
 
     // Returns the index of the ']' that closes the subset, or the end.

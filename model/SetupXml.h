@@ -33,7 +33,13 @@ constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
 // Tests inject small values.
 struct SetupXmlLimits
 {
-    qint64 maxBytes = 16 * 1024 * 1024;
+    // A setup at the object limits with every name at the length limit, in
+    // letters of any script (three bytes each at most), comes to some 40 MB.
+    // Names full of the characters the writer spends most on ('"' is
+    // written "&quot;"), or port names as long as JACK gives, could take one
+    // beyond this; SetupFileReaderWriter does not save a setup that would
+    // make a file the loader refuses.
+    qint64 maxBytes = 48 * 1024 * 1024;
     int maxDepth = 16;
     int maxAttributesPerElement = 64;
     qint64 maxElements = 100000;
@@ -50,7 +56,7 @@ struct SetupXmlLimits
     qint64 maxObjects = 20000;
     // the outputs, patches, initializers and transforms of one input (or of
     // one clipboard payload, which goes into one input);
-    qint64 maxObjectsPerInput = 2500;
+    qint64 maxObjectsPerInput = 3000;
     // the characters of a name: an object's, a port's, the active input's
     // (a JACK port's full name has at most 320); each label that shows one
     // measures it whole, several times over.

@@ -5,6 +5,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/MIMEUtils.h"
+#include "model/SetupCapacity.h"
 #include "setupview/ArrowKeyPressSignalingScrollArea.h"
 #include "setupview/MIDIOutputWidget.h"
 #include "setupview/MIDIRouteInputWidget.h"
@@ -446,7 +447,7 @@ void CurrentRoutingSetupWidget::_scrollToActiveOutputSoon(MIDIRoute* route)
 
 void CurrentRoutingSetupWidget::_addInputSLOT()
 {
-    if (!currentSetup) {
+    if (!currentSetup || !SetupCapacity::allowsNewInput(currentSetup)) {
         return;
     }
     MIDIRoute* route = currentSetup->createNewMIDIRoute(true);
@@ -458,7 +459,8 @@ void CurrentRoutingSetupWidget::_addOutputSLOT()
     if (!currentSetup) {
         return;
     }
-    if (MIDIRoute* route = currentSetup->getActiveRoute()) {
+    MIDIRoute* route = currentSetup->getActiveRoute();
+    if (route && SetupCapacity::allowsNewOutput(route)) {
         route->createNewMIDIOutput(true);
     }
 }

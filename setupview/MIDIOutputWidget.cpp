@@ -7,6 +7,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIMEUtils.h"
+#include "model/SetupCapacity.h"
 #include "setupview/MIDIPatchTargetStackWidget.h"
 #include "setupview/ModifierKeys.h"
 #include "setupview/SharedComboModel.h"
@@ -426,7 +427,7 @@ void MIDIOutputWidget::_rangeValueActivatedSLOT(int index)
 
 void MIDIOutputWidget::_newMPTClickedSLOT()
 {
-    if (output) {
+    if (output && SetupCapacity::allowsNewPatch(output)) {
         output->createNewMIDIPatchTarget(true, QString());
     }
 }
@@ -576,7 +577,7 @@ void MIDIOutputWidget::_copyTriggeredSLOT()
 
 void MIDIOutputWidget::_duplicateTriggeredSLOT()
 {
-    if (output && route) {
+    if (output && route && SetupCapacity::allowsDuplicateOf(output.data())) {
         route->duplicateMIDIOutput(output);
     }
 }

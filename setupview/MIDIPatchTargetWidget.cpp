@@ -10,6 +10,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIMEUtils.h"
+#include "model/SetupCapacity.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
 #include "setupview/InitializerStripWidget.h"
@@ -521,7 +522,8 @@ void MIDIPatchTargetWidget::_copyTriggeredSLOT()
 
 void MIDIPatchTargetWidget::_duplicateTriggeredSLOT()
 {
-    if (MIDIOutput* output = patch->getParentMIDIOutput()) {
+    MIDIOutput* output = patch->getParentMIDIOutput();
+    if (output && SetupCapacity::allowsDuplicateOf(patch)) {
         output->duplicateMIDIPatchTarget(patch);
     }
 }
@@ -571,7 +573,7 @@ void MIDIPatchTargetWidget::_replaceThisMPTSLOT()
     if (!output) {
         return;
     }
-    if (MIDIPatchTarget* replacement = createMIDIPatchTargetFromClipboard(output)) {
+    if (MIDIPatchTarget* replacement = createMIDIPatchTargetFromClipboard(output, patch)) {
         output->replaceMIDIPatchTarget(patch, replacement);
     }
 }
@@ -700,6 +702,9 @@ void MIDIPatchTargetWidget::_initializerChosenSLOT(QAction* action)
     // After the menu has gone: the editor is modal and should not run inside
     // the menu's own loop.
     QTimer::singleShot(0, this, [this, typeName]() {
+        if (!SetupCapacity::allowsNewInitializer(patch)) {
+            return;
+        }
         if (MIDIPatchInitializer* mpi = patch->createNewMIDIPatchInitializer(typeName)) {
             editMIDIPatchInitializer(mpi, this);
         }
@@ -713,6 +718,9 @@ void MIDIPatchTargetWidget::_transformChosenSLOT(QAction* action)
         return;
     }
     QTimer::singleShot(0, this, [this, typeName]() {
+        if (!SetupCapacity::allowsNewTransform(patch)) {
+            return;
+        }
         MIDIDataTransform* mdt = patch->createNewMIDIDataTransform(typeName);
         if (mdt && mdt->hasEditableParameters()) {
             editMIDIDataTransform(mdt);

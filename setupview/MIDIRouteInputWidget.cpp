@@ -5,6 +5,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIMEUtils.h"
+#include "model/SetupCapacity.h"
 #include "setupview/ModifierKeys.h"
 #include "setupview/SharedComboModel.h"
 #include "widgets/ActivityIndicator.h"
@@ -399,7 +400,8 @@ void MIDIRouteInputWidget::_duplicateTriggeredSLOT()
     if (!route) {
         return;
     }
-    if (MIDIRoutingSetup* setup = route->getParentRoutingSetup()) {
+    MIDIRoutingSetup* setup = route->getParentRoutingSetup();
+    if (setup && SetupCapacity::allowsDuplicateOf(route.data())) {
         setup->duplicateMIDIRoute(route);
     }
 }

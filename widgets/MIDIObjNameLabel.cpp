@@ -2,6 +2,7 @@
 
 #include "midi/EditRequestManager.h"
 #include "model/BaseMIDIObject.h"
+#include "model/SetupCapacity.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -83,6 +84,8 @@ void MIDIObjNameLabel::_editNameInPlace()
     }
     finished = false;
     editor = new QLineEdit(object->getName(), this);
+    // A longer name would make a setup that saves but never opens again.
+    editor->setMaxLength(SetupCapacity::maxNameLength());
     editor->setFont(font());
     editor->setFixedSize(size());
     editor->move(0, 0);

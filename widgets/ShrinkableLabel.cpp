@@ -13,19 +13,23 @@ ShrinkableLabel::ShrinkableLabel(QWidget* parent) : QLabel(parent)
 void ShrinkableLabel::setTextElideMode(Qt::TextElideMode mode)
 {
     _elideMode = mode;
+    _elidedForWidth = -1;
     _reElide();
 }
 
 void ShrinkableLabel::setUnelidedToolTip(const QString& toolTip)
 {
     _unelidedToolTip = toolTip;
+    _elidedForWidth = -1;
     _reElide();
 }
 
 QSize ShrinkableLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
-    hint.setWidth(fontMetrics().boundingRect(_fullText).width() + 1);
+    if (_fullTextWidth < 0)
+        _fullTextWidth = fontMetrics().boundingRect(_fullText).width();
+    hint.setWidth(_fullTextWidth + 1);
     return hint;
 }
 
@@ -39,7 +43,7 @@ QSize ShrinkableLabel::minimumSizeHint() const
 void ShrinkableLabel::setText(const QString& text)
 {
     _fullText = text;
-    _reElide();
+    _textOrFontChanged();
 }
 
 void ShrinkableLabel::resizeEvent(QResizeEvent* event)
@@ -60,12 +64,22 @@ void ShrinkableLabel::changeEvent(QEvent* event)
     // An owner may switch to an italic or bold font; the shown text must
     // follow the new widths.
     if (event->type() == QEvent::FontChange) {
-        _reElide();
+        _textOrFontChanged();
     }
+}
+
+void ShrinkableLabel::_textOrFontChanged()
+{
+    _fullTextWidth = -1;
+    _elidedForWidth = -1;
+    _reElide();
 }
 
 void ShrinkableLabel::_reElide()
 {
+    if (width() == _elidedForWidth)
+        return;
+    _elidedForWidth = width();
     const QString shown = fontMetrics().elidedText(_fullText, _elideMode, width(), 0);
     QLabel::setText(shown);
     setToolTip(shown != _fullText ? plainTextToolTip(_fullText) : _unelidedToolTip);

@@ -31,9 +31,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Forgets what was measured of the full text (a new text or font).
+    void _textOrFontChanged();
     void _reElide();
 
     QString _fullText;
+    // Measuring a long name is costly (every character shaped, fonts
+    // searched for the ones the label's font lacks), and layouts ask for
+    // the size hint again and again: the width is measured once, and the
+    // text elided again only for a new width. -1: not yet.
+    mutable int _fullTextWidth = -1;
+    int _elidedForWidth = -1;
     QString _unelidedToolTip;
     Qt::TextElideMode _elideMode = Qt::ElideRight;
 };

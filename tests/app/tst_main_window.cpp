@@ -10,6 +10,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/SetupFileReaderWriter.h"
+#include "model/SetupXml.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
 #include "widgets/LocalWaitCursor.h"
 
@@ -60,6 +61,8 @@ private slots:
     void closeStoresTheKeyboardStateForTheNextWindow();
     void closeClosesTheTransformEditorsWhileTheirTransformsExist();
     void createActionsWithoutInputsDoNothing();
+    void createActionsStopAtTheLimits_data();
+    void createActionsStopAtTheLimits();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -513,6 +516,73 @@ void TestMainWindow::createActionsWithoutInputsDoNothing()
     QCOMPARE(setup->getActiveRoute(), setup->getMIDIRouteAtIndex(0));
     action(window.get(), QStringLiteral("New Output"))->trigger();
     QCOMPARE(setup->getMIDIRouteAtIndex(0)->getNumMIDIOutputs(), 2);
+}
+
+// The Create menu and its shortcuts grew a setup past what a setup file may
+// hold: it saved, and then never opened again.
+void TestMainWindow::createActionsStopAtTheLimits_data()
+{
+    const int list = SetupXmlLimits().maxItemsPerList;
+    QTest::addColumn<QString>("actionText");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("New Input: inputs of a setup")
+        << "New Input"
+        << QString("A new input could not be added.\n\nA setup may hold at most %1 inputs.")
+               .arg(list);
+    QTest::newRow("New Output: outputs of an input")
+        << "New Output"
+        << QString("A new output could not be added.\n\nAn input may hold at most %1 outputs.")
+               .arg(list);
+    QTest::newRow("New Patch: patches of an output")
+        << "New Patch"
+        << QString("A new patch could not be added.\n\nAn output may hold at most %1 patches.")
+               .arg(list);
+}
+
+void TestMainWindow::createActionsStopAtTheLimits()
+{
+    QFETCH(QString, actionText);
+    QFETCH(QString, message);
+    const int list = SetupXmlLimits().maxItemsPerList;
+
+    // Full where the action adds: the setup's inputs, the active input's
+    // outputs or its active output's patches.
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(false, QString());
+    MIDIRoute* input = setup->createNewMIDIRoute(false);
+    MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+    if (actionText == "New Input") {
+        while (setup->getNumMIDIRoutes() < list) {
+            setup->createNewMIDIRoute(false);
+        }
+    } else if (actionText == "New Output") {
+        while (input->getNumMIDIOutputs() < list) {
+            input->createNewMIDIOutput(false);
+        }
+        output = input->getMIDIOutputAtIndex(0);
+        output->setActive(true);
+    } else {
+        while (output->getNumMIDIPatchTargets() < list) {
+            output->createNewMIDIPatchTarget(false, QString());
+        }
+    }
+    setup->setActiveRoute(input);
+    setup->setModified(false);
+    MIDIRoutingSetupManager::GetInstance()->setCurrentRoutingSetup(setup, true);
+    const int inputs = setup->getNumMIDIRoutes();
+    const int outputs = input->getNumMIDIOutputs();
+    const int patches = output->getNumMIDIPatchTargets();
+
+    action(window.get(), actionText)->trigger();
+
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QCOMPARE(dialogs->boxes.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(dialogs->boxes.at(0).text, message);
+    QCOMPARE(setup->getNumMIDIRoutes(), inputs);
+    QCOMPARE(input->getNumMIDIOutputs(), outputs);
+    QCOMPARE(output->getNumMIDIPatchTargets(), patches);
+    QVERIFY(!setup->isModified());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,6 +6,8 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "model/SetupCapacity.h"
+#include "model/SetupXml.h"
 #include "widgets/ApplicationLook.h"
 
 #include "../model/ModelTestRig.h"
@@ -41,6 +43,26 @@ void giveOutputs(MIDIRoute* route, const QString& description)
         }
         for (int p = 0; p < numPatches; ++p) {
             output->getMIDIPatchTargetAtIndex(p)->setName(name + "." + QString::number(p + 1));
+        }
+    }
+}
+
+// Inputs full of transforms after the others, until the setup holds
+// `objects` objects.
+void fillSetupTo(MIDIRoutingSetup* setup, qint64 objects)
+{
+    const SetupXmlLimits limits;
+    while (SetupCapacity::objectsOf(setup) < objects) {
+        MIDIRoute* input = setup->createNewMIDIRoute(false);
+        MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+        MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(0);
+        while (SetupCapacity::objectsOf(setup) < objects &&
+               SetupCapacity::objectsHeldBy(input) < limits.maxObjectsPerInput) {
+            if (patch->getNumMIDIDataTransforms() == limits.maxItemsPerList) {
+                patch = output->createNewMIDIPatchTarget(false, QString());
+            } else {
+                patch->createNewMIDIDataTransform(QStringLiteral("Transpose"));
+            }
         }
     }
 }
@@ -334,6 +356,74 @@ private slots:
         QCOMPARE(posted.at(0).at(1).toInt(), 3000);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Copies that would take an output, the target input or the setup past
+    // what a setup file may hold made a setup that saved, and then never
+    // opened again.
+    void mergeBeyondTheLimitsMergesNothing_data()
+    {
+        const SetupXmlLimits limits;
+        QTest::addColumn<QString>("sourceOutputs");
+        QTest::addColumn<QString>("targetOutputs");
+        QTest::addColumn<qint64>("setupObjects"); // filled up to this; 0: as made
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("patches of a target output")
+            << "Pad@0-0:2" << QString("Pad@0-0:%1").arg(limits.maxItemsPerList - 1) << qint64(0)
+            << QString("An output may hold at most %1 patches.").arg(limits.maxItemsPerList);
+        // Eight outputs nearly filling the input; the 101 patches merged in
+        // take it past its limit, and no output past its own.
+        const qint64 perOutput = (limits.maxObjectsPerInput - 8) / 8 - 5;
+        QTest::newRow("objects of the target input")
+            << "A@0-0:50,B@1-1:51"
+            << QString("A@0-0:%1,B@1-1:%1,C@2-2:%1,D@3-3:%1,E@4-4:%1,F@5-5:%1,G@6-6:%1,H@7-7:%1")
+                   .arg(perOutput)
+            << qint64(0)
+            << QString("An input may hold at most %1 outputs, patches, initializers and "
+                       "transforms in all.")
+                   .arg(limits.maxObjectsPerInput);
+        QTest::newRow("objects of the setup")
+            << "Pad@0-0:2"
+            << "Pad@0-0:1" << limits.maxObjects - 1
+            << QString("A setup may hold at most %1 inputs, outputs, patches, initializers and "
+                       "transforms in all.")
+                   .arg(limits.maxObjects);
+    }
+    void mergeBeyondTheLimitsMergesNothing()
+    {
+        QFETCH(QString, sourceOutputs);
+        QFETCH(QString, targetOutputs);
+        QFETCH(qint64, setupObjects);
+        QFETCH(QString, reason);
+
+        makeSetup(sourceOutputs, targetOutputs);
+        fillSetupTo(setup.get(), setupObjects);
+        setup->setActiveRoute(route(1));
+        setup->setModified(false);
+        const QList<int> sourceCounts = patchCounts(route(0));
+        const QList<int> targetCounts = patchCounts(route(1));
+        const qint64 objects = SetupCapacity::objectsOf(setup.get());
+        MessageBoxCatcher boxes;
+
+        MIDIRoutingSetupOutputMerger merger(setup.get());
+        MIDIRoutingSetupOutputMergerDialog dialog(&merger, nullptr);
+        dialog.show();
+        combosOf(dialog).at(2)->setCurrentIndex(0); // by name
+        pressOk(dialog);
+
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(boxes.boxes.first().title, QString("Merge Warning"));
+        QCOMPARE(boxes.boxes.first().text, "No outputs merged.\n\n" + reason);
+        QCOMPARE(boxes.boxes.first().parent, &dialog);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(merger.roomForMerge(), reason);
+        QCOMPARE(merger.doMerge(), 0);
+        QCOMPARE(patchCounts(route(0)), sourceCounts);
+        QCOMPARE(patchCounts(route(1)), targetCounts);
+        QCOMPARE(SetupCapacity::objectsOf(setup.get()), objects);
+        QVERIFY(!setup->isModified());
     }
 
     void cancelMergesNothingAndKeepsTheRule()

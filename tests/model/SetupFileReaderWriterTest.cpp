@@ -13,6 +13,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/SetupFileReaderWriter.h"
+#include "model/SetupXml.h"
 
 #include <utility>
 
@@ -315,18 +316,25 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<qint64>("failAfterBytes"); // -1: an ordinary save file
-        QTest::newRow("target inside a missing folder") << "missing/folder/x.ms" << qint64(-1);
-        QTest::newRow("target is a folder") << "folder.ms" << qint64(-1);
-        QTest::newRow("device fails at once") << "old.ms" << qint64(0);
-        QTest::newRow("device fails after 1 byte") << "old.ms" << qint64(1);
-        QTest::newRow("device fails after 500 bytes") << "old.ms" << qint64(500);
-        QTest::newRow("device fails near the end") << "old.ms" << qint64(20000);
+        QTest::addColumn<bool>("beyondWhatOpens");
+        QTest::newRow("target inside a missing folder")
+            << "missing/folder/x.ms" << qint64(-1) << false;
+        QTest::newRow("target is a folder") << "folder.ms" << qint64(-1) << false;
+        QTest::newRow("device fails at once") << "old.ms" << qint64(0) << false;
+        QTest::newRow("device fails after 1 byte") << "old.ms" << qint64(1) << false;
+        QTest::newRow("device fails after 500 bytes") << "old.ms" << qint64(500) << false;
+        QTest::newRow("device fails near the end") << "old.ms" << qint64(20000) << false;
+        // A file larger than the loader takes replaced the old one, and
+        // never opened again.
+        QTest::newRow("file beyond the bytes a setup file may have")
+            << "old.ms" << qint64(-1) << true;
     }
 
     void failedSavesKeepFilePathAndModifiedFlag()
     {
         QFETCH(QString, target);
         QFETCH(qint64, failAfterBytes);
+        QFETCH(bool, beyondWhatOpens);
         QTemporaryDir scratch;
         QVERIFY(QDir(scratch.path()).mkdir("folder.ms"));
         const QByteArray oldText = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup "
@@ -336,7 +344,10 @@ private slots:
         std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(40));
         QVERIFY(readerWriter()->saveSetupToDisk(setup.get(), scratch.filePath("before.ms")));
         QVERIFY(fileBytes(scratch.filePath("before.ms")).size() > 20000);
-        setup->getMIDIRouteAtIndex(0)->setName("Changed since");
+        // '"' is written in six bytes.
+        setup->getMIDIRouteAtIndex(0)->setName(
+            beyondWhatOpens ? QString(SetupXmlLimits().maxBytes / 6 + 1, QLatin1Char('"'))
+                            : QStringLiteral("Changed since"));
         QVERIFY(setup->isModified());
         if (failAfterBytes >= 0) {
             readerWriter()->setSaveFileFactory([failAfterBytes](const QString& p) {
@@ -364,6 +375,13 @@ private slots:
                                   QDir::toNativeSeparators(scratch.filePath(target)) + "\"."),
                  qPrintable(error));
         QVERIFY2(!error.section("\n\n", 1).isEmpty(), qPrintable(error));
+        if (beyondWhatOpens) {
+            QCOMPARE(error.section("\n\n", 1),
+                     QStringLiteral("The file would be larger than the limit of %1 MB and could "
+                                    "not be opened again. Shorten some names or remove some "
+                                    "items, then save again.")
+                         .arg(SetupXmlLimits().maxBytes / (1024 * 1024)));
+        }
     }
 
     void aSaveOntoAFullDiskSaysWhyAndKeepsTheOldFile_data()
@@ -461,7 +479,7 @@ private slots:
                           "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]>"
                           "<MIDIRoutingSetup name='&c;'/>")
             << qint64(0) << "entities";
-        QTest::newRow("100 MB") << QByteArray() << qint64(100) * 1024 * 1024 << "16 MB";
+        QTest::newRow("200 MB") << QByteArray() << qint64(200) * 1024 * 1024 << "48 MB";
         QTest::newRow("a folder") << QByteArray() << qint64(-1) << "director";
     }
 

@@ -14,6 +14,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/MIMEUtils.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
 
@@ -22,6 +23,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -110,6 +113,56 @@ QByteArray outputHolding(qint64 below)
     return outputWith(patches, "Strings");
 }
 
+// Characters that cost the writer and the loader the most: ones written as
+// references, three-byte ones, surrogate pairs, the loader's own stand-ins
+// for control characters, control characters.
+const QStringList CostlyFills = {
+    QStringLiteral("\""),
+    QStringLiteral("&<>"),
+    QString::fromUtf16(u"\u97F3"),
+    QString::fromUtf16(u"\U0001F3B9"),
+    QString(QChar(0xE001)) + QChar(0xE009),
+    QString(QChar(0x01)) + QChar(u'\t'),
+};
+
+// A name of exactly the longest length, of one of the fills.
+QString longestName(int index, const QStringList& fills)
+{
+    const QString& fill = fills.at(index % fills.size());
+    QString name = QString::number(index) + QLatin1Char(' ');
+    while (name.size() + fill.size() <= Limits.maxNameLength)
+        name += fill;
+    return name.leftJustified(Limits.maxNameLength, QLatin1Char('x'));
+}
+
+// Fills the input with transforms in its first output's patches (as many
+// per patch as a patch may hold) until it holds `held` objects.
+void fillInput(MIDIRoute* input, qint64 held)
+{
+    static const QStringList kinds = {QStringLiteral("Transpose"), QStringLiteral("Velocity Map"),
+                                      QStringLiteral("CC Map"), QStringLiteral("Note Filter"),
+                                      QStringLiteral("Velocity Filter")};
+    MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+    MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(0);
+    int made = 0;
+    while (SetupCapacity::objectsHeldBy(input) < held) {
+        if (patch->getNumMIDIDataTransforms() == Limits.maxItemsPerList) {
+            patch = output->createNewMIDIPatchTarget(false, QString());
+            continue;
+        }
+        MIDIDataTransform* transform = patch->createNewMIDIDataTransform(kinds.at(made % 5));
+        if (made % 3 == 0)
+            transform->setMapValuesFromString(QString(128, QChar(u'"')));
+        ++made;
+    }
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The current setup: one input, one output, two patches.
 MIDIRoutingSetup* makeCurrentSetup()
 {
@@ -142,6 +195,10 @@ private slots:
 
     void refusedBeyondTheLimits_data();
     void refusedBeyondTheLimits();
+    void setupAtEveryLimitSavesAndOpensAgain_data();
+    void setupAtEveryLimitSavesAndOpensAgain();
+    void duplicateNamesStayWithinTheLength_data();
+    void duplicateNamesStayWithinTheLength();
 };
 
 void SetupLimitsTest::refusedBeyondTheLimits_data()
@@ -172,6 +229,17 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << inputMessage() << QString();
     QTest::newRow("file: objects in all")
         << "file" << setupWith(repeated(fullInput, fullInputs)) << objectsMessage() << QString();
+    // Older files keep initializers in a patch's attributes, which its
+    // reader makes too: 999 elements and a keyswitch's two made a patch of
+    // 1001 initializers that, once saved, never opened again.
+    QTest::newRow("file: initializers kept in a patch's attributes")
+        << "file"
+        << setupWith(routeWith(outputWith(
+               "<MIDIPatchTarget needsInitKeyswitch=\" 1 \" initKeyswitch=\"36\">"
+               "<MIDIPatchInitializers>" +
+               repeated("<MIDIPatchInitializer name=\"Volume\"/>\n", Limits.maxItemsPerList - 1) +
+               "</MIDIPatchInitializers></MIDIPatchTarget>")))
+        << itemsMessage("A patch", "initializers") << QString();
     QTest::newRow("file: a name beyond the length")
         << "file" << setupWith(routeWith(outputWith("<MIDIPatchTarget/>"), longName))
         << nameMessage() << QString();
@@ -289,6 +357,161 @@ void SetupLimitsTest::refusedBeyondTheLimits()
     // Nothing was made, not even to be thrown away.
     QCOMPARE(input->children().size(), inputChildren);
     QCOMPARE(output->children().size(), outputChildren);
+}
+
+void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain_data()
+{
+    QTest::addColumn<QStringList>("nameFills");
+
+    QTest::newRow("names of every costly kind") << CostlyFills;
+    // The largest file: every character written in six bytes ("&quot;"),
+    // beyond the bytes the loader used to take.
+    QTest::newRow("names all of '\"'") << QStringList{QStringLiteral("\"")};
+}
+
+// A setup built in the window up to every limit at once (the most inputs
+// in the setup, outputs in an input, patches in an output, initializers
+// and transforms in a patch, objects in an input and in all, every name at
+// the longest length): the loader must take what the writer makes of it.
+// Names of the loader's own stand-in characters were measured twice their
+// length, and a setup of long names grew past the bytes the loader took:
+// such setups saved, and never opened again.
+void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
+{
+    QFETCH(QStringList, nameFills);
+    const int list = Limits.maxItemsPerList;
+    auto setup = std::make_unique<MIDIRoutingSetup>(QStringLiteral("limits"), nullptr);
+    for (int i = 0; i < list; ++i)
+        setup->createNewMIDIRoute(false);
+
+    // An input as full as an input may be: a patch of the most transforms,
+    // one of the most initializers, and patches to fill it up.
+    MIDIRoute* full = setup->getMIDIRouteAtIndex(0);
+    MIDIPatchTarget* transforms = full->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    for (int t = 0; t < list; ++t)
+        transforms->createNewMIDIDataTransform(QStringLiteral("CC Map"))
+            ->setMapValuesFromString(QString(128, QChar(t % 128)));
+    MIDIPatchTarget* initializers =
+        full->getMIDIOutputAtIndex(0)->createNewMIDIPatchTarget(false, QString());
+    static const QStringList initializerKinds = {
+        QStringLiteral("Note On"), QStringLiteral("Note Off"), QStringLiteral("Program Change"),
+        QStringLiteral("Volume"),  QStringLiteral("CC"),       QStringLiteral("Pitch Bend")};
+    for (int i = 0; i < list; ++i)
+        initializers->createNewMIDIPatchInitializer(initializerKinds.at(i % 6));
+    MIDIOutput* filling = full->createNewMIDIOutput(false);
+    while (SetupCapacity::objectsHeldBy(full) < Limits.maxObjectsPerInput) {
+        if (filling->getNumMIDIPatchTargets() == list)
+            filling = full->createNewMIDIOutput(false);
+        else
+            filling->createNewMIDIPatchTarget(false, QString());
+    }
+    // An output of the most patches, an input of the most outputs.
+    MIDIOutput* patches = setup->getMIDIRouteAtIndex(1)->getMIDIOutputAtIndex(0);
+    while (patches->getNumMIDIPatchTargets() < list)
+        patches->createNewMIDIPatchTarget(false, QString());
+    MIDIRoute* outputs = setup->getMIDIRouteAtIndex(2);
+    while (outputs->getNumMIDIOutputs() < list)
+        outputs->createNewMIDIOutput(false);
+    // The rest of the objects allowed in all, in inputs as full as may be.
+    for (int i = 3; SetupCapacity::objectsOf(setup.get()) < Limits.maxObjects; ++i) {
+        MIDIRoute* input = setup->getMIDIRouteAtIndex(i);
+        fillInput(input, qMin(Limits.maxObjectsPerInput,
+                              SetupCapacity::objectsHeldBy(input) + Limits.maxObjects -
+                                  SetupCapacity::objectsOf(setup.get())));
+    }
+    int named = 0;
+    for (int i = 0; i < setup->getNumMIDIRoutes(); ++i) {
+        MIDIRoute* input = setup->getMIDIRouteAtIndex(i);
+        input->setName(longestName(named++, nameFills));
+        for (int o = 0; o < input->getNumMIDIOutputs(); ++o) {
+            MIDIOutput* output = input->getMIDIOutputAtIndex(o);
+            output->setName(longestName(named++, nameFills));
+            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p)
+                output->getMIDIPatchTargetAtIndex(p)->setName(longestName(named++, nameFills));
+        }
+    }
+    setup->setActiveRoute(full);
+
+    // At every limit: no command may add anything more.
+    QCOMPARE(SetupCapacity::objectsOf(setup.get()), Limits.maxObjects);
+    QCOMPARE(SetupCapacity::objectsHeldBy(full), Limits.maxObjectsPerInput);
+    QVERIFY(!SetupCapacity::roomForInputs(setup.get(), 1, 1).isEmpty());
+    QVERIFY(!SetupCapacity::roomForOutputs(outputs, 1, 0).isEmpty());
+    QVERIFY(!SetupCapacity::roomForPatches(patches, 1, 0).isEmpty());
+    QVERIFY(!SetupCapacity::roomForTransforms(transforms, 1).isEmpty());
+    QVERIFY(!SetupCapacity::roomForInitializers(initializers, 1).isEmpty());
+    QVERIFY(!SetupCapacity::roomForObjects(full, 1).isEmpty());
+
+    QTemporaryDir dir;
+    SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
+    const QString saved = dir.filePath(QStringLiteral("limits.ms"));
+    QVERIFY2(files->saveSetupToDisk(setup.get(), saved), qPrintable(files->getLastErrorString()));
+    auto reopened = std::make_unique<MIDIRoutingSetup>(QString(), nullptr);
+    QVERIFY2(files->readSetupFromDisk(reopened.get(), saved),
+             qPrintable(files->getLastErrorString()));
+    QVERIFY2(ModelTestRig::get().errors.isEmpty(),
+             qPrintable(ModelTestRig::get().errors.join('\n')));
+    QCOMPARE(describeSetup(reopened.get()), describeSetup(setup.get()));
+    QCOMPARE(reopened->getActiveRoute()->getName(), full->getName());
+
+    const QString savedAgain = dir.filePath(QStringLiteral("again.ms"));
+    QVERIFY(files->saveSetupToDisk(reopened.get(), savedAgain));
+    const QByteArray bytes = fileBytes(saved);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(fileBytes(savedAgain) == bytes);
+}
+
+void SetupLimitsTest::duplicateNamesStayWithinTheLength_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("copyName");
+
+    const int room = Limits.maxNameLength - 4;
+    const QString atRoom(room, QLatin1Char('r'));
+    const QString atLimit = QString(room, QLatin1Char('n')) + QStringLiteral("tail");
+    const QString piano = QString::fromUtf16(u"\U0001F3B9");
+    const QString pairAcrossTheCut = QString(room - 1, QLatin1Char('p')) + piano + QLatin1Char('z');
+    for (const char* kind : {"input", "output", "patch"}) {
+        const QString k = QString::fromLatin1(kind);
+        QTest::addRow("%s, short", kind) << k << "Keys"
+                                         << "Keys.dup";
+        QTest::addRow("%s, room for the mark", kind) << k << atRoom << atRoom + ".dup";
+        // The name gives up its end, not the mark that tells the copy from
+        // its source.
+        QTest::addRow("%s, at the limit", kind)
+            << k << atLimit << QString(room, QLatin1Char('n')) + ".dup";
+        QTest::addRow("%s, a surrogate pair across the cut", kind)
+            << k << pairAcrossTheCut << QString(room - 1, QLatin1Char('p')) + ".dup";
+    }
+}
+
+// Duplicating an object named near the length limit appended ".dup" past it:
+// the setup saved afterwards never opened again.
+void SetupLimitsTest::duplicateNamesStayWithinTheLength()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, copyName);
+
+    MIDIRoutingSetup* setup = makeCurrentSetup();
+    MIDIRoute* input = setup->getMIDIRouteAtIndex(0);
+    MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+    MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(0);
+    BaseMIDIObject* copy = nullptr;
+    if (kind == QLatin1String("input")) {
+        input->setName(name);
+        copy = setup->duplicateMIDIRoute(input);
+    } else if (kind == QLatin1String("output")) {
+        output->setName(name);
+        copy = input->duplicateMIDIOutput(output);
+    } else {
+        patch->setName(name);
+        copy = output->duplicateMIDIPatchTarget(patch);
+    }
+    QVERIFY(copy);
+    QCOMPARE(copy->getName(), copyName);
+    QVERIFY(copy->getName().size() <= Limits.maxNameLength);
 }
 
 QTEST_MAIN(SetupLimitsTest)

@@ -572,7 +572,7 @@ void SetupXmlLoaderTest::refusesOversizedFileWithoutReadingIt()
 
     const SetupXmlParseResult result = readSetupXmlFile(file.fileName());
     QCOMPARE(result.errorMessage,
-             QStringLiteral("The document is larger than the limit of 16 MB."));
+             QStringLiteral("The document is larger than the limit of 48 MB."));
     QCOMPARE(result.errorLine, 0);
 }
 

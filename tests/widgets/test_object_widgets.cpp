@@ -1,6 +1,7 @@
 #include "midi/AppPrefs.h"
 #include "midi/EditRequestManager.h"
 #include "model/BaseMIDIObject.h"
+#include "model/SetupCapacity.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ByteValueSlider.h"
 #include "widgets/CCValIntValidator.h"
@@ -12,6 +13,7 @@
 #include "widgets/ProgramChangeSelectorCombo.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -72,7 +74,8 @@ enum class Edit
 {
     None,
     Type,
-    Clear
+    Clear,
+    PastePastTheLimit
 };
 enum class Ending
 {
@@ -120,6 +123,10 @@ private slots:
             << Opening::DoubleClick << Edit::Type << Ending::Escape << kLongName;
         QTest::newRow("edit request, typed, Return")
             << Opening::EditRequest << Edit::Type << Ending::Return << renamed;
+        // A longer name made a setup that saved, and then never opened again.
+        QTest::newRow("pasted past the name length, Return: cut at the length")
+            << Opening::DoubleClick << Edit::PastePastTheLimit << Ending::Return
+            << QString(SetupCapacity::maxNameLength(), QLatin1Char('n'));
     }
 
     void nameEditorRenamesOnceAndCloses()
@@ -155,6 +162,10 @@ private slots:
             QTest::keyClicks(editor, "Brass");
         } else if (edit == Edit::Clear) {
             QTest::keyClick(editor, Qt::Key_Backspace);
+        } else if (edit == Edit::PastePastTheLimit) {
+            QGuiApplication::clipboard()->setText(
+                QString(SetupCapacity::maxNameLength() + 100, QLatin1Char('n')));
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         }
         switch (ending) {
         case Ending::Return:

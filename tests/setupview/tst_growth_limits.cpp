@@ -19,6 +19,7 @@
 #include "setupview/MIDIPatchTargetWidget.h"
 #include "setupview/MIDIRouteInputStackWidget.h"
 #include "setupview/MIDIRouteInputWidget.h"
+#include "support/MenuHelpers.h"
 
 #include "../model/ModelTestRig.h"
 #include "../model/SetupDescription.h"
@@ -141,21 +142,6 @@ MIDIRoutingSetup* makeSetup(Fill fill)
     setup->setModified(false);
     manager->setCurrentRoutingSetup(setup, true);
     return setup;
-}
-
-QAction* entry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-        if (QMenu* sub = action->menu()) {
-            if (QAction* inner = entry(sub, text)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
 }
 
 // One small patch on the clipboard, as "Copy" leaves it.
@@ -316,7 +302,7 @@ void TestGrowthLimits::run(Command command, MIDIRoutingSetup* setup)
         chosen = QStringLiteral("Volume");
         break;
     }
-    QAction* action = entry(menu.get(), chosen);
+    QAction* action = menuEntryAtAnyDepth(menu.get(), chosen);
     QVERIFY2(action, qPrintable(chosen));
     action->trigger();
 }

@@ -10,6 +10,7 @@
 #include "setupview/MIDIPatchTargetStackWidget.h"
 #include "setupview/MIDIPatchTargetWidget.h"
 #include "setupview/ModifierKeys.h"
+#include "support/MenuHelpers.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ColorChoice.h"
 #include "widgets/ColorChoiceMenu.h"
@@ -78,21 +79,6 @@ QStringList entries(QMenu* menu)
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     return texts;
-}
-
-QAction* entry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-        if (QMenu* sub = action->menu()) {
-            if (QAction* inner = entry(sub, text)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
 }
 
 QStringList names(MIDIOutput* output)
@@ -229,7 +215,7 @@ void TestPatchMenus::contextMenuEntries()
         QVERIFY(action->isVisible() && action->isEnabled());
     }
     auto* colourMenu = qobject_cast<ColorChoiceMenu*>(
-        entry(menu.get(), QStringLiteral("Set Color Label"))->menu());
+        menuEntryAtAnyDepth(menu.get(), QStringLiteral("Set Color Label"))->menu());
     QVERIFY(colourMenu);
     QCOMPARE(colourMenu->actions().first()->text(), QStringLiteral("No Color"));
 }
@@ -245,11 +231,11 @@ void TestPatchMenus::copyAndCopyAll()
 {
     f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(3)});
     std::unique_ptr<QMenu> menu(f->item(0, 1)->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Copy P2"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Copy P2"))->trigger();
     QVERIFY(doesClipboardHaveMIDIPatchTarget());
     QCOMPARE(getClipboardMIDIPatchTargetName(), QStringLiteral("P2"));
 
-    entry(menu.get(), QStringLiteral("Copy (3) Patches"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Copy (3) Patches"))->trigger();
     QVERIFY(doesClipboardHaveMIDIPatchTargetList());
     QCOMPARE(getClipboardMIDIPatchTargetListSize(), 3);
 }
@@ -258,7 +244,7 @@ void TestPatchMenus::duplicatePlacesTheCopyAfterItsSource()
 {
     f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(3)});
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Duplicate Lead"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Duplicate Lead"))->trigger();
     QCOMPARE(names(f->output(0)), (QStringList{"Lead", "Lead.dup", "P2", "P3"}));
     QCOMPARE(f->list(0)->getNumWidgets(), 4);
 }
@@ -268,12 +254,12 @@ void TestPatchMenus::pasteAppends()
     f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(2)});
     fillClipboard(Clip::ListOfThree);
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Add (3) Patches"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Add (3) Patches"))->trigger();
     QCOMPARE(names(f->output(0)), (QStringList{"Lead", "P2", "Bass", "Brass", "Choir"}));
 
     fillClipboard(Clip::OnePatch);
     menu.reset(f->item(0, 0)->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Add Patch 'Pad'"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Add Patch 'Pad'"))->trigger();
     QCOMPARE(names(f->output(0)), (QStringList{"Lead", "P2", "Bass", "Brass", "Choir", "Pad"}));
     QCOMPARE(f->list(0)->getNumWidgets(), 6);
 }
@@ -288,7 +274,7 @@ void TestPatchMenus::pasteWithAnEmptiedClipboardAddsNothing()
         QGuiApplication::clipboard()->setText(QStringLiteral("not a patch"));
         const QString text = clip == Clip::OnePatch ? QStringLiteral("Add Patch 'Pad'")
                                                     : QStringLiteral("Add (3) Patches");
-        entry(menu.get(), text)->trigger();
+        menuEntryAtAnyDepth(menu.get(), text)->trigger();
         QCOMPARE(names(f->output(0)), (QStringList{"Lead", "P2"}));
     }
 }
@@ -300,7 +286,7 @@ void TestPatchMenus::replaceRunsAfterTheMenuHasGone()
     QPointer<MIDIPatchTarget> old = f->patch(0, 1);
     QPointer<MIDIPatchTargetWidget> item = f->item(0, 1);
     std::unique_ptr<QMenu> menu(item->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Replace Patch 'P2' with 'Pad'"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Replace Patch 'P2' with 'Pad'"))->trigger();
     menu.reset(); // as after exec: the item's menu goes before the item
     // Regression: the replace ran inside the item's own menu and took the
     // item's patch away under it.
@@ -318,7 +304,7 @@ void TestPatchMenus::replaceWithAnEmptiedClipboardKeepsThePatch()
     f = std::make_unique<PatchViewFixture>(QList<QList<PatchPlan>>{numberedPatches(2)});
     fillClipboard(Clip::OnePatch);
     std::unique_ptr<QMenu> menu(f->item(0, 1)->buildContextMenu());
-    entry(menu.get(), QStringLiteral("Replace Patch 'P2' with 'Pad'"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Replace Patch 'P2' with 'Pad'"))->trigger();
     QGuiApplication::clipboard()->clear();
     QTest::qWait(50);
     QCOMPARE(names(f->output(0)), (QStringList{"Lead", "P2"}));
@@ -368,7 +354,7 @@ void TestPatchMenus::colorLabels()
         f->output(0)->setColorLabelsForPatches(5, nullptr);
         MIDIPatchTargetWidget* item = f->item(0, clicked);
         std::unique_ptr<QMenu> menu(fromStrip ? item->buildColorMenu() : item->buildContextMenu());
-        entry(menu.get(), clear ? QStringLiteral("No Color") : colourName)->trigger();
+        menuEntryAtAnyDepth(menu.get(), clear ? QStringLiteral("No Color") : colourName)->trigger();
         QCOMPARE(labels(f->output(0)), after);
     }
 }
@@ -405,7 +391,7 @@ void TestPatchMenus::remove()
     MIDIPatchTargetWidget* item = f->item(0, clicked);
     std::unique_ptr<QMenu> menu(item->buildContextMenu());
     PatchViewFixture::holdModifiers(modifiers);
-    entry(menu.get(), QStringLiteral("Remove ") + before.at(clicked))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Remove ") + before.at(clicked))->trigger();
     menu.reset();
     // Deferred until the menu and its handler have returned.
     QCOMPARE(names(f->output(0)), before);
@@ -469,7 +455,7 @@ void TestPatchMenus::creationEntriesCarryTheTypeName()
     ModelTestRig::get().clearPosts();
 
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildTransformCreationMenu());
-    QAction* action = entry(menu.get(), QStringLiteral("Make Monophonic"));
+    QAction* action = menuEntryAtAnyDepth(menu.get(), QStringLiteral("Make Monophonic"));
     action->setText(QStringLiteral("Make &Monophonic"));
     action->trigger();
     QTRY_COMPARE(patch->getNumMIDIDataTransforms(), 1);
@@ -485,8 +471,8 @@ void TestPatchMenus::creatingATransformOpensAnEditorOnlyWhenItHasParameters()
     TransformDialogManager* editors = TransformDialogManager::GetInstance();
 
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildTransformCreationMenu());
-    entry(menu.get(), QStringLiteral("Make Monophonic"))->trigger();
-    entry(menu.get(), QStringLiteral("Transpose"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Make Monophonic"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Transpose"))->trigger();
     QTRY_COMPARE(patch->getNumMIDIDataTransforms(), 2);
     MIDIDataTransform* mono = patch->getMIDIDataTransformAtIndex(0);
     MIDIDataTransform* transpose = patch->getMIDIDataTransformAtIndex(1);
@@ -515,7 +501,7 @@ void TestPatchMenus::creatingAnInitializerOpensItsModalEditor()
         static_cast<QDialog*>(dialog)->reject();
     });
     std::unique_ptr<QMenu> menu(f->item(0, 0)->buildInitializerCreationMenu());
-    entry(menu.get(), QStringLiteral("Program Change"))->trigger();
+    menuEntryAtAnyDepth(menu.get(), QStringLiteral("Program Change"))->trigger();
     QTRY_COMPARE(editorTitle, QStringLiteral("Edit Program Change"));
     // Closing the editor keeps the new initializer, at the end.
     QCOMPARE(patch->getNumMIDIPatchInitializers(), 2);
@@ -529,14 +515,14 @@ void TestPatchMenus::hoveringACreationEntryPostsItsDescription()
                       qOverload<QString, int>(&StatusManager::statusMessagePosted));
 
     std::unique_ptr<QMenu> initializers(f->item(0, 0)->buildInitializerCreationMenu());
-    entry(initializers.get(), QStringLiteral("CC"))->hover();
+    menuEntryAtAnyDepth(initializers.get(), QStringLiteral("CC"))->hover();
     QCOMPARE(posted.count(), 1);
     QCOMPARE(posted.at(0).at(0).toString(),
              InitializerRegistry::GetInstance()->getRegistryEntryNamed("CC")->getDescription());
     QCOMPARE(posted.at(0).at(1).toInt(), 3000);
 
     std::unique_ptr<QMenu> transforms(f->item(0, 0)->buildTransformCreationMenu());
-    entry(transforms.get(), QStringLiteral("CC Map"))->hover();
+    menuEntryAtAnyDepth(transforms.get(), QStringLiteral("CC Map"))->hover();
     QCOMPARE(posted.count(), 2);
     QCOMPARE(posted.at(1).at(0).toString(),
              QStringLiteral("Remap continuous controller (CC) values."));
@@ -595,7 +581,7 @@ void TestPatchMenus::initializerMenuRunsFromItsButton()
             editorShown = true;
             static_cast<QDialog*>(dialog)->reject();
         });
-        choose(menu, entry(menu, QStringLiteral("Volume")));
+        choose(menu, menuEntryAtAnyDepth(menu, QStringLiteral("Volume")));
     });
     QTest::mouseClick(f->item(0, 0)->findChild<MenuButton*>(QStringLiteral("addInitializerButton")),
                       Qt::LeftButton);
@@ -613,12 +599,12 @@ void TestPatchMenus::transformMenuRunsFromItsButton()
                                  ->getRegistryEntryForTransformNamed("Make Monophonic")
                                  ->getCategoryName();
     whenPopupShown([&](QMenu* top) {
-        QAction* categoryAction = entry(top, category);
+        QAction* categoryAction = menuEntryAtAnyDepth(top, category);
         top->setActiveAction(categoryAction);
         QTest::keyClick(top, Qt::Key_Right);
         QMenu* sub = categoryAction->menu();
         QTRY_VERIFY(sub->isVisible());
-        choose(sub, entry(sub, QStringLiteral("Make Monophonic")));
+        choose(sub, menuEntryAtAnyDepth(sub, QStringLiteral("Make Monophonic")));
     });
     QTest::mouseClick(f->item(0, 0)->findChild<MenuButton*>(QStringLiteral("addTransformButton")),
                       Qt::LeftButton);

@@ -20,6 +20,21 @@ QAction* menuEntry(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+QAction* menuEntryAtAnyDepth(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+        if (QMenu* sub = action->menu()) {
+            if (QAction* inner = menuEntryAtAnyDepth(sub, text)) {
+                return inner;
+            }
+        }
+    }
+    return nullptr;
+}
+
 QStringList visibleEntryTexts(QMenu* menu)
 {
     QStringList texts;

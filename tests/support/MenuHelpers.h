@@ -19,6 +19,10 @@ class QWidget;
 // null.
 QAction* menuEntry(QMenu* menu, const QString& text);
 
+// The same, looking into the submenus too (the menu's own entries first at
+// each level, depth first).
+QAction* menuEntryAtAnyDepth(QMenu* menu, const QString& text);
+
 // The texts of the menu's visible entries, separators left out.
 QStringList visibleEntryTexts(QMenu* menu);
 

@@ -27,8 +27,16 @@ void ShrinkableLabel::setUnelidedToolTip(const QString& toolTip)
 QSize ShrinkableLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
-    if (_fullTextWidth < 0)
-        _fullTextWidth = fontMetrics().boundingRect(_fullText).width();
+    if (_fullTextWidth < 0) {
+        // A long text is measured by its start and scaled: the hint only
+        // tells the layout how much room the label would like, and what it
+        // shows is elided for the width it gets.
+        const QFontMetrics metrics = fontMetrics();
+        _fullTextWidth = _fullText.size() > LongText
+                             ? int(qint64(metrics.boundingRect(_fullText.left(LongText)).width()) *
+                                   _fullText.size() / LongText)
+                             : metrics.boundingRect(_fullText).width();
+    }
     hint.setWidth(_fullTextWidth + 1);
     return hint;
 }
@@ -77,6 +85,16 @@ void ShrinkableLabel::_textOrFontChanged()
 
 void ShrinkableLabel::_reElide()
 {
+    // A long text is elided for its width only once the label shows: until
+    // then its width is a guess, and a view being built holds thousands of
+    // labels. Meanwhile it holds a short start of the text, cut without
+    // measuring.
+    if (!isVisible() && _fullText.size() > LongText) {
+        QLabel::setText(_fullText.left(HiddenStart) + QChar(0x2026));
+        setToolTip(plainTextToolTip(_fullText));
+        _elidedForWidth = -1;
+        return;
+    }
     if (width() == _elidedForWidth)
         return;
     _elidedForWidth = width();

@@ -31,6 +31,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Longer texts are measured and elided sparingly: each character costs
+    // shaping, and a font searched for those the label's font lacks.
+    static constexpr qsizetype LongText = 128;
+    static constexpr qsizetype HiddenStart = 32;
+
     // Forgets what was measured of the full text (a new text or font).
     void _textOrFontChanged();
     void _reElide();

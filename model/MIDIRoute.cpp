@@ -678,6 +678,18 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
         } else if (activeOutput) {
             activeOutput->handleMIDIMessage(timeStamp, message);
         }
+    } else if (noteOff) {
+        // A release sent as a Note On of velocity 0 can also switch outputs
+        // (the key of an output pressed while that output was active, let
+        // go after a switch away from it): it still ends its note wherever
+        // that note sounds, or the note would stick there.
+        const BYTE releasedChannel = getMIDIChannelIndex(message);
+        const BYTE releasedNote = getNote(message);
+        for (qsizetype i = 0; i < outputs.size(); ++i) {
+            MIDIOutput* output = outputs.at(i);
+            if (output->notesSounding.isSounding(releasedChannel, releasedNote))
+                output->handleMIDIMessage(timeStamp, message);
+        }
     }
 
     // 6. Report what passed the filter, consumed or not. Only signals that

@@ -221,6 +221,12 @@ private slots:
             << QStringList{"91 3C 64", "91 3C 50", "90 26 64", "92 3C 64",
                            "82 3C 00", "81 3C 00", "81 3C 00"}
             << QStringList{"91 3C 64", "91 3C 50", "82 3C 00", "81 3C 00", "81 3C 00"};
+        // B's key held while B was active sounds on B; let go after a switch
+        // to A as a Note On of velocity 0, it switched back to B and was
+        // taken as the switch only: the note stuck on Synth B.
+        QTest::newRow("a release that also switches")
+            << QStringList{"90 26 64", "90 26 64", "90 24 64", "90 24 00", "90 26 00"}
+            << QStringList{"90 24 00"};
     }
 
     void aReleaseFindsItsOutputPerChannel()

@@ -3,8 +3,6 @@
 #include "midi/AppPrefs.h"
 #include "midi/FileUtils.h"
 
-#include <QFileInfo>
-
 namespace {
 constexpr int MaxRecentFiles = 10;
 const QChar RecentFilesSeparator = QLatin1Char('\n');
@@ -39,7 +37,7 @@ QString RecentFilesTracker::getMostRecentlyOpenedFile() const
 
 void RecentFilesTracker::setMostRecentlyOpenedFile(const QString& filePath)
 {
-    const QString path = getFilePathWithNativeSeparators(QFileInfo(filePath).absoluteFilePath());
+    const QString path = getFilePathWithNativeSeparators(getAbsoluteFilePath(filePath));
     recentFiles.removeAll(path);
     recentFiles.prepend(path);
     if (recentFiles.size() > MaxRecentFiles)

@@ -13,15 +13,13 @@ ShrinkableLabel::ShrinkableLabel(QWidget* parent) : QLabel(parent)
 void ShrinkableLabel::setTextElideMode(Qt::TextElideMode mode)
 {
     _elideMode = mode;
-    _elidedForWidth = -1;
-    _reElide();
+    _reElideAnew();
 }
 
 void ShrinkableLabel::setUnelidedToolTip(const QString& toolTip)
 {
     _unelidedToolTip = toolTip;
-    _elidedForWidth = -1;
-    _reElide();
+    _reElideAnew();
 }
 
 QSize ShrinkableLabel::sizeHint() const
@@ -79,6 +77,11 @@ void ShrinkableLabel::changeEvent(QEvent* event)
 void ShrinkableLabel::_textOrFontChanged()
 {
     _fullTextWidth = -1;
+    _reElideAnew();
+}
+
+void ShrinkableLabel::_reElideAnew()
+{
     _elidedForWidth = -1;
     _reElide();
 }

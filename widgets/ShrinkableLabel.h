@@ -38,6 +38,8 @@ private:
 
     // Forgets what was measured of the full text (a new text or font).
     void _textOrFontChanged();
+    // Elides again even at the width last elided for (a new mode or tool tip).
+    void _reElideAnew();
     void _reElide();
 
     QString _fullText;

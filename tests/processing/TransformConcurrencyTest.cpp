@@ -5,11 +5,13 @@
 #include "TransformPassRunner.h"
 
 #include "midi/AppPrefs.h"
+#include "processing/HeldNoteValues.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <thread>
@@ -50,6 +52,7 @@ private slots:
         std::thread player([&] {
             QRandomGenerator random(42);
             std::array<bool, 128> held{};
+            int numHeld = 0;
             auto play = [&](const midiMessage_t& m) {
                 for (const midiMessage_t& sent : runner.pass(m)) {
                     for (size_t b = 1; b < sent.size(); ++b)
@@ -71,12 +74,19 @@ private slots:
                     play({0xB0, BYTE(random.bounded(2) ? 1 : 7), BYTE(random.bounded(1, 128))});
                     continue;
                 }
-                const BYTE note = BYTE(random.bounded(40, 90));
+                // No more keys held than a transform remembers: past that the
+                // key held longest is forgotten and its release, after a
+                // transposition change, ends another number, which only the
+                // patch's own record (not in this harness) still ends.
+                BYTE note = BYTE(random.bounded(40, 90));
+                if (!held[note] && numHeld == HeldNoteValues::Capacity)
+                    note = BYTE(std::find(held.cbegin(), held.cend(), true) - held.cbegin());
                 if (held[note])
                     play({0x80, note, 0x40});
                 else
                     play({0x90, note, 0x64});
                 held[note] = !held[note];
+                numHeld += held[note] ? 1 : -1;
             }
             for (int note = 0; note < 128; ++note)
                 if (held[note])

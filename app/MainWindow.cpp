@@ -735,10 +735,9 @@ void MainWindow::_recentFileSelectedSLOT(QString filePath)
     if (!flow.entered || !_promptToSaveCurrentIfNeeded()) {
         return;
     }
-    {
-        LocalWaitCursor waitCursor;
-        MIDIRoutingSetupManager::GetInstance()->clearCurrentRoutingSetup(true);
-    }
+    // The current setup routes on until the file has been read, and stays
+    // when it cannot be: a file that has become unreadable since it entered
+    // the list must not leave the stage silent.
     _doFileOpen(filePath);
 }
 

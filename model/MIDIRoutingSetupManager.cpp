@@ -20,6 +20,7 @@ MIDIRoutingSetupManager::MIDIRoutingSetupManager() : QObject(nullptr)
 void MIDIRoutingSetupManager::setCurrentRoutingSetup(MIDIRoutingSetup* setup, bool deleteOld)
 {
     if (MIDIRoutingSetup* old = currentRoutingSetup) {
+        emit currentRoutingSetupAboutToBeGivenUp(old);
         disconnect(old, &BaseMIDIObject::modifiedChangedTo, this,
                    &MIDIRoutingSetupManager::_currentRSModifiedChangedToSLOT);
         disconnect(old, &MIDIRoutingSetup::filePathChangedTo, this,

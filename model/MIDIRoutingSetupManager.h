@@ -19,10 +19,12 @@ public:
     MIDIRoutingSetup* getCurrentRoutingSetup() const { return currentRoutingSetup; }
     bool hasCurrentRoutingSetup() const { return currentRoutingSetup != nullptr; }
 
-    // The old setup is detached; with deleteOld it stops routing at once and
-    // is deleted later from the event loop, else the caller owns it. A new
-    // setup held until it is current starts routing here, after the old one
-    // has stopped.
+    // Every flow that gives up the current setup (close, new, open, a recent
+    // or dropped file, quit) passes here. currentRoutingSetupAboutToBeGivenUp
+    // is emitted first, while the old setup still routes; then the old setup
+    // is detached: with deleteOld it stops routing at once and is deleted
+    // later from the event loop, else the caller owns it. A new setup held
+    // until it is current starts routing here, after the old one has stopped.
     void setCurrentRoutingSetup(MIDIRoutingSetup* setup, bool deleteOld);
     void clearCurrentRoutingSetup(bool deleteOld);
     // A new setup named "no name" with this holder as parent, read from the
@@ -42,6 +44,10 @@ public:
                                         QString* error);
 
 signals:
+    // The current setup is about to stop being current and still routes:
+    // whatever its receivers hold playing into it (a key, a bend) they end
+    // now, so it reaches the instruments.
+    void currentRoutingSetupAboutToBeGivenUp(MIDIRoutingSetup* currentRS);
     void currentRoutingSetupSwitchedTo(MIDIRoutingSetup* currentRS);
     void currentRoutingSetupCleared();
     void currentRoutingSetupModifiedChangedTo(bool modified);

@@ -55,7 +55,7 @@ AllNotesKeyboardWidget::AllNotesKeyboardWidget(QWidget* parent) : QWidget(parent
     _buildUI();
     releaseWatcher = new LostMouseReleaseWatcher(this);
     connect(releaseWatcher, &LostMouseReleaseWatcher::releaseLost, this,
-            &AllNotesKeyboardWidget::_releaseKey);
+            &AllNotesKeyboardWidget::endPress);
     connect(AppPrefsChangeNotifier::GetInstance(), &AppPrefsChangeNotifier::prefValueChanged, this,
             &AllNotesKeyboardWidget::_prefValueChangedSLOT);
 }
@@ -99,6 +99,7 @@ void AllNotesKeyboardWidget::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    pressEnded = false;
     const QPoint pos = event->position().toPoint();
     _pressKey(childAt(pos), pos);
     event->accept();
@@ -113,7 +114,7 @@ void AllNotesKeyboardWidget::mouseMoveEvent(QMouseEvent* event)
 {
     // Glissando is played with the left button, as the notes are; a drag
     // with another button plays nothing.
-    if (!(event->buttons() & Qt::LeftButton)) {
+    if (!(event->buttons() & Qt::LeftButton) || pressEnded) {
         return;
     }
     const QPoint pos = event->position().toPoint();
@@ -122,6 +123,12 @@ void AllNotesKeyboardWidget::mouseMoveEvent(QMouseEvent* event)
         _releaseKey();
         _pressKey(child, pos);
     }
+}
+
+void AllNotesKeyboardWidget::endPress()
+{
+    _releaseKey();
+    pressEnded = true;
 }
 
 void AllNotesKeyboardWidget::_pressKey(QWidget* child, const QPoint& pos)

@@ -24,6 +24,12 @@ public:
     // Whether keys pressed with the mouse are drawn pressed; the signals are
     // emitted either way.
     void indicateMousePresses(bool indicate);
+    // Ends the press of the mouse now, as its release would: the held key
+    // is released, and the rest of that press (a glissando going on while
+    // the button stays down) plays nothing; the next press plays again. For
+    // an owner whose notes must stop now, and for a release that will not
+    // come.
+    void endPress();
 
 signals:
     void notePressed(int noteNum, int velocity);
@@ -65,6 +71,8 @@ private:
     bool indicatePresses = true;
     QVector<KeyWidget*> keys;
     QWidget* heldKey = nullptr;
+    // The current press was ended before its release (endPress).
+    bool pressEnded = false;
     bool showVelocities = true;
     // While a key is held: lets it go when the mouse release cannot come
     // (a modal dialog, the keyboard disabled or hidden, a pop-up took the

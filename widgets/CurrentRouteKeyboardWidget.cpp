@@ -138,6 +138,18 @@ void CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT(int pbVal)
 
 // Following the holder, the setup and the input ---------------------------------
 
+void CurrentRouteKeyboardWidget::_currentRoutingSetupAboutToBeGivenUpSLOT(MIDIRoutingSetup*)
+{
+    // What the user holds ends here, while the setup still routes: the key's
+    // Note Off and the bend's return to the centre reach the instruments.
+    // Once given up, its inputs take nothing more, and a key or a bend still
+    // held would sound on with nothing left to end it.
+    keyboard->endPress();
+    pitchBendSlider->endDrag();
+    modulationSlider->endDrag();
+    _releaseBendOnFollowedRoute();
+}
+
 void CurrentRouteKeyboardWidget::_currentRoutingSetupSwitchedToSLOT(MIDIRoutingSetup*)
 {
     _initFromCurrentSetup();
@@ -189,8 +201,9 @@ void CurrentRouteKeyboardWidget::_activeRouteOutputRemovedSLOT(MIDIOutput*)
 bool CurrentRouteKeyboardWidget::_canPlayInto(MIDIRoute* route)
 {
     // An input that has left its setup (its setup closed or replaced, or
-    // the input taken out) turned off what it had started as it left: a
-    // release or a centred bend sent after that would only repeat it.
+    // the input taken out) turned off the notes it had started as it left,
+    // and a setup is given up only after the panel ended its key and bend
+    // in it: a release played into it now would only repeat a Note Off.
     return route && route->isReceiving();
 }
 
@@ -275,6 +288,8 @@ void CurrentRouteKeyboardWidget::_buildUI()
 
 void CurrentRouteKeyboardWidget::_makeConnections()
 {
+    connect(setupManager, &MIDIRoutingSetupManager::currentRoutingSetupAboutToBeGivenUp, this,
+            &CurrentRouteKeyboardWidget::_currentRoutingSetupAboutToBeGivenUpSLOT);
     connect(setupManager, &MIDIRoutingSetupManager::currentRoutingSetupSwitchedTo, this,
             &CurrentRouteKeyboardWidget::_currentRoutingSetupSwitchedToSLOT);
     connect(setupManager, &MIDIRoutingSetupManager::currentRoutingSetupCleared, this,

@@ -27,7 +27,9 @@ class QVBoxLayout;
 // that activate its outputs are coloured and carry the output's name.
 //
 // It follows the current-setup holder and the setup's active input by
-// itself; without an active input it is disabled.
+// itself; without an active input it is disabled. Before the current setup
+// is given up (closed, replaced, the program quits) it ends the key and the
+// drags the user holds, while that setup still routes.
 //
 // Threads: GUI thread. The input's received signals and the setup's
 // activeRouteChangedTo may be emitted on a receive thread; they arrive here
@@ -49,6 +51,7 @@ private slots:
     void _routeReceivedNoteOffSLOT(int noteNum);
     void _routeReceivedControlMessageSLOT(int ccNum, int ccVal);
     void _routeReceivedPitchBendMessageSLOT(int pbVal);
+    void _currentRoutingSetupAboutToBeGivenUpSLOT(MIDIRoutingSetup* currentRS);
     void _currentRoutingSetupSwitchedToSLOT(MIDIRoutingSetup* currentRS);
     void _currentRoutingSetupClearedSLOT();
     void _activeRouteChangedToSLOT(MIDIRoute* activeRoute);

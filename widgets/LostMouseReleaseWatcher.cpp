@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 LostMouseReleaseWatcher::LostMouseReleaseWatcher(QWidget* watched)
     : QObject(watched), watched(watched)
@@ -37,6 +38,20 @@ bool LostMouseReleaseWatcher::_isInsideWatched(QObject* object) const
     return widget == watched || watched->isAncestorOf(widget);
 }
 
+bool LostMouseReleaseWatcher::_isWatchedWindowUnexposed(QObject* object, QEvent* event) const
+{
+    // Sent to the window's own handle, not to any widget. The window system
+    // says a window is no longer shown with an expose event that has nothing
+    // to show.
+    if (object != watched->window()->windowHandle()) {
+        return false;
+    }
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return static_cast<QExposeEvent*>(event)->region().isEmpty();
+    QT_WARNING_POP
+}
+
 bool LostMouseReleaseWatcher::eventFilter(QObject* object, QEvent* event)
 {
     bool lost = false;
@@ -50,6 +65,9 @@ bool LostMouseReleaseWatcher::eventFilter(QObject* object, QEvent* event)
         break;
     case QEvent::Hide:
         lost = object == watched;
+        break;
+    case QEvent::Expose:
+        lost = _isWatchedWindowUnexposed(object, event);
         break;
     case QEvent::MouseButtonRelease:
         // Widgets only: the window's own handle passes the release on to

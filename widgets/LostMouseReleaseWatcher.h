@@ -5,10 +5,12 @@
 class QWidget;
 
 // Tells a widget that holds a mouse press when the release can no longer
-// reach it: its window is blocked by a modal dialog, it is disabled or
-// hidden, or the release goes to another widget (a pop-up or a grab took the
-// mouse). Qt then never delivers the release to it, so whatever the press
-// started (a note, a drag) would be left running.
+// reach it: its window is blocked by a modal dialog or stops being shown
+// (unmapped, as some window managers do on a workspace switch, without
+// being hidden or minimised), it is disabled or hidden, or the release goes
+// to another widget (a pop-up or a grab took the mouse). Qt then never
+// delivers the release to it, so whatever the press started (a note, a
+// drag) would be left running.
 //
 // It watches only between start() and stop(), through an application event
 // filter, so it costs nothing while the mouse is up. GUI thread only.
@@ -37,6 +39,9 @@ protected:
 private:
     // object is a widget.
     bool _isInsideWatched(QObject* object) const;
+    // Whether the event tells the watched widget's window that it is no
+    // longer shown on the screen.
+    bool _isWatchedWindowUnexposed(QObject* object, QEvent* event) const;
 
     QWidget* watched;
     bool watching = false;

@@ -16,7 +16,7 @@ MIDIControlSlider::MIDIControlSlider(int min, int max, QWidget* parent)
         }
     });
     connect(releaseWatcher, &LostMouseReleaseWatcher::releaseLost, this,
-            &MIDIControlSlider::_releaseLost);
+            &MIDIControlSlider::endDrag);
 }
 
 void MIDIControlSlider::mousePressEvent(QMouseEvent* event)
@@ -35,12 +35,12 @@ void MIDIControlSlider::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void MIDIControlSlider::_releaseLost()
+void MIDIControlSlider::endDrag()
 {
-    // The release the slider will not get, handled as if it had come: the
-    // handle (or a paging press on the groove) is let go, and a held handle
-    // announces sliderReleased. Called directly, since a disabled slider
-    // would turn the event away.
+    releaseWatcher->stop();
+    // Handled as if the release had come: the handle (or a paging press on
+    // the groove) is let go, and a held handle announces sliderReleased.
+    // Called directly, since a disabled slider would turn the event away.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), mapToGlobal(QPointF()),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QSlider::mouseReleaseEvent(&release);

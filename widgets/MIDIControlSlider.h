@@ -18,6 +18,12 @@ class MIDIControlSlider : public QSlider
 public:
     MIDIControlSlider(int min, int max, QWidget* parent = nullptr);
 
+    // Lets go of a held handle now, as the mouse release would (a held
+    // handle announces sliderReleased); the rest of that press moves
+    // nothing. For an owner whose controls must stop now. Nothing happens
+    // when nothing is held.
+    void endDrag();
+
 signals:
     void userMovedSliderTo(int newValue);
 
@@ -31,7 +37,6 @@ protected:
     void _setValueFromOwner(int value);
 
 private:
-    void _releaseLost();
 
     bool settingValueFromOwner = false;
     LostMouseReleaseWatcher* releaseWatcher = nullptr;

@@ -44,9 +44,9 @@ private slots:
     void savePromptDecisions();
     void newGivesOneUnmodifiedInput();
     void openReadsTheChosenFile();
-    void openOfAnUnreadableFileKeepsTheCurrentSetup();
     void missingRecentFileChangesNothing();
-    void unreadableRecentFileIsReported();
+    void anUnreadableFileKeepsTheCurrentSetupRouting_data();
+    void anUnreadableFileKeepsTheCurrentSetupRouting();
     void saveWritesToTheSetupsOwnFile();
     void saveAsAppendsTheExtension();
     void saveAsAsksBeforeReplacingAFileTheDialogDidNotSee();
@@ -262,27 +262,6 @@ void TestFileFlows::openReadsTheChosenFile()
     QCOMPARE(getLastOpenPath(), QDir::toNativeSeparators(dir->path()));
 }
 
-void TestFileFlows::openOfAnUnreadableFileKeepsTheCurrentSetup()
-{
-    const QString path = dir->filePath(QStringLiteral("broken.ms"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<MIDIRoutingSetup><MIDIRoute");
-    file.close();
-    MIDIRoutingSetup* before = makeSetup(2, false);
-    const QStringList recentBefore = getRecentFileList();
-    dialogs->openAnswer = path;
-
-    action(QStringLiteral("Open..."))->trigger();
-    QCOMPARE(current(), before);
-    QCOMPARE(dialogs->boxes.size(), 1);
-    QCOMPARE(dialogs->boxes.at(0).title, QStringLiteral("Plexwyn Error"));
-    QVERIFY2(dialogs->boxes.at(0).text.contains(QStringLiteral("broken.ms")),
-             qPrintable(dialogs->boxes.at(0).text));
-    QCOMPARE(getRecentFileList(), recentBefore);
-    QVERIFY(getLastOpenPath().isEmpty());
-}
-
 void TestFileFlows::missingRecentFileChangesNothing()
 {
     MIDIRoutingSetup* before = makeSetup(1, true);
@@ -293,25 +272,61 @@ void TestFileFlows::missingRecentFileChangesNothing()
     QVERIFY(dialogs->boxes.isEmpty());
 }
 
-void TestFileFlows::unreadableRecentFileIsReported()
+void TestFileFlows::anUnreadableFileKeepsTheCurrentSetupRouting_data()
 {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Open...") << "open";
+    QTest::newRow("recent file") << "recent";
+    QTest::newRow("dropped file") << "drop";
+}
+
+// A recent or dropped file that could no longer be read had the current
+// setup given up before the read: after the error box nothing routed and the
+// title said "Plexwyn".
+void TestFileFlows::anUnreadableFileKeepsTheCurrentSetupRouting()
+{
+    QFETCH(QString, way);
+    // A setup file since cut short.
     const QString path = dir->filePath(QStringLiteral("cut.ms"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a setup at all");
+    file.write("<MIDIRoutingSetup><MIDIRoute");
     file.close();
-    makeSetup(1, false);
+    MIDIRoutingSetup* before = makeRoutingSetup(QStringLiteral("Synth A"));
+    const QString title = window->windowTitle();
     const QStringList recentBefore = getRecentFileList();
+    QList<int> noteOnsWhileBoxShown;
+    dialogs->whileBoxShown = [&](const ScriptedDialogs::Box&) {
+        noteOnsWhileBoxShown << noteOnsForOneKey();
+    };
 
-    QVERIFY(
-        QMetaObject::invokeMethod(window.get(), "_recentFileSelectedSLOT", Q_ARG(QString, path)));
-    QCOMPARE(dialogs->boxes.size(), 1);
-    QVERIFY(dialogs->boxes.at(0).text.contains(QStringLiteral("cut.ms")));
-    // The current setup was given up before reading; no empty "Untitled" one
-    // takes its place, and nothing enters the recent list.
-    QVERIFY(!current());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Plexwyn"));
+    if (way == QLatin1String("open")) {
+        dialogs->openAnswer = path;
+        action(QStringLiteral("Open..."))->trigger();
+    } else if (way == QLatin1String("recent")) {
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "_recentFileSelectedSLOT",
+                                          Q_ARG(QString, path)));
+    } else {
+        dropFile(path);
+    }
+    QTRY_COMPARE(dialogs->boxes.size(), 1);
+    dialogs->whileBoxShown = nullptr;
+
+    QCOMPARE(dialogs->boxes.at(0).title, QStringLiteral("Plexwyn Error"));
+    QVERIFY2(dialogs->boxes.at(0).text.contains(QStringLiteral("cut.ms")),
+             qPrintable(dialogs->boxes.at(0).text));
+    QCOMPARE(noteOnsWhileBoxShown, QList<int>{1});
+    QCOMPARE(current(), before);
+    QCOMPARE(window->windowTitle(), title);
     QCOMPARE(getRecentFileList(), recentBefore);
+    QVERIFY(getLastOpenPath().isEmpty());
+
+    // A key after the box: one send, through the setup that was current.
+    ModelTestRig& rig = ModelTestRig::get();
+    rig.clearSent();
+    ModelTestRig::receive(QStringLiteral("Keys In"), messageFromHex(QStringLiteral("90 40 64")));
+    QCOMPARE(rig.sent().size(), size_t(1));
+    QCOMPARE(ModelTestRig::sentHexTo(QStringLiteral("Synth A")), QStringList{"90 40 64"});
 }
 
 void TestFileFlows::saveWritesToTheSetupsOwnFile()
@@ -494,13 +509,10 @@ void TestFileFlows::droppedSetupFileOpensAfterTheDrop()
 void TestFileFlows::aReplacedSetupNeverRoutesBesideTheNewOne_data()
 {
     QTest::addColumn<QString>("way");
-    // The old setup still routes while the file is read, unless the flow
-    // gave it up first (a recent or dropped file).
-    QTest::addColumn<int>("noteOnsWhileReading");
-    QTest::newRow("Open...") << "open" << 1;
-    QTest::newRow("recent file") << "recent" << 0;
-    QTest::newRow("dropped file") << "drop" << 0;
-    QTest::newRow("start-up (command line)") << "start-up" << 1;
+    QTest::newRow("Open...") << "open";
+    QTest::newRow("recent file") << "recent";
+    QTest::newRow("dropped file") << "drop";
+    QTest::newRow("start-up (command line)") << "start-up";
 }
 
 // A key reached the old and the new setup while the box about a missing port
@@ -510,7 +522,6 @@ void TestFileFlows::aReplacedSetupNeverRoutesBesideTheNewOne_data()
 void TestFileFlows::aReplacedSetupNeverRoutesBesideTheNewOne()
 {
     QFETCH(QString, way);
-    QFETCH(int, noteOnsWhileReading);
 
     // The file's patch names a port that is gone: reading it posts an error.
     MIDIRoutingSetup* saved = makeRoutingSetup(QStringLiteral("Synth B"));
@@ -559,7 +570,8 @@ void TestFileFlows::aReplacedSetupNeverRoutesBesideTheNewOne()
     disconnect(connection);
     dialogs->whileBoxShown = nullptr;
 
-    QCOMPARE(whileReading, QList<int>{noteOnsWhileReading});
+    // The old setup routes on while the file is read.
+    QCOMPARE(whileReading, QList<int>{1});
     QCOMPARE(dialogs->boxes.size(), 1);
     QVERIFY2(dialogs->boxes.at(0).text.contains(QStringLiteral("Gone Out")),
              qPrintable(dialogs->boxes.at(0).text));

@@ -831,16 +831,20 @@ private slots:
     // Regression: a key or slider handle held with the mouse while the
     // window stopped taking mouse events never saw the release: the note hung
     // and the key stayed drawn pressed, the bend never sprang back, the
-    // modulation slider stayed down.
+    // modulation slider stayed down. A window unmapped without being hidden
+    // or minimised (a workspace switch) kept the key sounding, and a setup
+    // closed or replaced under a held bend left the synth bent.
     void releaseLostToTheWindowEndsThePress_data()
     {
         QTest::addColumn<int>("held");
         QTest::addColumn<int>("loss");
         const char* const held[] = {"held key", "held bend handle", "held modulation handle"};
-        const char* const losses[] = {"modal dialog opened", "top window disabled", "window hidden",
-                                      "pop-up took the mouse"};
+        const char* const losses[] = {"modal dialog opened", "top window disabled",
+                                      "window hidden",       "pop-up took the mouse",
+                                      "window unexposed",    "setup closed",
+                                      "setup replaced"};
         for (int h = 0; h < 3; ++h) {
-            for (int l = 0; l < 4; ++l) {
+            for (int l = 0; l < 7; ++l) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(held[h], losses[l])))
                     << h << l;
             }
@@ -860,7 +864,10 @@ private slots:
             ModalDialog,
             WindowDisabled,
             WindowHidden,
-            PopupTookTheMouse
+            PopupTookTheMouse,
+            WindowUnexposed,
+            SetupClosed,
+            SetupReplaced
         };
         QFETCH(int, held);
         QFETCH(int, loss);
@@ -899,8 +906,13 @@ private slots:
             QVERIFY(draggedTo > slider->maximum() / 2);
         }
 
+        // A setup is given up with what the panel holds ended in it first,
+        // once, while it still routes.
+        const bool setupGivenUp = loss == SetupClosed || loss == SetupReplaced;
+        ModelTestRig::get().clearSent();
         std::unique_ptr<QDialog> dialog;
         std::unique_ptr<QMenu> popup;
+        std::unique_ptr<TwoInputSetup> next;
         switch (loss) {
         case ModalDialog:
             dialog = std::make_unique<QDialog>(&w.window);
@@ -920,11 +932,23 @@ private slots:
             popup->popup(w.window.mapToGlobal(QPoint(600, 10)));
             QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
             break;
+        case WindowUnexposed: {
+            // What the window system tells a window it has unmapped.
+            QExposeEvent unexposed{QRegion()};
+            QCoreApplication::sendEvent(w.handle(), &unexposed);
+            break;
+        }
+        case SetupClosed:
+            holder()->clearCurrentRoutingSetup(true);
+            break;
+        case SetupReplaced:
+            next = std::make_unique<TwoInputSetup>();
+            break;
         }
         // Let go where the press was: Qt does not pass it on to a blocked or
-        // disabled window, and a pop-up takes it. A hidden window is sent
-        // nothing at all by the window system.
-        if (loss != WindowHidden) {
+        // disabled window, and a pop-up takes it. A hidden or unmapped window
+        // is sent nothing at all by the window system.
+        if (loss != WindowHidden && loss != WindowUnexposed) {
             QTest::mouseRelease(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
         }
 
@@ -950,62 +974,53 @@ private slots:
             QCOMPARE(bends.last().at(0).toInt(), 8192);
             QCOMPARE(parts.pitch->value(), 8192);
         }
-        if (held == ModulationHandle) {
+        if (held == ModulationHandle && !setupGivenUp) {
             QCOMPARE(parts.modulation->value(), draggedTo); // no spring-back
         }
+        if (setupGivenUp) {
+            // No glide after the setup: the centre is sent at once.
+            std::vector<midiMessage_t> ended;
+            if (held == Key) {
+                ended = {{0x81, 64, 127}};
+            } else if (held == BendHandle) {
+                ended = {{0xE1, 0x00, 0x40}};
+            }
+            QCOMPARE(ModelTestRig::get().sentTo("Synth A"), ended);
+        }
+        if (loss == SetupClosed) {
+            QVERIFY(!w.panel->isEnabled());
+            return;
+        }
 
-        // The keyboard plays on as before.
+        // The keyboard plays on as before, into the setup current now.
         QTest::mouseClick(w.handle(), Qt::LeftButton, Qt::NoModifier,
                           w.inWindow(parts.keyboard, parts.pointOn(67)));
         QCOMPARE(noteMessagesTo("Synth A").back(), (midiMessage_t{0x81, 67, 127}));
     }
 
-    // Regression: closing the setup while a key was held sent two Note Offs
-    // (90 10, 80 10, E0 00 40, 80 10): the input's own, as it left its setup,
-    // then the panel's release and bend, injected into the input that had
-    // already left.
-    void nothingIsPlayedIntoAnInputThatLeftItsSetup_data()
-    {
-        QTest::addColumn<int>("how");
-        QTest::newRow("setup closed") << 0;
-        QTest::newRow("setup replaced") << 1;
-        QTest::newRow("input taken out") << 2;
-    }
-
+    // Regression: an input taken out of its setup while a key was held got
+    // two Note Offs: its own, as it left, then the panel's release, injected
+    // into the input that had already left. (A setup given up has the
+    // panel's key ended before it goes: releaseLostToTheWindowEndsThePress.)
     void nothingIsPlayedIntoAnInputThatLeftItsSetup()
     {
-        QFETCH(int, how);
         TwoInputSetup s;
         PanelWindow w;
         QVERIFY(w.show());
         PanelParts parts(w.panel);
-        std::unique_ptr<MIDIRoute> takenOut;
-        std::unique_ptr<TwoInputSetup> next;
 
         const QPoint at = w.inWindow(parts.keyboard, parts.pointOn(16));
         QTest::mousePress(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
-        PanelParts::drag(parts.pitch, {12000}, false);
         QCOMPARE(noteMessagesTo("Synth A").size(), size_t(1));
         ModelTestRig::get().clearSent();
 
-        switch (how) {
-        case 0:
-            holder()->clearCurrentRoutingSetup(true);
-            break;
-        case 1:
-            next = std::make_unique<TwoInputSetup>();
-            break;
-        case 2:
-            s.setup->removeMIDIRoute(s.a, false);
-            takenOut.reset(s.a);
-            break;
-        }
+        s.setup->removeMIDIRoute(s.a, false);
+        std::unique_ptr<MIDIRoute> takenOut(s.a);
         processQueuedNotices();
         QTest::mouseRelease(w.handle(), Qt::LeftButton, Qt::NoModifier, at);
         processQueuedNotices();
 
-        // The input ended its note as it left; nothing followed, neither the
-        // release nor the bend's return to the centre.
+        // The input ended its note as it left; the release added nothing.
         const std::vector<midiMessage_t> sent = ModelTestRig::get().sentTo("Synth A");
         QCOMPARE(sent.size(), size_t(1));
         midiMessage_t noteOff = sent.front();

@@ -1,5 +1,6 @@
 #include "processing/TransformImplementations.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
 #include "model/SetupXml.h"
@@ -361,11 +362,15 @@ void NoteFilter::transformWhatYouCan(midiMessageList_t* messageList)
             return false;
         const BYTE note = getNote(m);
         if (isNoteOnMessage(m)) {
+            receivedNotes.noteOn(note, getVelocity(m));
             if (isListenedTo<&NoteFilter::noteOnReceived>())
                 emit noteOnReceived(note, getVelocity(m));
-        } else if (isListenedTo<&NoteFilter::noteOffReceived>()) {
-            emit noteOffReceived(note);
+        } else {
+            receivedNotes.noteOff(note);
+            if (isListenedTo<&NoteFilter::noteOffReceived>())
+                emit noteOffReceived(note);
         }
+        LiveDisplayNotifier::requestNotice();
         // A Note Off goes only with its Note On: a note let through before it
         // was filtered out must still be able to end.
         return removedNoteOns.shouldRemove(m, filtered[note & 0x7F]);
@@ -769,6 +774,9 @@ void IgnoreChannelAftertouch::transformWhatYouCan(midiMessageList_t* messageList
 MessageInspector::MessageInspector(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Inspector"), parent)
 {
+    // Room for the text of a pass with generated messages, so a pass writes
+    // it without allocating.
+    mostRecentMessageDescriptions.reserve(1024);
 }
 
 void MessageInspector::transformWhatYouCan(midiMessageList_t* messageList)
@@ -778,7 +786,7 @@ void MessageInspector::transformWhatYouCan(midiMessageList_t* messageList)
     for (midiMessage_t* message : *messageList) {
         if (!mostRecentMessageDescriptions.isEmpty())
             mostRecentMessageDescriptions += u'\n';
-        mostRecentMessageDescriptions += getMessageDescription(message);
+        appendMessageDescription(mostRecentMessageDescriptions, message);
         _reportHandled();
     }
     if (isListenedTo<&MessageInspector::mostRecentMessageDescriptionsChangedTo>())

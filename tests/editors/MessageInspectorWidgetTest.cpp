@@ -2,6 +2,7 @@
 #include "EditorTestKit.h"
 
 #include "editors/MessageInspectorWidget.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "processing/InitializerRegistry.h"
 
 #include <QPlainTextEdit>
@@ -32,16 +33,17 @@ QString description(midiMessage_t message)
     return getMessageDescription(&message);
 }
 
-// Counts the queued calls a widget receives.
-class QueuedCallCounter : public QObject
+// Counts the notices the displays' notifier receives, and the queued calls
+// any other object does.
+class NoticeCounter : public QObject
 {
 public:
     int count = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MetaCall)
+        if (watched == LiveDisplayNotifier::GetInstance() || event->type() == QEvent::MetaCall)
             ++count;
         return false;
     }
@@ -163,8 +165,9 @@ private slots:
         QWidget parent;
         QWidget* editor = createEditorForTransform(runner.at(0), &parent);
         QPlainTextEdit* log = logOf(editor);
-        QueuedCallCounter notices;
+        NoticeCounter notices;
         editor->installEventFilter(&notices);
+        LiveDisplayNotifier::GetInstance()->installEventFilter(&notices);
         // A distinct line per pass: channel, controller and value vary.
         auto message = [](int i) {
             return midiMessage_t{BYTE(0xB0 | (i % 16)), BYTE((i / 16) % 128), BYTE(i / 2048)};

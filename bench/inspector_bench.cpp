@@ -112,7 +112,8 @@ void _quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, cons
     defaultMessageHandler(type, context, text);
 }
 
-// Runs the event loop until done() (checked every 5 ms) or the time is up.
+// Runs the event loop until done() (checked every 50 ms, so the check costs
+// the GUI thread next to nothing of what is measured) or the time is up.
 template <typename Done> void runEventLoopUntil(Done done, int milliseconds)
 {
     QEventLoop loop;
@@ -122,7 +123,7 @@ template <typename Done> void runEventLoopUntil(Done done, int milliseconds)
         if (done() || deadline.hasExpired())
             loop.quit();
     });
-    check.start(5);
+    check.start(50);
     if (!done())
         loop.exec();
 }

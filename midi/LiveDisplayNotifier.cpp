@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <array>
 #include <cstddef>
@@ -77,6 +78,10 @@ LiveDisplayNotifier* LiveDisplayNotifier::GetInstance()
 LiveDisplayNotifier::LiveDisplayNotifier()
 {
     noticeEventType = QEvent::registerEventType();
+    rest = new QTimer(this);
+    rest->setSingleShot(true);
+    rest->setInterval(RestMs);
+    connect(rest, &QTimer::timeout, this, &LiveDisplayNotifier::_restEnded);
 }
 
 LiveDisplayNotifier::~LiveDisplayNotifier() = default;
@@ -85,25 +90,47 @@ void LiveDisplayNotifier::requestNotice()
 {
     LiveDisplayNotifier* notifier = theNotifier.load(std::memory_order_acquire);
     if (notifier)
-        notifier->_post();
+        notifier->_request();
 }
 
-void LiveDisplayNotifier::_post()
+void LiveDisplayNotifier::_request()
 {
-    // The exchange orders what the pass recorded before the GUI thread's
-    // exchange in event(), after which the displays read it.
-    // A pass may ask several times: only the first one writes.
+    // Sequentially consistent: what the pass recorded before is seen by the
+    // displays that the GUI thread tells after it cleared news. A pass may
+    // ask several times; only the first of a spell writes more than news.
+    if (!news.load())
+        news.store(true);
     if (!pending.load() && !pending.exchange(true))
         QCoreApplication::postEvent(this, new NoticeEvent);
+}
+
+void LiveDisplayNotifier::_tellDisplays()
+{
+    // Cleared before the displays look: whatever is recorded after their
+    // look is news for the next time.
+    news.store(false);
+    emit liveStateChanged();
+    rest->start();
+}
+
+void LiveDisplayNotifier::_restEnded()
+{
+    if (news.load()) {
+        _tellDisplays();
+        return;
+    }
+    pending.store(false);
+    // A request between the look at news and the store above found the
+    // notifier pending and posted nothing: tell it now, unless a request
+    // since has posted a notice of its own.
+    if (news.load() && !pending.exchange(true))
+        _tellDisplays();
 }
 
 bool LiveDisplayNotifier::event(QEvent* e)
 {
     if (e->type() != QEvent::Type(noticeEventType) || noticeEventType == QEvent::None)
         return QObject::event(e);
-    // Cleared before the displays look: whatever is recorded after their
-    // look asks for the next notice.
-    pending.store(false);
-    emit liveStateChanged();
+    _tellDisplays();
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QTimer;
+
 #include <atomic>
 
 // How the live displays (activity lights, last values, received notes, the
@@ -14,6 +16,13 @@
 // and a pass neither allocates nor queues an event of its own: the notice
 // is posted only by the first request after the GUI thread took the last
 // one, and its event comes from a small pool.
+//
+// After telling the displays the notifier rests for RestMs, about a screen
+// refresh: requests meanwhile are gathered and told together when the rest
+// ends. Without that a stream of a message a millisecond woke the window
+// for every message, and its repaints and wake-ups alone kept it busy half
+// the time; nobody sees a light or a key change faster than the screen
+// shows it. A request after a quiet spell is told on the next turn.
 //
 // Threads: requestNotice() on any thread (a receive thread inside a pass,
 // or the GUI thread); everything else on the GUI thread, which owns the
@@ -32,7 +41,11 @@ public:
     // and emits nothing.
     static void requestNotice();
 
-    // GUI thread. Whether a notice is on its way (for tests).
+    static constexpr int RestMs = 25;
+
+    // GUI thread. Whether a notice is on its way or the notifier rests after
+    // one: a request now is told only later. False once it is idle (tests
+    // wait for that before they play the next message).
     bool isNoticePending() const { return pending.load(); }
 
 signals:
@@ -48,7 +61,16 @@ private:
     LiveDisplayNotifier();
     ~LiveDisplayNotifier() override;
 
-    void _post();
+    // Any thread.
+    void _request();
+    // GUI thread.
+    void _tellDisplays();
+    void _restEnded();
 
+    // Set from the first request until the rest after the notice ends with
+    // nothing new: while set, requests only mark news.
     std::atomic<bool> pending{false};
+    // A request came since the displays were last told.
+    std::atomic<bool> news{false};
+    QTimer* rest = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "editors/MessageInspectorWidget.h"
 #include "midi/LiveDisplayNotifier.h"
+#include "support/LiveDisplays.h"
 #include "processing/InitializerRegistry.h"
 
 #include <QPlainTextEdit>
@@ -62,6 +63,10 @@ private slots:
         registerBuiltInInitializers();
     }
 
+    // Each test starts with the displays' notifier idle, so its first
+    // request is told on the next turn.
+    void init() { waitForLiveDisplays(); }
+
     void opensOnTheLastPass()
     {
         TransformPassRunner chain("Inspector");
@@ -117,7 +122,7 @@ private slots:
         QPlainTextEdit* log = logOf(createEditorForTransform(runner.at(inspectorIndex), &parent));
         runner.runSteps(steps.join(';'));
         QCOMPARE(log->toPlainText(), QString());
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(log->toPlainText(), lines.join('\n'));
         QCOMPARE(log->document()->blockCount(), qMax(1, int(lines.size())));
     }
@@ -149,7 +154,7 @@ private slots:
         const int total = MessageInspectorWidget::MaxLogLines + 10;
         for (int i = 1; i <= total; ++i)
             emit inspector->mostRecentMessageDescriptionsChangedTo(QString::number(i));
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(log->document()->blockCount(), MessageInspectorWidget::MaxLogLines);
         QCOMPARE(log->document()->lastBlock().text(), QString::number(total));
         QCOMPARE(log->document()->firstBlock().text(), QString::number(11));
@@ -179,7 +184,7 @@ private slots:
                 runner.pass(message(i));
         });
         receiver.join();
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(notices.count, 1);
         QCOMPARE(log->document()->blockCount(), lines);
         QCOMPARE(log->document()->firstBlock().text(), description(message(total - lines)));
@@ -189,7 +194,7 @@ private slots:
 
         // The next pass is told again.
         runner.pass(message(0));
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(notices.count, 2);
         QCOMPARE(log->document()->lastBlock().text(), description(message(0)));
     }

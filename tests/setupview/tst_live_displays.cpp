@@ -27,6 +27,7 @@
 #include "setupview/MIDIOutputWidget.h"
 #include "setupview/MIDIRouteInputWidget.h"
 #include "support/AllocationCounter.h"
+#include "support/LiveDisplays.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/AllNotesKeyboardWidget.h"
 #include "widgets/CurrentRouteKeyboardWidget.h"
@@ -235,6 +236,7 @@ private slots:
     void displaysShowWhatArrivedInOneTurn()
     {
         Stage stage;
+        waitForLiveDisplays();
         const std::vector<midiMessage_t> messages{
             {0x90, 60, 100}, // held
             {0x90, 62, 90},  // pressed and let go within the turn
@@ -254,6 +256,8 @@ private slots:
         QCOMPARE(stage.panelKeys(), QList<int>{});
         QCoreApplication::processEvents();
         qApp->removeEventFilter(&events);
+        // One notice for the whole turn and every display, and no event of
+        // any display's own.
         QCOMPARE(events.notices, 1);
         QCOMPARE(events.queuedCalls, 0);
 
@@ -279,7 +283,8 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(stage.litCount(), 0, 1000);
 
-        // The next turn shows the release of the held note, and lights again.
+        // A later turn shows the release of the held note, and lights again.
+        waitForLiveDisplays();
         receiveInOneTurn({{0x80, 60, 0}});
         QCoreApplication::processEvents();
         QCOMPARE(stage.panelKeys(), QList<int>{});
@@ -324,7 +329,7 @@ private slots:
             receiver.join();
             // The displays take the turn's notice, so the next round posts
             // one again.
-            QCoreApplication::processEvents();
+            waitForLiveDisplays();
             QVERIFY(!LiveDisplayNotifier::GetInstance()->isNoticePending());
         }
         QCOMPARE(passes, 10 * 40 * 5);

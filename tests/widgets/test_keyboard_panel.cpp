@@ -9,6 +9,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "support/LiveDisplays.h"
 #include "widgets/AllNotesKeyboardWidget.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/CurrentRouteKeyboardWidget.h"
@@ -210,6 +211,9 @@ void processQueuedNotices()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    // What the inputs received reaches the panel on the live displays'
+    // notice, which rests a moment after each one.
+    waitForLiveDisplays();
 }
 
 // Plays bytes into an input port from a thread of its own, as the port's

@@ -95,20 +95,19 @@ void LiveDisplayNotifier::requestNotice()
 
 void LiveDisplayNotifier::_request()
 {
-    // Sequentially consistent: what the pass recorded before is seen by the
-    // displays that the GUI thread tells after it cleared news. A pass may
-    // ask several times; only the first of a spell writes more than news.
-    if (!news.load())
-        news.store(true);
+    // Every request stores news (a release), so what its pass recorded is
+    // seen by the GUI thread once that reads news, whichever request of a
+    // spell it reads. Only the first request of a spell posts.
+    news.store(true);
     if (!pending.load() && !pending.exchange(true))
         QCoreApplication::postEvent(this, new NoticeEvent);
 }
 
 void LiveDisplayNotifier::_tellDisplays()
 {
-    // Cleared before the displays look: whatever is recorded after their
-    // look is news for the next time.
-    news.store(false);
+    // Cleared before the displays look, taking (acquiring) the news that
+    // came: whatever is recorded after their look is news for next time.
+    news.exchange(false);
     emit liveStateChanged();
     rest->start();
 }

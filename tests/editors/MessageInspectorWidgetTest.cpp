@@ -7,6 +7,7 @@
 #include "processing/InitializerRegistry.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -142,6 +143,25 @@ private slots:
         for (int velocity = 1; velocity <= 20; ++velocity)
             QCOMPARE(log->document()->findBlockByNumber(velocity - 1).text(),
                      noteOnLine(2, "C4", velocity));
+    }
+
+    // The log follows its end while the reader has not scrolled away, also
+    // when a turn brings many wrapped lines at once and the oldest go.
+    void logFollowsTheEnd()
+    {
+        TransformPassRunner runner("Inspector");
+        QWidget* editor = createEditorForTransform(runner.at(0), nullptr);
+        std::unique_ptr<QWidget> owner(editor);
+        editor->resize(150, 200);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QScrollBar* bar = logOf(editor)->verticalScrollBar();
+        for (int turn = 0; turn < 8; ++turn) {
+            for (int i = 0; i < 800; ++i)
+                runner.pass(midiMessage_t{0xB0, BYTE(turn), BYTE(i)});
+            waitForLiveDisplays();
+            QCOMPARE(bar->value(), bar->maximum());
+        }
     }
 
     // The log keeps the most recent lines, not every line since it opened.

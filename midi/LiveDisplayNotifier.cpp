@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -75,7 +76,7 @@ LiveDisplayNotifier* LiveDisplayNotifier::GetInstance()
     return instance;
 }
 
-LiveDisplayNotifier::LiveDisplayNotifier()
+LiveDisplayNotifier::LiveDisplayNotifier() : guiThread(std::this_thread::get_id())
 {
     noticeEventType = QEvent::registerEventType();
     rest = new QTimer(this);
@@ -99,8 +100,18 @@ void LiveDisplayNotifier::_request()
     // seen by the GUI thread once that reads news, whichever request of a
     // spell it reads. Only the first request of a spell posts.
     news.store(true);
-    if (!pending.load() && !pending.exchange(true))
+    if (!pending.load() && !pending.exchange(true)) {
         QCoreApplication::postEvent(this, new NoticeEvent);
+        return;
+    }
+    // A pass on the GUI thread is the window's own playing (the keyboard
+    // panel, a delayed message): its echo is told on the next turn, not
+    // after the rest, or a pitch-bend spring-back that steps on from the
+    // echoed value would send each step twice.
+    if (std::this_thread::get_id() == guiThread && rest->isActive()) {
+        rest->stop();
+        QCoreApplication::postEvent(this, new NoticeEvent);
+    }
 }
 
 void LiveDisplayNotifier::_tellDisplays()

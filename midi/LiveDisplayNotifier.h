@@ -5,6 +5,7 @@
 class QTimer;
 
 #include <atomic>
+#include <thread>
 
 // How the live displays (activity lights, last values, received notes, the
 // Inspector's log, the keyboard panel) learn that the engine recorded
@@ -22,7 +23,8 @@ class QTimer;
 // ends. Without that a stream of a message a millisecond woke the window
 // for every message, and its repaints and wake-ups alone kept it busy half
 // the time; nobody sees a light or a key change faster than the screen
-// shows it. A request after a quiet spell is told on the next turn.
+// shows it. A request after a quiet spell is told on the next turn, and so
+// is one from a pass on the GUI thread (what the window itself plays).
 //
 // Threads: requestNotice() on any thread (a receive thread inside a pass,
 // or the GUI thread); everything else on the GUI thread, which owns the
@@ -73,4 +75,5 @@ private:
     // A request came since the displays were last told.
     std::atomic<bool> news{false};
     QTimer* rest = nullptr;
+    const std::thread::id guiThread;
 };

@@ -774,14 +774,13 @@ void IgnoreChannelAftertouch::transformWhatYouCan(midiMessageList_t* messageList
 MessageInspector::MessageInspector(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Inspector"), parent)
 {
-    // Room for the text of a pass with generated messages, so a pass writes
-    // it without allocating.
-    mostRecentMessageDescriptions.reserve(1024);
 }
 
 void MessageInspector::transformWhatYouCan(midiMessageList_t* messageList)
 {
-    // truncate() keeps the buffer when no copy of the last text is alive.
+    // truncate() keeps the buffer when no copy of the last text is alive:
+    // once it has grown to the longest text of a pass, writing the text
+    // allocates nothing.
     mostRecentMessageDescriptions.truncate(0);
     for (midiMessage_t* message : *messageList) {
         if (!mostRecentMessageDescriptions.isEmpty())

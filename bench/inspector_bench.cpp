@@ -32,6 +32,7 @@
 #include "app/MainWindow.h"
 #include "editors/MessageInspectorWidget.h"
 #include "editors/TransformDialogManager.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "model/MIDIDataTransform.h"
@@ -76,6 +77,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString KeysPort = QStringLiteral("Bench Keys");
+// Messages whose allocations are not counted: they warm up the passes.
+constexpr int WarmUpMessages = 100;
 const QString SynthPort = QStringLiteral("Bench Synth");
 
 // Every transform kind that has an editor of its own.
@@ -194,8 +197,12 @@ void appendOneLinePerTurn(benchmark::State& state, int prefill)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
+    // Each line is told to the log at once, as a notice after a quiet
+    // spell is, rather than after the notifier's rest.
+    LiveDisplayNotifier* notifier = LiveDisplayNotifier::GetInstance();
     for (auto _ : state) {
         emit inspector->mostRecentMessageDescriptionsChangedTo(lineNumber(i++));
+        emit notifier->liveStateChanged();
         QCoreApplication::processEvents();
     }
     state.counters["lines_in_log"] = logLineCount(widget);
@@ -372,10 +379,13 @@ StreamFigures runLag(int seconds, int rate)
         for (int i = 0; i < total; ++i) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000LL / rate));
             midiMessage_t message = streamMessage(i);
-            if (counting)
+            // The first messages warm up what passes keep (the Inspector's
+            // text buffer grows to the longest text once).
+            const bool counted = counting && i >= WarmUpMessages;
+            if (counted)
                 AllocationCounter::start();
             MIDIPortIOManager::GetInstance()->simulateInputMessage(keysIndex, 0.0, &message);
-            if (counting)
+            if (counted)
                 allocations += AllocationCounter::stop();
             fed.fetch_add(1, std::memory_order_relaxed);
         }
@@ -440,15 +450,17 @@ StreamFigures runLag(int seconds, int rate)
     std::printf("  lines in the Inspector's log: %d (cap %d); messages fed %ld, sends %ld\n",
                 logLineCount(inspectorWidget), MessageInspectorWidget::MaxLogLines, fed.load(),
                 sendsSeen.load());
+    const long counted = std::max<long>(1, fed.load() - WarmUpMessages);
     if (receiveAllocations.load() >= 0)
-        std::printf("  receive thread: %.2f heap allocations per message\n",
-                    double(receiveAllocations.load()) / double(std::max<long>(1, fed.load())));
+        std::printf("  receive thread: %ld heap allocations in %ld messages after the first %d"
+                    " (%.3f per message)\n",
+                    receiveAllocations.load(), counted, WarmUpMessages,
+                    double(receiveAllocations.load()) / double(counted));
     std::fflush(stdout);
 
     figures.ran = true;
     if (receiveAllocations.load() >= 0)
-        figures.allocationsPerMessage =
-            double(receiveAllocations.load()) / double(std::max<long>(1, fed.load()));
+        figures.allocationsPerMessage = double(receiveAllocations.load()) / double(counted);
     figures.guiBusyPercent =
         100.0 * guiCpuMs / std::chrono::duration<double, std::milli>(streamEnd - start).count();
     figures.maxLagMs = figuresOf(all).max;

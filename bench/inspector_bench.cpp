@@ -7,14 +7,21 @@
 //
 //   inspector_bench [benchmark options] [--lag-seconds N] [--rate N] [--no-lag]
 //
+// Goals, printed against what was measured: the receive thread makes 0 heap
+// allocations per message with every editor open; the GUI thread is busy
+// under 20% of the time at 1000 messages a second; the event-loop lag stays
+// under 50 ms at 5000 messages a second. Without --rate, part (b) runs at
+// both rates, one after the other.
+//
 // (a) Google Benchmark: the cost of one line appended to the Inspector's log,
 //     one line per event-loop turn (the slowest way lines can come), with
 //     its dialog shown: while the log is below its cap of lines, and once it
 //     is full and every new line pushes the oldest out.
 // (b) Event-loop lag: the main window with the keyboard panel, one editor
 //     dialog of each editable transform kind (the Inspector among them), and
-//     a stream of 1000 messages a second (--rate) for N seconds (default
-//     15: the Inspector's log fills up after 5). A prober thread posts an event to
+//     a stream of 1000 and then 5000 messages a second (--rate: one rate)
+//     for N seconds each (default 15: the Inspector's log fills up after 5
+//     at 1000 a second). A prober thread posts an event to
 //     the GUI thread every 10 ms and the GUI thread notes how late each one
 //     arrives; a mouse click from the window system waits behind the same
 //     posted events. Printed: the delay's median, p99 and maximum while the
@@ -25,6 +32,7 @@
 #include "app/MainWindow.h"
 #include "editors/MessageInspectorWidget.h"
 #include "editors/TransformDialogManager.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "model/MIDIDataTransform.h"
@@ -69,6 +77,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString KeysPort = QStringLiteral("Bench Keys");
+// Messages whose allocations are not counted: they warm up the passes.
+constexpr int WarmUpMessages = 100;
 const QString SynthPort = QStringLiteral("Bench Synth");
 
 // Every transform kind that has an editor of its own.
@@ -105,7 +115,8 @@ void _quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, cons
     defaultMessageHandler(type, context, text);
 }
 
-// Runs the event loop until done() (checked every 5 ms) or the time is up.
+// Runs the event loop until done() (checked every 50 ms, so the check costs
+// the GUI thread next to nothing of what is measured) or the time is up.
 template <typename Done> void runEventLoopUntil(Done done, int milliseconds)
 {
     QEventLoop loop;
@@ -115,7 +126,7 @@ template <typename Done> void runEventLoopUntil(Done done, int milliseconds)
         if (done() || deadline.hasExpired())
             loop.quit();
     });
-    check.start(5);
+    check.start(50);
     if (!done())
         loop.exec();
 }
@@ -186,8 +197,12 @@ void appendOneLinePerTurn(benchmark::State& state, int prefill)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
+    // Each line is told to the log at once, as a notice after a quiet
+    // spell is, rather than after the notifier's rest.
+    LiveDisplayNotifier* notifier = LiveDisplayNotifier::GetInstance();
     for (auto _ : state) {
         emit inspector->mostRecentMessageDescriptionsChangedTo(lineNumber(i++));
+        emit notifier->liveStateChanged();
         QCoreApplication::processEvents();
     }
     state.counters["lines_in_log"] = logLineCount(widget);
@@ -298,8 +313,21 @@ void printFigures(const char* label, const LagFigures& f)
                 f.count, f.p50, f.p99, f.max);
 }
 
-int runLag(int seconds, int rate)
+// What one stream measured, for the goals.
+struct StreamFigures
 {
+    int rate = 0;
+    bool ran = false;
+    double allocationsPerMessage = -1; // -1: not counted (sanitizer build)
+    double guiBusyPercent = 0;
+    double maxLagMs = 0;
+    bool caughtUp = false;
+};
+
+StreamFigures runLag(int seconds, int rate)
+{
+    StreamFigures figures;
+    figures.rate = rate;
     // The setup: one input on the keyboard port, one output, and one patch
     // per editable transform kind, so each transform sees every message.
     auto* setup = new MIDIRoutingSetup(QStringLiteral("Lag"), nullptr);
@@ -332,7 +360,7 @@ int runLag(int seconds, int rate)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!route->isActive() || !inspectorWidget) {
         std::fprintf(stderr, "the setup did not come up\n");
-        return 1;
+        return figures;
     }
 
     const int keysIndex = MIDIPortInfo::GetInstance()->getIndexOfInputPortNamed(KeysPort);
@@ -351,10 +379,13 @@ int runLag(int seconds, int rate)
         for (int i = 0; i < total; ++i) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000LL / rate));
             midiMessage_t message = streamMessage(i);
-            if (counting)
+            // The first messages warm up what passes keep (the Inspector's
+            // text buffer grows to the longest text once).
+            const bool counted = counting && i >= WarmUpMessages;
+            if (counted)
                 AllocationCounter::start();
             MIDIPortIOManager::GetInstance()->simulateInputMessage(keysIndex, 0.0, &message);
-            if (counting)
+            if (counted)
                 allocations += AllocationCounter::stop();
             fed.fetch_add(1, std::memory_order_relaxed);
         }
@@ -419,16 +450,74 @@ int runLag(int seconds, int rate)
     std::printf("  lines in the Inspector's log: %d (cap %d); messages fed %ld, sends %ld\n",
                 logLineCount(inspectorWidget), MessageInspectorWidget::MaxLogLines, fed.load(),
                 sendsSeen.load());
+    const long counted = std::max<long>(1, fed.load() - WarmUpMessages);
     if (receiveAllocations.load() >= 0)
-        std::printf("  receive thread: %.2f heap allocations per message\n",
-                    double(receiveAllocations.load()) / double(std::max<long>(1, fed.load())));
-    std::printf("  goal: lag under 50 ms -> %s\n",
-                figuresOf(all).max < 50.0 && caughtUp ? "met" : "NOT met");
+        std::printf("  receive thread: %ld heap allocations in %ld messages after the first %d"
+                    " (%.3f per message)\n",
+                    receiveAllocations.load(), counted, WarmUpMessages,
+                    double(receiveAllocations.load()) / double(counted));
+    std::fflush(stdout);
+
+    figures.ran = true;
+    if (receiveAllocations.load() >= 0)
+        figures.allocationsPerMessage = double(receiveAllocations.load()) / double(counted);
+    figures.guiBusyPercent =
+        100.0 * guiCpuMs / std::chrono::duration<double, std::milli>(streamEnd - start).count();
+    figures.maxLagMs = figuresOf(all).max;
+    figures.caughtUp = caughtUp;
 
     TransformDialogManager::GetInstance()->closeAllTransformEditors();
     MIDIRoutingSetupManager::GetInstance()->clearCurrentRoutingSetup(true);
+    delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+    return figures;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
+// The goals against the streams that measure them; false when one is missed.
+bool printGoals(const std::vector<StreamFigures>& streams)
+{
+    std::printf("\n== Goals\n");
+    bool allMet = true;
+    for (const StreamFigures& f : streams) {
+        if (!f.ran) {
+            std::printf("  stream at %d a second did not run\n", f.rate);
+            allMet = false;
+            continue;
+        }
+        if (f.allocationsPerMessage >= 0) {
+            const bool met = f.allocationsPerMessage == 0.0;
+            allMet = allMet && met;
+            std::printf("  receive thread at %5d a second: %6.2f heap allocations per message"
+                        "   (goal 0)        %s\n",
+                        f.rate, f.allocationsPerMessage, verdict(met));
+        }
+        if (f.rate == 1000) {
+            const bool met = f.guiBusyPercent < 20.0;
+            allMet = allMet && met;
+            std::printf("  GUI thread at  %5d a second: busy %5.1f%% of the stream"
+                        "        (goal under 20%%) %s\n",
+                        f.rate, f.guiBusyPercent, verdict(met));
+        } else {
+            std::printf("  GUI thread at  %5d a second: busy %5.1f%% of the stream\n", f.rate,
+                        f.guiBusyPercent);
+        }
+        if (f.rate == 5000) {
+            const bool met = f.maxLagMs < 50.0 && f.caughtUp;
+            allMet = allMet && met;
+            std::printf("  event loop at  %5d a second: lag at most %6.1f ms"
+                        "       (goal under 50 ms) %s\n",
+                        f.rate, f.maxLagMs, verdict(met));
+        } else {
+            std::printf("  event loop at  %5d a second: lag at most %6.1f ms\n", f.rate,
+                        f.maxLagMs);
+        }
+    }
+    return allMet;
 }
 
 } // namespace
@@ -439,14 +528,14 @@ BENCHMARK(BM_InspectorLinePastTheCap)->Iterations(500)->Unit(benchmark::kMicrose
 int main(int argc, char** argv)
 {
     int lagSeconds = 15;
-    int rate = 1000;
+    std::vector<int> rates{1000, 5000};
     bool lag = true;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--lag-seconds") == 0 && i + 1 < argc)
             lagSeconds = std::max(6, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc)
-            rate = std::max(100, std::atoi(argv[++i]));
+            rates = {std::max(100, std::atoi(argv[++i]))};
         else if (std::strcmp(argv[i], "--no-lag") == 0)
             lag = false;
         else
@@ -473,7 +562,16 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::fflush(stdout);
 
-    const int result = lag ? runLag(lagSeconds, rate) : 0;
+    int result = 0;
+    if (lag) {
+        std::vector<StreamFigures> streams;
+        for (int rate : rates)
+            streams.push_back(runLag(lagSeconds, rate));
+        // A benchmark reports; only a stream that did not run fails it.
+        printGoals(streams);
+        for (const StreamFigures& f : streams)
+            result = f.ran ? result : 1;
+    }
     MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
     return result;
 }

@@ -5,9 +5,9 @@
 #   bench/run-inspector-bench.sh [build-dir] [options]
 #
 # Options go to inspector_bench: Google Benchmark's own, and --lag-seconds N,
-# --rate N (messages a second, default 1000), --no-lag. Builds build-dir
-# (default build-bench) with -DPLEXWYN_BUILD_BENCH=ON when the benchmark is
-# missing.
+# --rate N (messages a second; default: 1000, then 5000), --no-lag. Builds
+# build-dir (default build-bench) with -DPLEXWYN_BUILD_BENCH=ON when the
+# benchmark is missing.
 set -eu
 cd "$(dirname "$0")/.."
 BENCH_TARGET=inspector_bench

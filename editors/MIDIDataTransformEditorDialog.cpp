@@ -1,5 +1,6 @@
 #include "editors/MIDIDataTransformEditorDialog.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "model/MIDIDataTransform.h"
 #include "processing/TransformRegistry.h"
 #include "widgets/ActivityIndicator.h"
@@ -109,10 +110,12 @@ void MIDIDataTransformEditorDialog::_makeConnections()
 {
     connect(transform, &MIDIDataTransform::bypassChangedTo, this,
             &MIDIDataTransformEditorDialog::_mdtBypassedChangedToSLOT);
-    // Raised during a pass, on a receive thread or inside the routing lock on
-    // the GUI thread: the light blinks once the notice reaches the event loop.
-    connect(transform, &MIDIDataTransform::handledAMessage, activityIndicator,
-            &ActivityIndicator::blink, Qt::QueuedConnection);
+    // Passes count what the transform handled, on a receive thread or inside
+    // the routing lock on the GUI thread; the light looks at the count once
+    // per event-loop turn in which passes recorded something.
+    activityIndicator->showActivityCount(transform->getActivityCount());
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &MIDIDataTransformEditorDialog::_liveStateChangedSLOT);
     connect(bypassButton, &QPushButton::clicked, transform, &MIDIDataTransform::toggleBypass);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
 }
@@ -120,6 +123,13 @@ void MIDIDataTransformEditorDialog::_makeConnections()
 void MIDIDataTransformEditorDialog::_mdtBypassedChangedToSLOT(bool bypassed)
 {
     _setBypassButtonPaletteForBypassed(bypassed);
+}
+
+void MIDIDataTransformEditorDialog::_liveStateChangedSLOT()
+{
+    if (liveTransform) {
+        activityIndicator->showActivityCount(liveTransform->getActivityCount());
+    }
 }
 
 void MIDIDataTransformEditorDialog::_setBypassButtonPaletteForBypassed(bool bypassed)

@@ -16,7 +16,9 @@ class QVBoxLayout;
 // header (activity light, the kind's icon and name, a Bypass button), the
 // kind's editor widget from the transform registry and a centred Close
 // button. It floats above the other windows, stores every position it is
-// moved to in its transform, and reports its closing once. GUI thread only.
+// moved to in its transform, and reports its closing once. GUI thread only:
+// the light reads the transform's activity count on LiveDisplayNotifier's
+// notice, once per event-loop turn.
 class MIDIDataTransformEditorDialog : public QDialog
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ protected:
 
 private slots:
     void _mdtBypassedChangedToSLOT(bool bypassed);
+    void _liveStateChangedSLOT();
 
 private:
     void _buildUI();

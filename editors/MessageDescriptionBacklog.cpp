@@ -1,10 +1,18 @@
 #include "editors/MessageDescriptionBacklog.h"
 
+#include <algorithm>
 #include <utility>
 
 MessageDescriptionBacklog::MessageDescriptionBacklog(int maxTexts, std::function<void()> notify)
     : maxTexts(size_t(qMax(1, maxTexts))), notify(std::move(notify))
 {
+    // Both rings, as they swap at every take. Empty slots are still slots:
+    // first stays 0 until the ring is full at maxTexts.
+    for (Ring* ring : {&waiting, &taken}) {
+        ring->texts.resize(std::min(PreparedTexts, this->maxTexts));
+        for (QString& text : ring->texts)
+            text.reserve(PreparedTextLength);
+    }
 }
 
 void MessageDescriptionBacklog::add(const QString& text)

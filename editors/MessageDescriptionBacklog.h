@@ -14,8 +14,12 @@
 // is dropped, which the log would have pushed out anyway (every text is at
 // least one line, and the log keeps no more lines than that).
 //
-// Adding keeps no copy that a pass's own text would have to detach from and,
-// once the slots have grown to the deepest backlog seen, allocates nothing.
+// Adding keeps no copy that a pass's own text would have to detach from and
+// allocates nothing while the backlog is no deeper than the slots made
+// ready at construction (PreparedTexts, each with room for a line or two),
+// nor, past that, once the slots have grown to the deepest backlog seen. The
+// window takes what waits at least every few dozen milliseconds, so at a
+// few thousand messages a second the prepared slots suffice.
 class MessageDescriptionBacklog
 {
 public:
@@ -23,6 +27,9 @@ public:
     // thread of the first add() after a take; it must tell the GUI thread to
     // call takeAll().
     MessageDescriptionBacklog(int maxTexts, std::function<void()> notify);
+
+    static constexpr size_t PreparedTexts = 512;
+    static constexpr qsizetype PreparedTextLength = 80;
 
     // The thread that ran the pass: a receive thread, or the GUI thread
     // inside the routing lock. Empty texts are ignored. Does nothing once

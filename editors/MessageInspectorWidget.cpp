@@ -1,6 +1,7 @@
 #include "editors/MessageInspectorWidget.h"
 
 #include "editors/MessageDescriptionBacklog.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "processing/TransformImplementations.h"
 
 #include <QPlainTextEdit>
@@ -52,15 +53,17 @@ void MessageInspectorWidget::_makeConnections()
     if (!inspector) {
         return;
     }
-    backlog = std::make_shared<MessageDescriptionBacklog>(MaxLogLines, [this] {
-        QMetaObject::invokeMethod(this, &MessageInspectorWidget::_waitingDescriptionsSLOT,
-                                  Qt::QueuedConnection);
-    });
+    // The backlog asks for the displays' common notice when a text comes
+    // after a take; the log takes what waits on that notice, once per
+    // event-loop turn.
+    backlog = std::make_shared<MessageDescriptionBacklog>(
+        MaxLogLines, [] { LiveDisplayNotifier::requestNotice(); });
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &MessageInspectorWidget::_waitingDescriptionsSLOT);
     // Emitted at the end of a pass, on a receive thread or inside the routing
     // lock on the GUI thread. The text goes into the backlog right there,
     // without touching a widget (one queued event per pass would pile up
-    // whenever the stream outruns the window); the backlog posts one notice
-    // until the GUI thread takes what waits. The functor keeps the backlog
+    // whenever the stream outruns the window). The functor keeps the backlog
     // alive while a pass is in it, also past this widget's destruction.
     connect(
         inspector, &MessageInspector::mostRecentMessageDescriptionsChangedTo, this,

@@ -1,5 +1,6 @@
 #include "editors/NoteFilterEditorWidget.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIUtils.h"
 #include "processing/TransformImplementations.h"
 #include "widgets/KeyWidget.h"
@@ -22,12 +23,17 @@ NoteFilterEditorWidget::NoteFilterEditorWidget(MIDIDataTransform* transform, QWi
     }
     connect(noteFilter, &MIDIDataTransform::mapValueChangedTo, this,
             &NoteFilterEditorWidget::_mapValueChangedToSLOT);
-    // Raised during a pass, on a receive thread or inside the routing lock on
-    // the GUI thread: the keys move once the notice reaches the event loop.
-    connect(noteFilter, &NoteFilter::noteOnReceived, this,
-            &NoteFilterEditorWidget::_noteOnReceivedSLOT, Qt::QueuedConnection);
-    connect(noteFilter, &NoteFilter::noteOffReceived, this,
-            &NoteFilterEditorWidget::_noteOffReceivedSLOT, Qt::QueuedConnection);
+    // Passes record the notes reaching the filter, on a receive thread or
+    // inside the routing lock on the GUI thread; the keys follow once per
+    // event-loop turn in which passes recorded something. Notes already
+    // held when the editor opens are not shown, as no message showed them.
+    const ReceivedNoteStates& received = noteFilter->getReceivedNotes();
+    receivedNotesSeen = received.changeCount();
+    for (int note = 0; note < 128; ++note) {
+        velocitiesShown[size_t(note)] = received.velocityOf(BYTE(note));
+    }
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &NoteFilterEditorWidget::_liveStateChangedSLOT);
 }
 
 void NoteFilterEditorWidget::_initKeyEnabledStates()
@@ -118,16 +124,27 @@ void NoteFilterEditorWidget::_mapValueChangedToSLOT(BYTE noteNum, BYTE /*newValu
     _showKeyStateOf(noteNum);
 }
 
-void NoteFilterEditorWidget::_noteOnReceivedSLOT(int noteNum, int velocity)
+void NoteFilterEditorWidget::_liveStateChangedSLOT()
 {
-    if (KeyWidget* key = getKeyWidgetForNote(noteNum)) {
-        key->showAsPressed(true, velocity);
+    if (!noteFilter) {
+        return;
     }
-}
-
-void NoteFilterEditorWidget::_noteOffReceivedSLOT(int noteNum)
-{
-    if (KeyWidget* key = getKeyWidgetForNote(noteNum)) {
-        key->showAsPressed(false, -1);
+    const ReceivedNoteStates& received = noteFilter->getReceivedNotes();
+    const quint32 changes = received.changeCount();
+    if (changes == receivedNotesSeen) {
+        return;
+    }
+    receivedNotesSeen = changes;
+    // Every key as the latest message left it: a note pressed and let go
+    // since the last look stays released, and none is missed.
+    for (int note = 0; note < 128; ++note) {
+        const BYTE velocity = received.velocityOf(BYTE(note));
+        if (velocity == velocitiesShown[size_t(note)]) {
+            continue;
+        }
+        velocitiesShown[size_t(note)] = velocity;
+        if (KeyWidget* key = getKeyWidgetForNote(note)) {
+            key->showAsPressed(velocity > 0, velocity > 0 ? int(velocity) : -1);
+        }
     }
 }

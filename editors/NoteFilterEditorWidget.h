@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <array>
+
 class MIDIDataTransform;
 class NoteFilter;
 
@@ -13,7 +15,8 @@ class NoteFilter;
 // a drag toggles every key it crosses, the context menu enables or disables
 // all notes or those below or above a key, and the notes reaching the filter
 // are shown pressed and released. The keys follow the filter's own list.
-// GUI thread only.
+// GUI thread only: the received notes are the filter's recorded note states,
+// looked at on LiveDisplayNotifier's notice, once per event-loop turn.
 class NoteFilterEditorWidget : public AllNotesKeyboardWidget
 {
     Q_OBJECT
@@ -28,8 +31,7 @@ protected:
 private slots:
     void _notePressedSLOT(int noteNum, int velocity_notUsed);
     void _mapValueChangedToSLOT(BYTE noteNum, BYTE newValue);
-    void _noteOnReceivedSLOT(int noteNum, int velocity);
-    void _noteOffReceivedSLOT(int noteNum);
+    void _liveStateChangedSLOT();
 
 private:
     void _initKeyEnabledStates();
@@ -37,4 +39,7 @@ private:
 
     // Empty once the transform is destroyed, or when it is no note filter.
     QPointer<NoteFilter> noteFilter;
+    // The filter's received notes as this editor last showed them.
+    std::array<BYTE, 128> velocitiesShown{};
+    quint32 receivedNotesSeen = 0;
 };

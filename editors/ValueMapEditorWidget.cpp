@@ -1,6 +1,7 @@
 #include "editors/ValueMapEditorWidget.h"
 
 #include "editors/TransformEditors.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "model/MIDIDataTransform.h"
 #include "widgets/LabeledValueMappingWidget.h"
 
@@ -36,9 +37,11 @@ void ValueMapEditorWidget::_makeConnections()
 {
     connect(transform, &MIDIDataTransform::mapValueChangedTo, this,
             &ValueMapEditorWidget::_mdtValueChangedSLOT);
-    // Raised during a pass: the highlight trails the stream, never runs in it.
-    connect(transform, &MIDIDataTransform::lastValueReceived, this,
-            &ValueMapEditorWidget::_lastValueReceivedSLOT, Qt::QueuedConnection);
+    // Passes record the value they mapped; the highlight trails the stream,
+    // looking once per event-loop turn in which passes recorded something.
+    lastValueSeen = transform->getLastValueReport();
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &ValueMapEditorWidget::_liveStateChangedSLOT);
     connect(mappingWidget, &LabeledValueMappingWidget::valueChanged, this,
             &ValueMapEditorWidget::_valueChangedSLOT);
     connect(mappingWidget, &LabeledValueMappingWidget::contextMenuRequestedAtGlobalPos, this,
@@ -57,9 +60,16 @@ void ValueMapEditorWidget::_mdtValueChangedSLOT(BYTE in, BYTE out)
     mappingWidget->setValueAt(in, out);
 }
 
-void ValueMapEditorWidget::_lastValueReceivedSLOT(unsigned char val)
+void ValueMapEditorWidget::_liveStateChangedSLOT()
 {
-    mappingWidget->highlightValue(val);
+    if (!transform) {
+        return;
+    }
+    const quint32 report = transform->getLastValueReport();
+    if (report != lastValueSeen) {
+        lastValueSeen = report;
+        mappingWidget->highlightValue(MIDIDataTransform::lastValueOf(report));
+    }
 }
 
 void ValueMapEditorWidget::_contextMenuReqSlot(const QPoint& globalPos)

@@ -13,7 +13,8 @@ class QVBoxLayout;
 // "Out") of a transform's value map. Drawing writes map entries; the graph
 // follows every change of the map, wherever it comes from, highlights the
 // value the transform mapped last, and opens the value-map menu on request.
-// GUI thread only.
+// GUI thread only: the highlight follows the transform's recorded last value
+// on LiveDisplayNotifier's notice, once per event-loop turn.
 class ValueMapEditorWidget : public QWidget
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ protected:
 private slots:
     void _valueChangedSLOT(int index, int newValue);
     void _mdtValueChangedSLOT(BYTE in, BYTE out);
-    void _lastValueReceivedSLOT(unsigned char val);
+    void _liveStateChangedSLOT();
     void _contextMenuReqSlot(const QPoint& globalPos);
 
 protected:
@@ -37,4 +38,8 @@ private:
     void _buildUI();
     void _setWidgetValuesFromData();
     void _makeConnections();
+
+    // The transform's last value report when this editor last looked: a new
+    // editor highlights nothing until the transform maps a value.
+    quint32 lastValueSeen = 0;
 };

@@ -284,32 +284,83 @@ const char* getMIDINoteName(BYTE note)
     return isMiddleCNamedC4() ? _midiNoteNames_C4.names[note] : _midiNoteNames_C3.names[note];
 }
 
-QString getMessageDescription(midiMessage_t* message)
+namespace {
+
+// Builds a description in place: what the Inspector writes on the receive
+// path, where it must not allocate. Latin-1 throughout (note names included).
+class DescriptionLine
 {
-    QString text = QStringLiteral("Ch. ") + QString::number(getMIDIChannelIndex(message) + 1);
+public:
+    void add(const char* text)
+    {
+        while (*text && length < sizeof(chars))
+            chars[length++] = *text++;
+    }
+    void add(int number)
+    {
+        char digits[12];
+        size_t count = 0;
+        unsigned value = unsigned(number < 0 ? -number : number);
+        do {
+            digits[count++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && count < sizeof(digits));
+        if (number < 0 && length < sizeof(chars))
+            chars[length++] = '-';
+        while (count > 0 && length < sizeof(chars))
+            chars[length++] = digits[--count];
+    }
+    QLatin1StringView text() const { return QLatin1StringView(chars, qsizetype(length)); }
+
+private:
+    char chars[96];
+    size_t length = 0;
+};
+
+} // namespace
+
+void appendMessageDescription(QString& text, midiMessage_t* message)
+{
+    DescriptionLine line;
+    line.add("Ch. ");
+    line.add(getMIDIChannelIndex(message) + 1);
     if (isNoteOnMessage(message)) {
-        text += QStringLiteral("\tNote On: ") + QLatin1String(getMIDINoteName(getNote(message))) +
-                QStringLiteral("\tVelocity: ") + QString::number(getVelocity(message));
+        line.add("\tNote On: ");
+        line.add(getMIDINoteName(getNote(message)));
+        line.add("\tVelocity: ");
+        line.add(getVelocity(message));
     } else if (isNoteOffMessage(message)) {
-        text += QStringLiteral("\tNote Off: ") + QLatin1String(getMIDINoteName(getNote(message)));
+        line.add("\tNote Off: ");
+        line.add(getMIDINoteName(getNote(message)));
     } else if (isProgramChangeMessage(message)) {
-        text +=
-            QStringLiteral("\tProgram Change: ") + QString::number(getProgramChangeIndex(message));
+        line.add("\tProgram Change: ");
+        line.add(getProgramChangeIndex(message));
     } else if (isControlChangeMessage(message)) {
-        text += QStringLiteral("\tCC") + QString::number(getControlChangeNumber(message)) +
-                QStringLiteral("\tValue: ") + QString::number(getControlValue(message));
+        line.add("\tCC");
+        line.add(getControlChangeNumber(message));
+        line.add("\tValue: ");
+        line.add(getControlValue(message));
     } else if (isPitchBendMessage(message)) {
-        text +=
-            QStringLiteral("\tPitch Bend Value: ") + QString::number(getPitchBendValue(message));
+        line.add("\tPitch Bend Value: ");
+        line.add(getPitchBendValue(message));
     } else if (isChannelAftertouchMessage(message)) {
-        text += QStringLiteral("\tChannel Aftertouch: ") +
-                QString::number(getChannelAftertouchPressureValue(message));
+        line.add("\tChannel Aftertouch: ");
+        line.add(getChannelAftertouchPressureValue(message));
     } else if (isPolyphonicAftertouchMessage(message)) {
         BYTE note = 0;
         BYTE pressure = 0;
         getPolyphonicAftertouchNoteNumAndPressure(message, note, pressure);
-        text += QStringLiteral("\tNote Aftertouch: ") + QLatin1String(getMIDINoteName(note)) +
-                QStringLiteral("\tPressure: ") + QString::number(pressure);
+        line.add("\tNote Aftertouch: ");
+        line.add(getMIDINoteName(note));
+        line.add("\tPressure: ");
+        line.add(pressure);
     }
+    text.append(line.text());
+}
+
+QString getMessageDescription(midiMessage_t* message)
+{
+    QString text;
+    appendMessageDescription(text, message);
     return text;
 }

@@ -74,5 +74,8 @@ const char* getMIDINoteName(BYTE note);
 
 // One line: "Ch. n" and the tab-separated fields of the message's kind.
 QString getMessageDescription(midiMessage_t* message);
+// The same line appended to text; allocates nothing while text has room
+// (and is not shared), so a pass can describe its messages.
+void appendMessageDescription(QString& text, midiMessage_t* message);
 
 #endif // PLEXWYN_MIDI_MIDIUTILS_H

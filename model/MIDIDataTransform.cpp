@@ -1,5 +1,6 @@
 #include "model/MIDIDataTransform.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
@@ -287,6 +288,26 @@ void MIDIDataTransform::pasteValueMapFromClipboard()
 QString MIDIDataTransform::_withBypassSuffix(const QString& description) const
 {
     return isBypassed() ? description + QStringLiteral(" (bypassed)") : description;
+}
+
+void MIDIDataTransform::_reportHandled()
+{
+    activityCount.fetch_add(1, std::memory_order_relaxed);
+    LiveDisplayNotifier::requestNotice();
+    if (isListenedTo<&MIDIDataTransform::handledAMessage>())
+        emit handledAMessage();
+}
+
+void MIDIDataTransform::_reportLastValue(unsigned char lastVal)
+{
+    // Only passes write it, one at a time (routing lock).
+    quint32 count = (lastValueReport.load(std::memory_order_relaxed) >> 8) + 1;
+    if ((count & 0xFFFFFF) == 0)
+        count = 1;
+    lastValueReport.store(((count & 0xFFFFFF) << 8) | lastVal, std::memory_order_relaxed);
+    LiveDisplayNotifier::requestNotice();
+    if (isListenedTo<&MIDIDataTransform::lastValueReceived>())
+        emit lastValueReceived(lastVal);
 }
 
 void MIDIDataTransform::_reserveGeneratedMessages()

@@ -29,9 +29,12 @@ typedef std::vector<midiMessage_t*> midiMessageList_t;
 // Threads and locking:
 //  - A pass (transformWhatYouCan and what it calls) runs on a receive thread,
 //    or on the GUI thread for delayed and injected messages, always with the
-//    routing lock held by the engine. Signals raised there (handledAMessage,
-//    lastValueReceived and the kinds' own) reach widgets only through queued
-//    connections.
+//    routing lock held by the engine. What the editors show of it (activity,
+//    the last value, the kinds' own received notes) is recorded in atomics
+//    that the GUI thread reads without the lock, and announced through
+//    LiveDisplayNotifier, once per event-loop turn. The signals raised there
+//    (handledAMessage, lastValueReceived and the kinds' own) are emitted only
+//    while something is connected, and reach widgets only queued.
 //  - Setters, map operations, loading and the editor position belong to the
 //    GUI thread. They store under the routing lock, release it, then mark the
 //    object modified and emit, so no slot ever runs under the lock here.
@@ -83,6 +86,19 @@ public:
     // 128 characters; character i has the code point of entry i (control
     // characters and U+0000 included).
     QString getMapValuesAsString() const;
+
+    // Any thread. Counts the messages this transform acted on (what
+    // handledAMessage reports): the editor's activity light blinks when it
+    // moves.
+    quint32 getActivityCount() const { return activityCount.load(std::memory_order_relaxed); }
+    // Any thread. The input value the kind last mapped (what
+    // lastValueReceived reports), -1 until one is.
+    int getLastValueReceived() const { return lastValueOf(getLastValueReport()); }
+    // Any thread. The last value and how many came, in one word, so a
+    // display tells a value mapped again from no news: 0 until a value is
+    // mapped; lastValueOf() takes the value out.
+    quint32 getLastValueReport() const { return lastValueReport.load(std::memory_order_relaxed); }
+    static int lastValueOf(quint32 report) { return report == 0 ? -1 : int(report & 0xFF); }
 
     bool hasEditorPosition() const { return editorPositionValid; }
     QPoint getEditorPosition() const { return editorPosition; } // (-1, -1) until set
@@ -141,18 +157,11 @@ signals:
     void lastValueReceived(unsigned char lastVal);
 
 protected:
-    // Pass only: raise handledAMessage and lastValueReceived when something
-    // listens to them (an emission nobody hears costs more than the pass).
-    void _reportHandled()
-    {
-        if (isListenedTo<&MIDIDataTransform::handledAMessage>())
-            emit handledAMessage();
-    }
-    void _reportLastValue(unsigned char lastVal)
-    {
-        if (isListenedTo<&MIDIDataTransform::lastValueReceived>())
-            emit lastValueReceived(lastVal);
-    }
+    // Pass only: record for the editors and ask for their notice, then raise
+    // handledAMessage and lastValueReceived when something listens to them
+    // (an emission nobody hears costs more than the pass).
+    void _reportHandled();
+    void _reportLastValue(unsigned char lastVal);
 
     // The description followed by " (bypassed)" while bypassed.
     QString _withBypassSuffix(const QString& description) const;
@@ -199,6 +208,10 @@ private:
     void _storeMapValues(const std::array<int, 128>& values);
 
     using GeneratedMessagePool = std::array<midiMessage_t, GeneratedMessagePoolSize>;
+    std::atomic<quint32> activityCount{0};
+    // (number of values mapped << 8) | the last value; the count wraps
+    // within 24 bits and skips the 0 that means "none".
+    std::atomic<quint32> lastValueReport{0};
     std::unique_ptr<GeneratedMessagePool> generatedMessages;
     int numGeneratedMessages = 0;
     bool editorPositionValid = false;

@@ -1,6 +1,7 @@
 #include "model/MIDIOutput.h"
 
 #include "midi/EditRequestManager.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
@@ -282,6 +283,9 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
     for (qsizetype i = 0; i < patches.size(); ++i)
         patches.at(i)->handleMIDIMessage(timeStamp, message);
     _trackNotes(message);
+    // For the activity light, which looks once per event-loop turn.
+    activityCount.fetch_add(1, std::memory_order_relaxed);
+    LiveDisplayNotifier::requestNotice();
     if (isListenedTo<&MIDIOutput::receivedMIDIMessage>())
         emit receivedMIDIMessage();
 }

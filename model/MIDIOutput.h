@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class MIDIPatchTarget;
@@ -58,6 +59,9 @@ public:
     bool isNoteSounding(BYTE note) const;
     bool isNoteSounding(BYTE channel, BYTE note) const;
     bool hasNotesSounding() const;
+    // Any thread. Counts the messages this output handed to its patches:
+    // the activity light blinks when it moves.
+    quint32 getActivityCount() const { return activityCount.load(std::memory_order_relaxed); }
     // The velocity of the latest Note On of a sounding note; 0 when none.
     BYTE getVelocityOfNoteSounding(BYTE note) const;
     bool areAllPatchesMutedExcept(MIDIPatchTarget* patch) const;
@@ -99,7 +103,9 @@ public:
 
 signals:
     // receivedMIDIMessage and activeChangedTo may be emitted on a receive
-    // thread: connect widgets to them queued.
+    // thread: connect widgets to them queued. receivedMIDIMessage is emitted
+    // only while something is connected; the activity light follows
+    // getActivityCount() on the notices of LiveDisplayNotifier instead.
     void receivedMIDIMessage();
     void activeChangedTo(bool nowActive);
     void mainActivationValueChangedTo(int newActivationValue);
@@ -134,6 +140,7 @@ private:
     // By channel and note, so the input finds this output for the release of
     // each note it started.
     OutputSoundingNotes notesSounding;
+    std::atomic<quint32> activityCount{0};
     int loadIndex = -1;
     int colorLabelIndex = -1;
     // Set under the routing lock while the patch list changes. The engine

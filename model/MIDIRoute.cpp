@@ -1,6 +1,7 @@
 #include "model/MIDIRoute.h"
 
 #include "midi/EditRequestManager.h"
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
@@ -173,16 +174,12 @@ MIDIRoutingSetup* MIDIRoute::getParentRoutingSetup() const
 
 BYTE MIDIRoute::getLastCCValue(BYTE ccNum) const
 {
-    if (ccNum > 127)
-        return 0;
-    RoutingLock::Locker lock;
-    return lastCCValues[ccNum];
+    return ccNum > 127 ? BYTE(0) : lastCCValues[ccNum].load(std::memory_order_relaxed);
 }
 
 pitchBendValue_t MIDIRoute::getLastPitchBendValue() const
 {
-    RoutingLock::Locker lock;
-    return lastPitchBendValue;
+    return lastPitchBendValue.load(std::memory_order_relaxed);
 }
 
 QString MIDIRoute::getTextualDescriptionOfOutput(MIDIOutput* output) const
@@ -692,28 +689,35 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
         }
     }
 
-    // 6. Report what passed the filter, consumed or not. Only signals that
-    // something listens to are raised: an emission costs more than a pass.
+    // 6. Report what passed the filter, consumed or not: record it for the
+    // displays, which one notice per event-loop turn sends to look, and
+    // raise the received signals only for what something listens to (an
+    // emission costs more than a pass, and a queued one allocates).
+    activityCount.fetch_add(1, std::memory_order_relaxed);
     if (isListenedTo<&MIDIRoute::receivedMIDIInput>())
         emit receivedMIDIInput();
     if (noteOn) {
+        receivedNotes.noteOn(getNote(message), getVelocity(message));
         if (isListenedTo<&MIDIRoute::receivedNoteOn>())
             emit receivedNoteOn(getNote(message), getVelocity(message));
     } else if (noteOff) {
+        receivedNotes.noteOff(getNote(message));
         if (isListenedTo<&MIDIRoute::receivedNoteOff>())
             emit receivedNoteOff(getNote(message));
     } else if (type == 0xB0) {
         BYTE number = 0;
         BYTE value = 0;
         getControlNumberAndValue(message, number, value);
-        lastCCValues[number & 0x7F] = value;
+        lastCCValues[number & 0x7F].store(value, std::memory_order_relaxed);
         if (isListenedTo<&MIDIRoute::receivedControlMessage>())
             emit receivedControlMessage(number, value);
     } else if (type == 0xE0) {
-        lastPitchBendValue = pitchBendValue_t(getPitchBendValue(message) & 0x3FFF);
+        const auto bend = pitchBendValue_t(getPitchBendValue(message) & 0x3FFF);
+        lastPitchBendValue.store(bend, std::memory_order_relaxed);
         if (isListenedTo<&MIDIRoute::receivedPitchBendMessage>())
-            emit receivedPitchBendMessage(lastPitchBendValue);
+            emit receivedPitchBendMessage(bend);
     }
+    LiveDisplayNotifier::requestNotice();
 }
 
 void MIDIRoute::_setInjectionMessageMIDIChannel()

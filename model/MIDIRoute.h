@@ -2,12 +2,14 @@
 
 #include "midi/MIDITypes.h"
 #include "model/BaseMIDIObject.h"
+#include "model/ReceivedNoteStates.h"
 
 #include <QList>
 #include <QString>
 #include <QVarLengthArray>
 
 #include <array>
+#include <atomic>
 
 class MIDIOutput;
 class MIDIPatchTarget;
@@ -27,9 +29,12 @@ class MIDIRoutingSetup;
 // signals are emitted after the lock is released. The engine
 // (_handleMIDIInputMessage) runs with the routing lock held: on the port's
 // receive thread for port messages, on the GUI thread for injected ones.
-// Values the engine writes (active output and flags, last controller and
-// pitch-bend values) are read by the GUI thread through getters that take
-// the lock. Port registration happens on the GUI thread outside the lock.
+// Values the engine writes (active output and flags) are read by the GUI
+// thread through getters that take the lock. What the live displays show
+// (activity, received notes, last controller and pitch-bend values) is
+// recorded in atomics that the GUI thread reads without the lock, and
+// announced through LiveDisplayNotifier. Port registration happens on the
+// GUI thread outside the lock.
 class MIDIRoute : public BaseMIDIObject
 {
     Q_OBJECT
@@ -80,9 +85,15 @@ public:
     // or its setup given up), which turned off every note it had started;
     // true again when it is added back.
     bool isReceiving() const { return receiving; }
-    // 0 for a controller never received on this input.
+    // Any thread. 0 for a controller never received on this input.
     BYTE getLastCCValue(BYTE ccNum) const;
     pitchBendValue_t getLastPitchBendValue() const;
+    // Any thread. Counts the messages that passed the channel filter,
+    // received or injected: the activity light blinks when it moves.
+    quint32 getActivityCount() const { return activityCount.load(std::memory_order_relaxed); }
+    // Any thread. The notes received or injected, as the latest message
+    // left each one; the keyboard panel shows them.
+    const ReceivedNoteStates& getReceivedNotes() const { return receivedNotes; }
     QString getTextualDescriptionOfOutput(MIDIOutput* output) const;
     QString getTextualDescriptionOfOutputs() const;
 
@@ -130,7 +141,10 @@ public:
 
 signals:
     // The received signals, activeChangedTo and activeMIDIOutputChangedTo may
-    // be emitted on a receive thread: connect widgets to them queued.
+    // be emitted on a receive thread: connect widgets to them queued. The
+    // received signals are emitted only while something is connected; the
+    // program's own displays follow the recorded state instead (one notice
+    // per event-loop turn, not one queued event per message).
     void receivedMIDIInput();
     void receivedNoteOn(int noteNum, int velocity);
     void receivedNoteOff(int noteNum);
@@ -204,9 +218,13 @@ private:
     bool active = false;
     MIDIPortIOManager* portManager = nullptr;
     MIDIPortInfo* portDirectory = nullptr;
-    pitchBendValue_t lastPitchBendValue = 8192;
-    // A fixed table rather than a map, so the receive path never allocates.
-    std::array<BYTE, 128> lastCCValues{};
+    // Written by the engine, read by displays on the GUI thread without the
+    // lock. A fixed table rather than a map, so the receive path never
+    // allocates.
+    std::atomic<pitchBendValue_t> lastPitchBendValue{8192};
+    std::array<std::atomic<BYTE>, 128> lastCCValues{};
+    std::atomic<quint32> activityCount{0};
+    ReceivedNoteStates receivedNotes;
     midiMessage_t injectionMessage;
     QList<MIDIOutput*> outputs;
 

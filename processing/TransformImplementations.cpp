@@ -1,5 +1,6 @@
 #include "processing/TransformImplementations.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
 #include "model/SetupXml.h"
@@ -361,11 +362,15 @@ void NoteFilter::transformWhatYouCan(midiMessageList_t* messageList)
             return false;
         const BYTE note = getNote(m);
         if (isNoteOnMessage(m)) {
+            receivedNotes.noteOn(note, getVelocity(m));
             if (isListenedTo<&NoteFilter::noteOnReceived>())
                 emit noteOnReceived(note, getVelocity(m));
-        } else if (isListenedTo<&NoteFilter::noteOffReceived>()) {
-            emit noteOffReceived(note);
+        } else {
+            receivedNotes.noteOff(note);
+            if (isListenedTo<&NoteFilter::noteOffReceived>())
+                emit noteOffReceived(note);
         }
+        LiveDisplayNotifier::requestNotice();
         // A Note Off goes only with its Note On: a note let through before it
         // was filtered out must still be able to end.
         return removedNoteOns.shouldRemove(m, filtered[note & 0x7F]);
@@ -773,12 +778,14 @@ MessageInspector::MessageInspector(QObject* parent)
 
 void MessageInspector::transformWhatYouCan(midiMessageList_t* messageList)
 {
-    // truncate() keeps the buffer when no copy of the last text is alive.
+    // truncate() keeps the buffer when no copy of the last text is alive:
+    // once it has grown to the longest text of a pass, writing the text
+    // allocates nothing.
     mostRecentMessageDescriptions.truncate(0);
     for (midiMessage_t* message : *messageList) {
         if (!mostRecentMessageDescriptions.isEmpty())
             mostRecentMessageDescriptions += u'\n';
-        mostRecentMessageDescriptions += getMessageDescription(message);
+        appendMessageDescription(mostRecentMessageDescriptions, message);
         _reportHandled();
     }
     if (isListenedTo<&MessageInspector::mostRecentMessageDescriptionsChangedTo>())

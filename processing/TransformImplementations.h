@@ -16,6 +16,7 @@
 // bypass flag changes (a bypassed transform sees nothing).
 
 #include "model/MIDIDataTransform.h"
+#include "model/ReceivedNoteStates.h"
 #include "processing/HeldNoteValues.h"
 
 #include <array>
@@ -187,8 +188,13 @@ public slots:
     void filterOutNotesAbove(BYTE note); // note + 1 .. 127
     void toggleNoteAcceptance(BYTE note);
 
+    // Any thread. Every note reaching the filter, before it filters, as the
+    // latest message left it; the editor shows them.
+    const ReceivedNoteStates& getReceivedNotes() const { return receivedNotes; }
+
 signals:
-    // Every note message reaching the filter, before it filters.
+    // Every note message reaching the filter, before it filters; emitted
+    // only while something is connected.
     void noteOnReceived(int noteNum, int velocity);
     void noteOffReceived(int noteNum);
 
@@ -198,6 +204,7 @@ private:
     QList<BYTE> notesToFilterOut;   // in the order the notes were filtered out
     std::array<bool, 128> filtered; // the same, for the pass
     RemovedNoteOnCounts removedNoteOns;
+    ReceivedNoteStates receivedNotes;
 };
 
 // "Velocity Filter": removes Note Ons below (mode 0) or above (mode 1) the

@@ -1,5 +1,6 @@
 #include "setupview/MIDIOutputWidget.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/AppPrefs.h"
 #include "midi/AppPrefsChangeNotifier.h"
 #include "midi/MIDIUtils.h"
@@ -255,9 +256,12 @@ void MIDIOutputWidget::_makeConnections()
             &MIDIOutputWidget::_setHeightBasedOnContents);
     connect(patchStackWidget, &ReorderWidget::widgetAdded, this,
             &MIDIOutputWidget::_patchListWidgetAddedSLOT);
-    // Emitted on a receive thread for port messages: queued, always.
-    connect(o, &MIDIOutput::receivedMIDIMessage, this,
-            &MIDIOutputWidget::_moReceivedMIDIMessageSLOT, Qt::QueuedConnection);
+    // The light follows the output's activity count, looked at once per
+    // event-loop turn in which passes recorded something (a notice on the
+    // GUI thread), never once per message.
+    activityIndicator->showActivityCount(o->getActivityCount());
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &MIDIOutputWidget::_moReceivedMIDIMessageSLOT);
     connect(o, &MIDIOutput::activeChangedTo, this, &MIDIOutputWidget::_moActiveChangedToSLOT,
             Qt::QueuedConnection);
     connect(o, &MIDIOutput::colorLabelChangedTo, this,
@@ -353,7 +357,9 @@ void MIDIOutputWidget::_patchListWidgetAddedSLOT(QWidget* widget)
 
 void MIDIOutputWidget::_moReceivedMIDIMessageSLOT()
 {
-    activityIndicator->blink();
+    if (output) {
+        activityIndicator->showActivityCount(output->getActivityCount());
+    }
 }
 
 void MIDIOutputWidget::_moActiveChangedToSLOT()

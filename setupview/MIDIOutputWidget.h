@@ -27,9 +27,11 @@ class VisibilityToggler;
 // variants). The item keeps no state of its own: it shows what the output
 // and its input signal.
 //
-// GUI thread only. The output's activity and active-state notices may come
-// from a receive thread; they arrive queued, and the item then reads the
-// output's state rather than trusting what the notice carried.
+// GUI thread only. The output's active-state notices may come from a
+// receive thread; they arrive queued, and the item then reads the output's
+// state rather than trusting what the notice carried. Its activity light
+// reads the output's activity count on LiveDisplayNotifier's notice, once
+// per event-loop turn.
 class MIDIOutputWidget : public ColorLabeledItemFrame
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "setupview/MIDIRouteInputWidget.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortIOManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
@@ -139,9 +140,12 @@ void MIDIRouteInputWidget::_buildUI()
 void MIDIRouteInputWidget::_makeConnections()
 {
     MIDIRoute* r = route;
-    // Emitted on a receive thread for port messages: queued, always.
-    connect(r, &MIDIRoute::receivedMIDIInput, this,
-            &MIDIRouteInputWidget::_midiRouteReceivedInputSLOT, Qt::QueuedConnection);
+    // The light follows the input's activity count, looked at once per
+    // event-loop turn in which passes recorded something (a notice on the
+    // GUI thread), never once per message.
+    activityIndicator->showActivityCount(r->getActivityCount());
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &MIDIRouteInputWidget::_midiRouteReceivedInputSLOT);
     connect(r, &MIDIRoute::midiPortNameChangedTo, this,
             &MIDIRouteInputWidget::_midiRoutePortChangedToSLOT);
     connect(r, &MIDIRoute::midiChannelChangedTo, this,
@@ -213,7 +217,9 @@ void MIDIRouteInputWidget::_showAllInnardsSLOT(bool show)
 
 void MIDIRouteInputWidget::_midiRouteReceivedInputSLOT()
 {
-    activityIndicator->blink();
+    if (route) {
+        activityIndicator->showActivityCount(route->getActivityCount());
+    }
 }
 
 void MIDIRouteInputWidget::_midiRoutePortChangedToSLOT()

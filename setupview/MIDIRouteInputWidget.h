@@ -25,9 +25,11 @@ class VisibilityToggler;
 // The item keeps no state of its own: it shows the input's values as the
 // input signals them.
 //
-// GUI thread only. The input's activity and active-state notices may come
-// from a receive thread; they arrive queued, and the item then reads the
-// input's state rather than trusting what the notice carried.
+// GUI thread only. The input's active-state notices may come from a
+// receive thread; they arrive queued, and the item then reads the input's
+// state rather than trusting what the notice carried. Its activity light
+// reads the input's activity count on LiveDisplayNotifier's notice, once
+// per event-loop turn.
 class MIDIRouteInputWidget : public ColorLabeledItemFrame
 {
     Q_OBJECT

@@ -25,6 +25,16 @@ void ActivityIndicator::blink()
     QTimer::singleShot(kBlinkMs, this, &ActivityIndicator::_timerTimeoutSLOT);
 }
 
+void ActivityIndicator::showActivityCount(quint32 count)
+{
+    const bool moved = _hasCount && count != _shownCount;
+    _hasCount = true;
+    _shownCount = count;
+    if (moved && !_lit) {
+        blink();
+    }
+}
+
 void ActivityIndicator::_timerTimeoutSLOT()
 {
     _lit = false;

@@ -1,5 +1,6 @@
 #include "widgets/CurrentRouteKeyboardWidget.h"
 
+#include "midi/LiveDisplayNotifier.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
@@ -39,6 +40,10 @@ struct RouteSnapshot
     std::vector<Keyswitch> keyswitches;
     pitchBendValue_t lastPitchBend = kBendCentre;
     BYTE lastModulation = 0;
+    // The input's record of received notes, taken with the sounding notes:
+    // later looks show what changed after this.
+    std::array<BYTE, 128> receivedVelocities{};
+    quint32 receivedNotesChangeCount = 0;
 
     explicit RouteSnapshot(MIDIRoute* route)
     {
@@ -62,6 +67,11 @@ struct RouteSnapshot
         }
         lastPitchBend = route->getLastPitchBendValue();
         lastModulation = route->getLastCCValue(kModulationController);
+        const ReceivedNoteStates& received = route->getReceivedNotes();
+        receivedNotesChangeCount = received.changeCount();
+        for (int note = 0; note < 128; ++note) {
+            receivedVelocities[size_t(note)] = received.velocityOf(BYTE(note));
+        }
     }
 };
 
@@ -99,40 +109,44 @@ int CurrentRouteKeyboardWidget::getHorizontalScrollAmount() const
     return keyboardScrollArea->getHorizontalScrollAmount();
 }
 
-// Notices from the followed input ---------------------------------------------
+// What the followed input received -------------------------------------------
 
-bool CurrentRouteKeyboardWidget::_isFromFollowedRoute() const
+void CurrentRouteKeyboardWidget::_routeReceivedSLOT()
 {
-    // A queued notice posted just before the panel moved on to another input
-    // is still delivered; it must not mark a key of the input shown now.
-    return followedRoute && sender() == followedRoute.data();
-}
-
-void CurrentRouteKeyboardWidget::_routeReceivedNoteOnSLOT(int noteNum, int velocity)
-{
-    if (_isFromFollowedRoute()) {
-        keyboard->showNotePressed(noteNum, velocity);
+    MIDIRoute* route = followedRoute;
+    if (!route) {
+        return;
     }
-}
-
-void CurrentRouteKeyboardWidget::_routeReceivedNoteOffSLOT(int noteNum)
-{
-    if (_isFromFollowedRoute()) {
-        keyboard->showNoteReleased(noteNum);
+    const ReceivedNoteStates& received = route->getReceivedNotes();
+    const quint32 changes = received.changeCount();
+    if (changes != receivedNotesSeen) {
+        receivedNotesSeen = changes;
+        // Every key as the input's latest message left it: a note pressed
+        // and let go since the last look stays released, and none is missed.
+        for (int note = 0; note < 128; ++note) {
+            const BYTE velocity = received.velocityOf(BYTE(note));
+            if (velocity == receivedVelocitiesSeen[size_t(note)]) {
+                continue;
+            }
+            receivedVelocitiesSeen[size_t(note)] = velocity;
+            if (velocity > 0) {
+                keyboard->showNotePressed(note, velocity);
+            } else {
+                keyboard->showNoteReleased(note);
+            }
+        }
     }
-}
-
-void CurrentRouteKeyboardWidget::_routeReceivedControlMessageSLOT(int ccNum, int ccVal)
-{
-    if (_isFromFollowedRoute()) {
-        modulationSlider->setValueFromControlMessage(ccNum, ccVal);
+    // The handles follow what the input received, the echo of what the user
+    // plays included: the pitch bend's spring-back moves it only this way.
+    const BYTE modulation = route->getLastCCValue(kModulationController);
+    if (modulation != modulationSeen) {
+        modulationSeen = modulation;
+        modulationSlider->setValueFromControlMessage(kModulationController, modulation);
     }
-}
-
-void CurrentRouteKeyboardWidget::_routeReceivedPitchBendMessageSLOT(int pbVal)
-{
-    if (_isFromFollowedRoute()) {
-        pitchBendSlider->setValueFromPitchBendMessage(pbVal);
+    const pitchBendValue_t bend = route->getLastPitchBendValue();
+    if (bend != bendSeen) {
+        bendSeen = bend;
+        pitchBendSlider->setValueFromPitchBendMessage(bend);
     }
 }
 
@@ -302,6 +316,12 @@ void CurrentRouteKeyboardWidget::_makeConnections()
             &CurrentRouteKeyboardWidget::_userPressedNoteSLOT);
     connect(keyboard, &AllNotesKeyboardWidget::noteReleased, this,
             &CurrentRouteKeyboardWidget::_userReleasedNoteSLOT);
+    // What the input receives is recorded by the engine, on a receive thread
+    // or inside the routing lock on the GUI thread; the panel looks at the
+    // followed input's record once per event-loop turn in which passes
+    // recorded something.
+    connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
+            &CurrentRouteKeyboardWidget::_routeReceivedSLOT);
 }
 
 void CurrentRouteKeyboardWidget::_initFromCurrentSetup()
@@ -348,6 +368,10 @@ void CurrentRouteKeyboardWidget::_initFromCurrentRoute(bool reconnect)
     }
     pitchBendSlider->setCurrentValue(snapshot.lastPitchBend);
     modulationSlider->setCurrentValue(snapshot.lastModulation);
+    bendSeen = snapshot.lastPitchBend;
+    modulationSeen = snapshot.lastModulation;
+    receivedVelocitiesSeen = snapshot.receivedVelocities;
+    receivedNotesSeen = snapshot.receivedNotesChangeCount;
     for (int note = 0; note < 128; ++note) {
         if (snapshot.soundingVelocity[size_t(note)] >= 0) {
             keyboard->showNotePressed(note, snapshot.soundingVelocity[size_t(note)]);
@@ -373,8 +397,9 @@ void CurrentRouteKeyboardWidget::_disconnectFromCurrentRoutingSetup()
     }
 }
 
-// The ten connections to the followed input, listed once for connecting and
-// disconnecting alike.
+// The connections to the followed input, listed once for connecting and
+// disconnecting alike. What it receives is not among them: the panel reads
+// that from the input's record (_routeReceivedSLOT).
 template <typename Wire> void CurrentRouteKeyboardWidget::_forEachRouteConnection(Wire wire)
 {
     using Self = CurrentRouteKeyboardWidget;
@@ -389,14 +414,6 @@ template <typename Wire> void CurrentRouteKeyboardWidget::_forEachRouteConnectio
          Qt::AutoConnection);
     wire(&MIDIRoute::midiOutputAdded, &Self::_activeRouteOutputAddedSLOT, Qt::AutoConnection);
     wire(&MIDIRoute::midiOutputRemoved, &Self::_activeRouteOutputRemovedSLOT, Qt::AutoConnection);
-    // Emitted inside a routing pass, on a receive thread or (for injected
-    // messages) on the GUI thread with the routing lock held.
-    wire(&MIDIRoute::receivedNoteOn, &Self::_routeReceivedNoteOnSLOT, Qt::QueuedConnection);
-    wire(&MIDIRoute::receivedNoteOff, &Self::_routeReceivedNoteOffSLOT, Qt::QueuedConnection);
-    wire(&MIDIRoute::receivedControlMessage, &Self::_routeReceivedControlMessageSLOT,
-         Qt::QueuedConnection);
-    wire(&MIDIRoute::receivedPitchBendMessage, &Self::_routeReceivedPitchBendMessageSLOT,
-         Qt::QueuedConnection);
 }
 
 void CurrentRouteKeyboardWidget::_connectToCurrentRoute()

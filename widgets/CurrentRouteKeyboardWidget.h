@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 class AllNotesKeyboardWidget;
 class KeyboardScrollArea;
 class MIDICCSlider;
@@ -31,10 +33,12 @@ class QVBoxLayout;
 // is given up (closed, replaced, the program quits) it ends the key and the
 // drags the user holds, while that setup still routes.
 //
-// Threads: GUI thread. The input's received signals and the setup's
-// activeRouteChangedTo may be emitted on a receive thread; they arrive here
-// through queued connections. The values the engine writes (sounding notes,
-// last controller and pitch-bend values) are read under the routing lock.
+// Threads: GUI thread. The setup's activeRouteChangedTo may be emitted on a
+// receive thread; it arrives here through a queued connection. What the
+// input received (its note states, last CC1 and pitch-bend values) is read
+// from the input's record on LiveDisplayNotifier's notice, once per
+// event-loop turn, and only what changed since the last look is shown. The
+// outputs' sounding notes are read under the routing lock.
 class CurrentRouteKeyboardWidget : public QWidget
 {
     Q_OBJECT
@@ -47,10 +51,9 @@ public:
     int getHorizontalScrollAmount() const;
 
 private slots:
-    void _routeReceivedNoteOnSLOT(int noteNum, int velocity);
-    void _routeReceivedNoteOffSLOT(int noteNum);
-    void _routeReceivedControlMessageSLOT(int ccNum, int ccVal);
-    void _routeReceivedPitchBendMessageSLOT(int pbVal);
+    // What the followed input received, played or injected, since the last
+    // look: keys, the modulation and the pitch bend follow.
+    void _routeReceivedSLOT();
     void _currentRoutingSetupAboutToBeGivenUpSLOT(MIDIRoutingSetup* currentRS);
     void _currentRoutingSetupSwitchedToSLOT(MIDIRoutingSetup* currentRS);
     void _currentRoutingSetupClearedSLOT();
@@ -77,7 +80,7 @@ private:
     void _connectToCurrentRoute();
     void _disconnectFromCurrentRoute();
     // Calls wire(signal of the input, slot of the panel, connection type)
-    // for each of the ten connections to the followed input.
+    // for each of the connections to the followed input.
     template <typename Wire> void _forEachRouteConnection(Wire wire);
     void _makeInactive();
     // Called before the followed input is dropped: a bend this panel left
@@ -85,9 +88,6 @@ private:
     void _releaseBendOnFollowedRoute();
     // Whether what the user plays may still go into the input.
     static bool _canPlayInto(MIDIRoute* route);
-    // Whether a queued notice comes from the input followed now, and not
-    // from one dropped after the notice was posted.
-    bool _isFromFollowedRoute() const;
 
     MIDIRoutingSetupManager* setupManager = nullptr;
     // Not owned; guarded, so a notice missed on the way cannot leave a
@@ -113,4 +113,12 @@ private:
     // Whether the last bend this panel sent to the followed input was off
     // the centre.
     bool bendOffCentre = false;
+
+    // The followed input's record as this panel last showed it: a look
+    // shows only what changed since, so a key the user holds or a handle
+    // being dragged is not overwritten by news that is not news.
+    std::array<BYTE, 128> receivedVelocitiesSeen{};
+    quint32 receivedNotesSeen = 0;
+    pitchBendValue_t bendSeen = 8192;
+    BYTE modulationSeen = 0;
 };

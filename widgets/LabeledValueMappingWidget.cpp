@@ -94,6 +94,11 @@ void LabeledValueMappingWidget::highlightValue(int index)
     _graph->highlightValue(index);
 }
 
+int LabeledValueMappingWidget::getHighlightedValue() const
+{
+    return _graph->getHighlightedValue();
+}
+
 void LabeledValueMappingWidget::setXLabel(const QString& xLabel)
 {
     _xTitle = xLabel;

@@ -21,6 +21,7 @@ public:
     void setValueAt(int index, int value);
     int getValueAt(int index) const;
     void highlightValue(int index);
+    int getHighlightedValue() const; // -1: none
 
     void setXLabel(const QString& xLabel);
     void setYLabel(const QString& yLabel);

@@ -28,6 +28,7 @@ public:
     // -1 (or any index outside) shows none. GUI thread: values received on a
     // MIDI thread arrive through the owner's queued connection.
     void highlightValue(int index);
+    int getHighlightedValue() const { return _highlightedIndex; } // -1: none
     void adjustValueAt(int index, int delta);
     void adjustAllValuesBy(int delta);
 

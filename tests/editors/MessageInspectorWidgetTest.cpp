@@ -2,9 +2,12 @@
 #include "EditorTestKit.h"
 
 #include "editors/MessageInspectorWidget.h"
+#include "midi/LiveDisplayNotifier.h"
+#include "support/LiveDisplays.h"
 #include "processing/InitializerRegistry.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -32,16 +35,17 @@ QString description(midiMessage_t message)
     return getMessageDescription(&message);
 }
 
-// Counts the queued calls a widget receives.
-class QueuedCallCounter : public QObject
+// Counts the notices the displays' notifier receives, and the queued calls
+// any other object does.
+class NoticeCounter : public QObject
 {
 public:
     int count = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MetaCall)
+        if (watched == LiveDisplayNotifier::GetInstance() || event->type() == QEvent::MetaCall)
             ++count;
         return false;
     }
@@ -59,6 +63,10 @@ private slots:
         registerBuiltInTransforms();
         registerBuiltInInitializers();
     }
+
+    // Each test starts with the displays' notifier idle, so its first
+    // request is told on the next turn.
+    void init() { waitForLiveDisplays(); }
 
     void opensOnTheLastPass()
     {
@@ -115,7 +123,7 @@ private slots:
         QPlainTextEdit* log = logOf(createEditorForTransform(runner.at(inspectorIndex), &parent));
         runner.runSteps(steps.join(';'));
         QCOMPARE(log->toPlainText(), QString());
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(log->toPlainText(), lines.join('\n'));
         QCOMPARE(log->document()->blockCount(), qMax(1, int(lines.size())));
     }
@@ -137,6 +145,25 @@ private slots:
                      noteOnLine(2, "C4", velocity));
     }
 
+    // The log follows its end while the reader has not scrolled away, also
+    // when a turn brings many wrapped lines at once and the oldest go.
+    void logFollowsTheEnd()
+    {
+        TransformPassRunner runner("Inspector");
+        QWidget* editor = createEditorForTransform(runner.at(0), nullptr);
+        std::unique_ptr<QWidget> owner(editor);
+        editor->resize(150, 200);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QScrollBar* bar = logOf(editor)->verticalScrollBar();
+        for (int turn = 0; turn < 8; ++turn) {
+            for (int i = 0; i < 800; ++i)
+                runner.pass(midiMessage_t{0xB0, BYTE(turn), BYTE(i)});
+            waitForLiveDisplays();
+            QCOMPARE(bar->value(), bar->maximum());
+        }
+    }
+
     // The log keeps the most recent lines, not every line since it opened.
     void logKeepsTheLatestLines()
     {
@@ -147,7 +174,7 @@ private slots:
         const int total = MessageInspectorWidget::MaxLogLines + 10;
         for (int i = 1; i <= total; ++i)
             emit inspector->mostRecentMessageDescriptionsChangedTo(QString::number(i));
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(log->document()->blockCount(), MessageInspectorWidget::MaxLogLines);
         QCOMPARE(log->document()->lastBlock().text(), QString::number(total));
         QCOMPARE(log->document()->firstBlock().text(), QString::number(11));
@@ -163,8 +190,9 @@ private slots:
         QWidget parent;
         QWidget* editor = createEditorForTransform(runner.at(0), &parent);
         QPlainTextEdit* log = logOf(editor);
-        QueuedCallCounter notices;
+        NoticeCounter notices;
         editor->installEventFilter(&notices);
+        LiveDisplayNotifier::GetInstance()->installEventFilter(&notices);
         // A distinct line per pass: channel, controller and value vary.
         auto message = [](int i) {
             return midiMessage_t{BYTE(0xB0 | (i % 16)), BYTE((i / 16) % 128), BYTE(i / 2048)};
@@ -176,7 +204,7 @@ private slots:
                 runner.pass(message(i));
         });
         receiver.join();
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(notices.count, 1);
         QCOMPARE(log->document()->blockCount(), lines);
         QCOMPARE(log->document()->firstBlock().text(), description(message(total - lines)));
@@ -186,7 +214,7 @@ private slots:
 
         // The next pass is told again.
         runner.pass(message(0));
-        QCoreApplication::processEvents();
+        waitForLiveDisplays();
         QCOMPARE(notices.count, 2);
         QCOMPARE(log->document()->lastBlock().text(), description(message(0)));
     }

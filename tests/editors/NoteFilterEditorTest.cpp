@@ -271,7 +271,12 @@ private slots:
         QCOMPARE(key->backgroundRole(), QPalette::Mid);
         QTRY_COMPARE(key->backgroundRole(), QPalette::Highlight);
 
-        emit filter->noteOffReceived(20);
+        midiMessage_t noteOff{0x80, 20, 0};
+        list = {&noteOff};
+        {
+            RoutingLock::Locker locker;
+            filter->transformWhatYouCan(&list);
+        }
         QCOMPARE(key->backgroundRole(), QPalette::Highlight);
         QTRY_COMPARE(key->backgroundRole(), QPalette::Mid);
     }

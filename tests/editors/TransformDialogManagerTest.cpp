@@ -4,6 +4,7 @@
 #include "editors/MIDIDataTransformEditorDialog.h"
 #include "editors/TransformDialogManager.h"
 #include "editors/TransformEditors.h"
+#include "midi/RoutingLock.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIPatchTarget.h"
 #include "processing/TransformRegistry.h"
@@ -378,14 +379,20 @@ private slots:
         QVERIFY(!bypass->hasFocus());
     }
 
-    // Notices of handled messages come from passes: the light blinks when
-    // they reach the event loop, not inside the pass.
+    // Passes count what the transform handled: the light blinks when the
+    // notice reaches the event loop, not inside the pass.
     void lightBlinksOnHandledMessages()
     {
         MIDIDataTransform* mdt = add("Ignore CC");
         editMIDIDataTransform(mdt);
         auto* light = nthChild<ActivityIndicator>(manager()->getEditorForTransform(mdt));
-        emit mdt->handledAMessage();
+        midiMessage_t controller{0xB0, 7, 100};
+        midiMessageList_t list{&controller};
+        {
+            RoutingLock::Locker locker;
+            mdt->transformWhatYouCan(&list);
+        }
+        QVERIFY(list.empty());
         QVERIFY(!light->isLit());
         QTRY_VERIFY(light->isLit());
         QTRY_VERIFY(!light->isLit());

@@ -1,6 +1,7 @@
 #include "EditorTestKit.h"
 
 #include "editors/TransformEditors.h"
+#include "midi/RoutingLock.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIMEUtils.h"
 #include "processing/InitializerRegistry.h"
@@ -152,8 +153,8 @@ private slots:
         QCOMPARE(combo->currentIndex(), 74);
     }
 
-    // The value mapped last is highlighted once its notice, raised in a
-    // pass, reaches the event loop.
+    // The value mapped last is highlighted once the notice of the pass that
+    // mapped it reaches the event loop.
     void lastValueIsHighlighted()
     {
         std::unique_ptr<MIDIDataTransform> mdt = makeTransform("CC Map");
@@ -163,7 +164,12 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(highlightedPixels(graph), 0);
-        emit mdt->lastValueReceived(64);
+        midiMessage_t controller{0xB0, 1, 64};
+        midiMessageList_t list{&controller};
+        {
+            RoutingLock::Locker locker;
+            mdt->transformWhatYouCan(&list);
+        }
         QCOMPARE(highlightedPixels(graph), 0);
         QTRY_VERIFY(highlightedPixels(graph) > 0);
     }

@@ -9,6 +9,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "support/LiveDisplays.h"
 #include "widgets/AllNotesKeyboardWidget.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/CurrentRouteKeyboardWidget.h"
@@ -48,8 +49,8 @@ struct ObservedRoute : MIDIRoute
 {
     using MIDIRoute::MIDIRoute;
 
-    // Whether each of the ten signals that the panel follows has a
-    // receiver, in the order the panel connects them.
+    // Whether each of the six edit signals that the panel follows, and each
+    // of the four received signals, has a receiver.
     QList<bool> followedSignalsListenedTo() const
     {
         return {isListenedTo<&MIDIRoute::outputActivationMethodChangedTo>(),
@@ -210,6 +211,9 @@ void processQueuedNotices()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    // What the inputs received reaches the panel on the live displays'
+    // notice, which rests a moment after each one.
+    waitForLiveDisplays();
 }
 
 // Plays bytes into an input port from a thread of its own, as the port's
@@ -384,13 +388,15 @@ private slots:
         QCOMPARE(parts.plainToolTip(25), QString("C#1"));
     }
 
-    // The panel holds its ten connections to the followed input only: an
-    // input it has moved on from is left alone, so the engine stops raising
-    // notices nobody shows.
+    // The panel holds its connections to the followed input only: an input
+    // it has moved on from is left alone. Regression: it also took every
+    // received note, controller and bend as a queued event of its own, one
+    // per message, which a dense stream piled up on the window; it reads the
+    // input's record instead, so the received signals stay unheard.
     void connectsToTheFollowedInputOnly()
     {
         TwoInputSetup s;
-        const QList<bool> all(10, true);
+        const QList<bool> all{true, true, true, true, true, true, false, false, false, false};
         const QList<bool> none(10, false);
         QCOMPARE(s.a->followedSignalsListenedTo(), none);
         {

@@ -4,6 +4,7 @@
 #include "editors/InitializerEditors.h"
 #include "editors/MIDIDataTransformEditorDialog.h"
 #include "midi/MIDIUtils.h"
+#include "midi/RoutingLock.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
@@ -48,6 +49,15 @@ QWidget* transformDialog(MIDIDataTransform* mdt, QObject* owner)
     return embedded(new MIDIDataTransformEditorDialog(mdt, nullptr));
 }
 
+// One message through the transform, as a pass does: its editor shows what
+// the pass recorded once the window runs.
+void passThrough(MIDIDataTransform* mdt, midiMessage_t message)
+{
+    midiMessageList_t list{&message};
+    RoutingLock::Locker locker;
+    mdt->transformWhatYouCan(&list);
+}
+
 } // namespace
 
 QWidget* buildEditorsSection()
@@ -78,7 +88,7 @@ QWidget* buildEditorsSection()
     auto* map = new CCMapping(nullptr);
     map->setMappingToSineRampUp();
     QWidget* mapDialog = transformDialog(map, section);
-    emit map->lastValueReceived(64); // queued: shows once the window runs
+    passThrough(map, {0xB0, 1, 64}); // shows once the window runs
     grid->addWidget(mapDialog, 2, 0, 2, 1);
 
     auto* inspector = new MessageInspector(nullptr);
@@ -94,8 +104,8 @@ QWidget* buildEditorsSection()
     noteFilter->filterOutNote(61);
     noteFilter->filterOutNote(63);
     QWidget* noteFilterDialog = transformDialog(noteFilter, section);
-    emit noteFilter->noteOnReceived(60, 90);
-    emit noteFilter->noteOnReceived(63, 60); // filtered out, still shown played
+    passThrough(noteFilter, {0x90, 60, 90});
+    passThrough(noteFilter, {0x90, 63, 60}); // filtered out, still shown played
     grid->addWidget(noteFilterDialog, 4, 0, 1, 3);
 
     // The activity lights are lit only for a moment after a message.

@@ -1,0 +1,6 @@
+#pragma once
+
+// Runs the event loop until the live displays have been told everything the
+// engine recorded so far and their notifier is idle again, so the next
+// message a test plays is told on the next turn (bounded: 5 s). GUI thread.
+void waitForLiveDisplays();

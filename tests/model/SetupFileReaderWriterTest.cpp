@@ -594,6 +594,28 @@ private slots:
         QCOMPARE(ModelTestRig::get().errors, QStringList{portError});
     }
 
+    // Fault guarded: the catcher a read installed on the status hub was never
+    // removed, and took the place of one installed around the read for good.
+    void aReadGivesTheStatusHubBackAsItFoundIt()
+    {
+        writeFile(path("quiet.ms"), withTransforms(""));
+        static QStringList caught;
+        caught.clear();
+        {
+            StatusManager::PostCatcherScope around([](bool, const QString& message) {
+                caught << message;
+                return true;
+            });
+            MIDIRoutingSetup setup("", nullptr);
+            QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("quiet.ms")));
+            postErrorMessage("after the read");
+        }
+        QCOMPARE(caught, QStringList{"after the read"});
+        postErrorMessage("after the scope");
+        QCOMPARE(caught, QStringList{"after the read"});
+        QCOMPARE(ModelTestRig::get().errors, QStringList{"after the scope"});
+    }
+
     void aSingleReadMessageKeepsItsText()
     {
         writeFile(path("one.ms"), withTransforms("<MIDIDataTransform name='Sparkle'/>"

@@ -11,6 +11,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+// Why the save file could not be opened, in the system's words. For an
+// existing file the process may not write, QSaveFile says only that, in a
+// text of its own; the system's reason ("Permission denied", "Read-only file
+// system") comes from trying the file itself, in a way that neither creates,
+// truncates nor writes it.
+QString whyNotOpened(const QString& path, const QSaveFile& file)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable()) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+            return probe.errorString();
+    }
+    return file.errorString();
+}
+} // namespace
+
 SetupFileReaderWriter* SetupFileReaderWriter::GetInstance()
 {
     static SetupFileReaderWriter* instance = new SetupFileReaderWriter;
@@ -111,8 +129,10 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
     // Unbuffered: a buffered rest that the disk refused when it was flushed
     // went unnoticed, and the commit put an empty or cut file in the old
     // one's place.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return _failSaving(path, file->errorString());
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return _failSaving(path, _withSystemReason(QStringLiteral("The file could not be written"),
+                                                   whyNotOpened(path, *file)));
+    }
     // A short write is followed by another, which fails with the system's
     // reason (a full disk first takes what still fits, without one).
     qint64 written = 0;

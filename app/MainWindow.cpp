@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -446,9 +447,17 @@ void MainWindow::showEvent(QShowEvent* event)
             getSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), defaultSize);
         const QPoint storedPosition = getPointPrefValue(
             QString::fromLatin1(PrefKeys::MainWindowPosition), PrefDefaults::MainWindowPosition);
+        // Judged at the size the window will have: the layout does not let
+        // it be smaller than its minimum, and the frame comes around it
+        // (where the platform knows the frame before the first show).
+        const QSize frame = frameGeometry().size() - size();
+        // A stored height can be anything, up to the largest int.
+        const int framedHeight =
+            int(std::min<qint64>(qint64(storedSize.height()) + frame.height(), INT_MAX));
         const QRect placed = placeWindowOnScreen(
-            storedPosition, QSize(width(), storedSize.height()), availableScreenAreas());
-        resize(width(), placed.height());
+            storedPosition, QSize(width() + frame.width(), framedHeight),
+            minimumSize().expandedTo(minimumSizeHint()) + frame, availableScreenAreas());
+        resize(width(), placed.height() - frame.height());
         move(placed.topLeft());
         shownOnce = true;
     }

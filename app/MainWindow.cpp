@@ -14,6 +14,7 @@
 #include "midi/AppPrefs.h"
 #include "midi/FileUtils.h"
 #include "midi/RecentFilesTracker.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
@@ -373,13 +374,15 @@ void MainWindow::_prepareProgressDialog(QProgressDialog* dialog, const QString& 
 void MainWindow::_setupFileOpenStartingSLOT(QString setupFilePath)
 {
     _prepareProgressDialog(progressDialog, QStringLiteral("Opening Setup File"),
-                           QStringLiteral("Opening ") + getFileNameWithoutThePath(setupFilePath));
+                           QStringLiteral("Opening ") +
+                               shownName(getFileNameWithoutThePath(setupFilePath)));
 }
 
 void MainWindow::_setupFileSaveStartingSLOT(QString setupFilePath)
 {
     _prepareProgressDialog(progressDialog, QStringLiteral("Saving Setup File"),
-                           QStringLiteral("Saving ") + getFileNameWithoutThePath(setupFilePath));
+                           QStringLiteral("Saving ") +
+                               shownName(getFileNameWithoutThePath(setupFilePath)));
 }
 
 void MainWindow::_setupFileIOProgressSLOT(int currentProgressStep, int numProgressSteps)

@@ -2,6 +2,7 @@
 
 #include "midi/FileUtils.h"
 #include "midi/ProgressReporter.h"
+#include "midi/ShownName.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
@@ -67,7 +68,7 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
     if (!isSetupDocument(loaded.document)) {
         return _failOpening(path, QStringLiteral("It is not a setup file: its root element is "
                                                  "\"%1\" instead of \"%2\".")
-                                      .arg(loaded.document.documentElement().tagName(),
+                                      .arg(shownName(loaded.document.documentElement().tagName()),
                                            QLatin1String(SetupRootTagName)));
     }
 
@@ -162,7 +163,7 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
 bool SetupFileReaderWriter::_failOpening(const QString& filePath, const QString& reason)
 {
     lastErrorString = QStringLiteral("Could not open the setup file \"%1\".\n\n%2")
-                          .arg(QDir::toNativeSeparators(filePath), reason);
+                          .arg(shownFilePath(filePath), reason);
     return false;
 }
 
@@ -177,7 +178,7 @@ QString SetupFileReaderWriter::_withSystemReason(const QString& failure,
 bool SetupFileReaderWriter::_failSaving(const QString& filePath, const QString& reason)
 {
     lastErrorString = QStringLiteral("Could not save the setup file \"%1\".\n\n%2")
-                          .arg(QDir::toNativeSeparators(filePath), reason);
+                          .arg(shownFilePath(filePath), reason);
     return false;
 }
 

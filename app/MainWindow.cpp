@@ -14,6 +14,7 @@
 #include "midi/AppPrefs.h"
 #include "midi/FileUtils.h"
 #include "midi/RecentFilesTracker.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -372,13 +374,15 @@ void MainWindow::_prepareProgressDialog(QProgressDialog* dialog, const QString& 
 void MainWindow::_setupFileOpenStartingSLOT(QString setupFilePath)
 {
     _prepareProgressDialog(progressDialog, QStringLiteral("Opening Setup File"),
-                           QStringLiteral("Opening ") + getFileNameWithoutThePath(setupFilePath));
+                           QStringLiteral("Opening ") +
+                               shownName(getFileNameWithoutThePath(setupFilePath)));
 }
 
 void MainWindow::_setupFileSaveStartingSLOT(QString setupFilePath)
 {
     _prepareProgressDialog(progressDialog, QStringLiteral("Saving Setup File"),
-                           QStringLiteral("Saving ") + getFileNameWithoutThePath(setupFilePath));
+                           QStringLiteral("Saving ") +
+                               shownName(getFileNameWithoutThePath(setupFilePath)));
 }
 
 void MainWindow::_setupFileIOProgressSLOT(int currentProgressStep, int numProgressSteps)
@@ -446,9 +450,17 @@ void MainWindow::showEvent(QShowEvent* event)
             getSizePrefValue(QString::fromLatin1(PrefKeys::MainWindowSize), defaultSize);
         const QPoint storedPosition = getPointPrefValue(
             QString::fromLatin1(PrefKeys::MainWindowPosition), PrefDefaults::MainWindowPosition);
+        // Judged at the size the window will have: the layout does not let
+        // it be smaller than its minimum, and the frame comes around it
+        // (where the platform knows the frame before the first show).
+        const QSize frame = frameGeometry().size() - size();
+        // A stored height can be anything, up to the largest int.
+        const int framedHeight =
+            int(std::min<qint64>(qint64(storedSize.height()) + frame.height(), INT_MAX));
         const QRect placed = placeWindowOnScreen(
-            storedPosition, QSize(width(), storedSize.height()), availableScreenAreas());
-        resize(width(), placed.height());
+            storedPosition, QSize(width() + frame.width(), framedHeight),
+            minimumSize().expandedTo(minimumSizeHint()) + frame, availableScreenAreas());
+        resize(width(), placed.height() - frame.height());
         move(placed.topLeft());
         shownOnce = true;
     }

@@ -1,6 +1,7 @@
 #include "app/MainWindowDialogs.h"
 
 #include "midi/FileUtils.h"
+#include "midi/ShownName.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ MainWindowDialogs::SaveChoice MainWindowDialogs::askToSaveCurrentSetup(QWidget* 
 bool MainWindowDialogs::askToReplaceFile(QWidget* parent, const QString& filePath)
 {
     const QString text = QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                             .arg(getFileNameWithoutThePath(filePath));
+                             .arg(shownName(getFileNameWithoutThePath(filePath)));
     return QMessageBox::warning(parent, QStringLiteral("Choose Output Location"), text,
                                 QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;

@@ -1,6 +1,7 @@
 #include "app/StartupChoice.h"
 
 #include "midi/AppPrefs.h"
+#include "midi/FileUtils.h"
 #include "midi/RecentFilesTracker.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIRoutingSetup.h"
@@ -8,6 +9,7 @@
 #include "widgets/LocalWaitCursor.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 void makeNewSetupCurrent()
 {
@@ -26,14 +28,13 @@ QStringList programArgumentsFrom(int argc, char** argv)
     return arguments;
 }
 
-QString getSetupFileSpecifiedOnCommandLine(const QStringList& arguments,
-                                           const std::function<bool(const QString&)>& fileExists)
+QString getSetupFileSpecifiedOnCommandLine(const QStringList& arguments)
 {
     if (arguments.size() < 2) {
         return QString();
     }
     const QString& candidate = arguments.at(1);
-    if (candidate.endsWith(SetupFileExtension, Qt::CaseSensitive) && fileExists(candidate)) {
+    if (candidate.endsWith(SetupFileExtension, Qt::CaseSensitive)) {
         return candidate;
     }
     return QString();
@@ -44,7 +45,7 @@ QString chooseSetupFileToOpenAtStart(const QStringList& arguments,
                                      const std::function<QString()>& mostRecentFile,
                                      const std::function<bool(const QString&)>& fileExists)
 {
-    const QString fromCommandLine = getSetupFileSpecifiedOnCommandLine(arguments, fileExists);
+    const QString fromCommandLine = getSetupFileSpecifiedOnCommandLine(arguments);
     if (!fromCommandLine.isEmpty()) {
         return fromCommandLine;
     }
@@ -82,8 +83,11 @@ bool openSetupAtStart(const QString& filePath)
         MIDIRoutingSetupManager* manager = MIDIRoutingSetupManager::GetInstance();
         MIDIRoutingSetup* setup = manager->createNewRoutingSetup(false, QString());
         // The open dialog starts in the file's folder next time, whether or
-        // not the file could be read.
-        setLastOpenPathFromFilePath(filePath);
+        // not the file could be read; a folder that is not there (a path
+        // mistyped on the command line) would only lose the last one.
+        if (QFileInfo(getAbsolutePathToFile(filePath)).isDir()) {
+            setLastOpenPathFromFilePath(filePath);
+        }
         read = manager->readRoutingSetupAndMakeCurrent(setup, filePath, &error);
         if (!read) {
             delete setup;

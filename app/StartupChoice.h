@@ -19,15 +19,15 @@ void makeNewSetupCurrent();
 QStringList programArgumentsFrom(int argc, char** argv);
 
 // The first argument after the program name when it ends in ".ms"
-// (case-sensitive) and names an existing file; otherwise empty. Further
-// arguments are ignored.
-QString getSetupFileSpecifiedOnCommandLine(const QStringList& arguments,
-                                           const std::function<bool(const QString&)>& fileExists);
+// (case-sensitive), whether or not a file is there: a setup file the user
+// named that cannot be opened is said so, not quietly replaced by another.
+// Otherwise empty. Further arguments are ignored.
+QString getSetupFileSpecifiedOnCommandLine(const QStringList& arguments);
 
 // The file to open at start: the command line's setup file; else, when
 // loadMostRecentFileAtStart() says so, the most recent file if it exists;
 // else empty (a new setup). The preference is not asked for when the command
-// line named a usable file.
+// line named a setup file.
 QString chooseSetupFileToOpenAtStart(const QStringList& arguments,
                                      const std::function<bool()>& loadMostRecentFileAtStart,
                                      const std::function<QString()>& mostRecentFile,
@@ -37,8 +37,9 @@ QString chooseSetupFileToOpenAtStart(const QStringList& arguments,
 QString chooseSetupFileToOpenAtStart(const QStringList& arguments);
 
 // Makes the start-up setup current: the file read into a new setup (its
-// folder becomes LastOpenPath; the recent-files list is left alone), or,
-// without a file, a new setup with one input and its modified flag clear. A
-// file that cannot be read is reported as an error and the new setup is made
+// folder, when there is one, becomes LastOpenPath; the recent-files list is
+// left alone), or, without a file, a new setup with one input and its
+// modified flag clear. A file that cannot be read (missing, a dangling link,
+// damaged) is reported as an error with the reason and the new setup is made
 // instead. True when the file was read (or no file was asked for).
 bool openSetupAtStart(const QString& filePath);

@@ -24,25 +24,31 @@ bool canGrab(qint64 x, qint64 y, qint64 width, const QRect& area)
 }
 } // namespace
 
-QRect placeWindowOnScreen(const QPoint& position, const QSize& size,
+QRect placeWindowOnScreen(const QPoint& position, const QSize& size, const QSize& minimumSize,
                           const QList<QRect>& availableScreenAreas)
 {
-    const qint64 width = std::max(size.width(), 1);
-    const qint64 height = std::max(size.height(), 1);
+    const qint64 leastWidth = std::max(minimumSize.width(), 1);
+    const qint64 leastHeight = std::max(minimumSize.height(), 1);
+    const qint64 width = std::max<qint64>(size.width(), leastWidth);
+    const qint64 height = std::max<qint64>(size.height(), leastHeight);
     if (availableScreenAreas.isEmpty()) {
         return QRect(0, 0, int(width), int(height));
     }
+    // The size the window gets on an area: as asked, within the area, but
+    // not below its minimum.
+    const auto fitted = [](qint64 asked, qint64 room, qint64 least) {
+        return std::max(std::min(asked, room), least);
+    };
     for (const QRect& area : availableScreenAreas) {
-        // Judged at the size the window gets there.
-        const qint64 fittedWidth = std::min<qint64>(width, area.width());
+        const qint64 fittedWidth = fitted(width, area.width(), leastWidth);
         if (canGrab(position.x(), position.y(), fittedWidth, area)) {
             return QRect(position.x(), position.y(), int(fittedWidth),
-                         int(std::min<qint64>(height, area.height())));
+                         int(fitted(height, area.height(), leastHeight)));
         }
     }
     const QRect& home = availableScreenAreas.constFirst();
-    const int fittedWidth = int(std::min<qint64>(width, home.width()));
-    const int fittedHeight = int(std::min<qint64>(height, home.height()));
+    const int fittedWidth = int(fitted(width, home.width(), leastWidth));
+    const int fittedHeight = int(fitted(height, home.height(), leastHeight));
     const int x = std::clamp(position.x(), home.left(),
                              std::max(home.left(), home.right() + 1 - fittedWidth));
     const int y = std::clamp(position.y(), home.top(),

@@ -3,6 +3,7 @@
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/RoutingLock.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 
 #include <rtmidi/RtMidi.h>
@@ -33,7 +34,7 @@ int _currentIndexOfPort(Client& client, int startUpIndex, const QString& name)
 
 QString _openErrorText(const char* kind, const QString& name, const QString& reason)
 {
-    return QStringLiteral("Unable to open %1 port '").arg(QLatin1String(kind)) + name +
+    return QStringLiteral("Unable to open %1 port '").arg(QLatin1String(kind)) + shownName(name) +
            QStringLiteral("'\n\n") + reason;
 }
 

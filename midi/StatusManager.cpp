@@ -8,9 +8,14 @@ StatusManager* StatusManager::GetInstance()
 
 StatusManager::PostCatcher StatusManager::postCatcher = nullptr;
 
-void StatusManager::setPostCatcher(PostCatcher catcher)
+StatusManager::PostCatcherScope::PostCatcherScope(PostCatcher catcher) : previous(postCatcher)
 {
     postCatcher = catcher;
+}
+
+StatusManager::PostCatcherScope::~PostCatcherScope()
+{
+    postCatcher = previous;
 }
 
 void StatusManager::postErrorMessage(const QString& message)

@@ -30,7 +30,22 @@ public:
     // yet current. The catcher returns true when it kept the message; posts
     // it does not keep are emitted at once.
     using PostCatcher = bool (*)(bool isError, const QString& message);
-    static void setPostCatcher(PostCatcher catcher);
+
+    // Installs a catcher for as long as the scope lives, then puts back the
+    // one that was there before (usually none): what is posted after a read
+    // never passes through the read's catcher. Scopes nest and end in the
+    // reverse order of their start (they live on the stack).
+    class PostCatcherScope
+    {
+    public:
+        explicit PostCatcherScope(PostCatcher catcher);
+        ~PostCatcherScope();
+        PostCatcherScope(const PostCatcherScope&) = delete;
+        PostCatcherScope& operator=(const PostCatcherScope&) = delete;
+
+    private:
+        PostCatcher previous;
+    };
 
 signals:
     void statusMessagePosted(QString message);

@@ -1,5 +1,6 @@
 #include "model/BaseMIDIObject.h"
 
+#include "midi/ShownName.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
 
@@ -68,7 +69,7 @@ std::optional<BYTE> BaseMIDIObject::_readChannelIndexAttribute(const QDomElement
     ReadMessageCollector::postWarning(
         QStringLiteral("%1 \"%2\" has an invalid MIDI channel index (%3).\n\n"
                        "Using %4 instead.")
-            .arg(kindName, name, QString::number(stored), keptChannelText));
+            .arg(kindName, shownName(name), QString::number(stored), keptChannelText));
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "midi/LiveDisplayNotifier.h"
 #include "midi/RoutingLock.h"
+#include "model/GeneratedMessagePool.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIMEUtils.h"
@@ -76,10 +77,15 @@ QString MIDIDataTransform::getDescriptionString()
 
 void MIDIDataTransform::transformWhatYouCan(midiMessageList_t* messageList)
 {
-    _startGenerating();
+    if (!generatedMessages) {
+        for (size_t i = 0; i < messageList->size(); ++i)
+            transformThisIfYouCan((*messageList)[i], messageList);
+        return;
+    }
+    generatedMessages->startPass();
     for (size_t i = 0; i < messageList->size(); ++i) {
         midiMessage_t* message = (*messageList)[i];
-        if (!_isOwnGeneratedMessage(message))
+        if (!generatedMessages->owns(message))
             transformThisIfYouCan(message, messageList);
     }
 }
@@ -308,36 +314,4 @@ void MIDIDataTransform::_reportLastValue(unsigned char lastVal)
     LiveDisplayNotifier::requestNotice();
     if (isListenedTo<&MIDIDataTransform::lastValueReceived>())
         emit lastValueReceived(lastVal);
-}
-
-void MIDIDataTransform::_reserveGeneratedMessages()
-{
-    if (generatedMessages)
-        return;
-    generatedMessages = std::make_unique<GeneratedMessagePool>();
-    for (midiMessage_t& buffer : *generatedMessages)
-        buffer.reserve(3);
-}
-
-midiMessage_t* MIDIDataTransform::_takeGeneratedMessage()
-{
-    _reserveGeneratedMessages();
-    if (numGeneratedMessages >= GeneratedMessagePoolSize)
-        return nullptr;
-    return &(*generatedMessages)[size_t(numGeneratedMessages++)];
-}
-
-void MIDIDataTransform::_startGenerating()
-{
-    numGeneratedMessages = 0;
-}
-
-bool MIDIDataTransform::_isOwnGeneratedMessage(const midiMessage_t* message) const
-{
-    if (!generatedMessages)
-        return false;
-    for (const midiMessage_t& buffer : *generatedMessages)
-        if (&buffer == message)
-            return true;
-    return false;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class GeneratedMessagePool;
 class MIDIOutput;
 class MIDIPatchTarget;
 
@@ -23,8 +24,8 @@ typedef std::vector<midiMessage_t*> midiMessageList_t;
 // list, and the transform changes, removes or appends messages there.
 //
 // It holds the bypass flag, five generic parameters whose meaning the kind
-// fixes, a 128-entry value map, a small pool of buffers for the messages it
-// generates in one pass, and the last position of its editor dialog.
+// fixes, a 128-entry value map and the last position of its editor dialog.
+// A kind that generates messages holds a GeneratedMessagePool for them.
 //
 // Threads and locking:
 //  - A pass (transformWhatYouCan and what it calls) runs on a receive thread,
@@ -46,11 +47,6 @@ class MIDIDataTransform : public BaseMIDIObject
     Q_OBJECT
 
 public:
-    // How many messages one transform may generate in one pass; further ones
-    // are dropped. Each buffer has room for 3 bytes, so a pass allocates
-    // nothing once the pool exists.
-    static constexpr int GeneratedMessagePoolSize = 8;
-
     MIDIDataTransform(QString typeName, QObject* parent);
     ~MIDIDataTransform() override;
 
@@ -166,18 +162,6 @@ protected:
     // The description followed by " (bypassed)" while bypassed.
     QString _withBypassSuffix(const QString& description) const;
 
-    // Only the kinds that generate messages hold a pool of buffers for them:
-    // most transforms never do, and a setup may hold a great many. A kind
-    // that generates calls this in its constructor, so that no pass
-    // allocates; otherwise its first _takeGeneratedMessage() makes the pool.
-    void _reserveGeneratedMessages();
-    // Pass only. The next free buffer of this pass's pool, or null once the
-    // pool is used up. The base walk frees the pool when it starts; a kind
-    // that walks the list itself and generates calls _startGenerating() first.
-    midiMessage_t* _takeGeneratedMessage();
-    void _startGenerating();
-    bool _isOwnGeneratedMessage(const midiMessage_t* message) const;
-
     // Called under the routing lock when the bypass flag changes. While
     // bypassed a transform sees no messages, so whatever it remembers about
     // held notes no longer matches what the instrument heard; kinds that
@@ -207,13 +191,14 @@ private:
     // modified and emits for each stored index in order.
     void _storeMapValues(const std::array<int, 128>& values);
 
-    using GeneratedMessagePool = std::array<midiMessage_t, GeneratedMessagePoolSize>;
     std::atomic<quint32> activityCount{0};
     // (number of values mapped << 8) | the last value; the count wraps
     // within 24 bits and skips the 0 that means "none".
     std::atomic<quint32> lastValueReport{0};
-    std::unique_ptr<GeneratedMessagePool> generatedMessages;
-    int numGeneratedMessages = 0;
+    // The pool of a kind that generates messages (a member of the kind,
+    // which makes itself known here); null for the others.
+    friend class GeneratedMessagePool;
+    GeneratedMessagePool* generatedMessages = nullptr;
     bool editorPositionValid = false;
     QPoint editorPosition{-1, -1};
 };

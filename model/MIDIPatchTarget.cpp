@@ -4,6 +4,7 @@
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
@@ -153,7 +154,7 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
         ReadMessageCollector::postWarning(
             QStringLiteral("Patch \"%1\" has a message delay of %2 ms, outside "
                            "0 to %3 ms.\n\nUsing %4 ms instead.")
-                .arg(getName(), QString::number(storedDelay),
+                .arg(shownName(getName()), QString::number(storedDelay),
                      QString::number(MaxMessageDelayInMillisecs), QString::number(delay)));
     }
     setMessageDelayInMillisecs(delay);
@@ -195,7 +196,7 @@ void MIDIPatchTarget::_readChildrenFromElement(const QDomElement& elem, const QS
         const QString typeName = readStringAttribute(childElem, NameAttr);
         Item* child = create(typeName, this);
         if (!child) {
-            ReadMessageCollector::postError(invalidText + typeName);
+            ReadMessageCollector::postError(invalidText + shownName(typeName));
             continue;
         }
         child->initFromDomElement(childElem);
@@ -229,7 +230,7 @@ Item* MIDIPatchTarget::_createNewChild(const QString& typeName,
 {
     Item* item = create(typeName, this);
     if (!item) {
-        postErrorMessage(invalidText + typeName);
+        postErrorMessage(invalidText + shownName(typeName));
         return nullptr;
     }
     (this->*add)(item);

@@ -1,6 +1,7 @@
 #include "model/PortSubstitution.h"
 
 #include "midi/MIDIPortInfo.h"
+#include "midi/ShownName.h"
 #include "model/ReadMessageCollector.h"
 
 QString findSubstituteForMissingPort(MIDIPortType portType, const QString& missingPortName)
@@ -18,7 +19,7 @@ QString findSubstituteForMissingPort(MIDIPortType portType, const QString& missi
             ReadMessageCollector::postWarning(
                 QStringLiteral("MIDI %1 port \"%2\" not found.\n\nUsing \"%3\" "
                                "(which is also aliased to \"%4\") instead.")
-                    .arg(kind, missingPortName, aliased, alias));
+                    .arg(kind, shownName(missingPortName), shownName(aliased), shownName(alias)));
             return aliased;
         }
     }
@@ -30,7 +31,7 @@ QString findSubstituteForMissingPort(MIDIPortType portType, const QString& missi
     if (!substitute.isEmpty()) {
         ReadMessageCollector::postError(
             QStringLiteral("MIDI %1 port \"%2\" not found.\n\nUsing \"%3\" instead.")
-                .arg(kind, missingPortName, substitute));
+                .arg(kind, shownName(missingPortName), shownName(substitute)));
     }
     return substitute;
 }

@@ -18,9 +18,9 @@ bool ReadMessageCollector::_catchPost(bool isError, const QString& message)
     return true;
 }
 
-ReadMessageCollector::ReadMessageCollector() : outer(innermost)
+ReadMessageCollector::ReadMessageCollector()
+    : catcherScope(&ReadMessageCollector::_catchPost), outer(innermost)
 {
-    StatusManager::setPostCatcher(&ReadMessageCollector::_catchPost);
     innermost = this;
 }
 

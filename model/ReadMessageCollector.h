@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/StatusManager.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,9 @@ private:
         QString summary() const;
     };
 
+    // Catches what reaches the status hub directly, for this collector's
+    // life only.
+    StatusManager::PostCatcherScope catcherScope;
     Held errors;
     Held warnings;
     ReadMessageCollector* outer = nullptr;

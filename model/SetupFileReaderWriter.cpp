@@ -2,6 +2,7 @@
 
 #include "midi/FileUtils.h"
 #include "midi/ProgressReporter.h"
+#include "midi/ShownName.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupXml.h"
@@ -10,6 +11,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+// Why the save file could not be opened, in the system's words. For an
+// existing file the process may not write, QSaveFile says only that, in a
+// text of its own; the system's reason ("Permission denied", "Read-only file
+// system") comes from trying the file itself, in a way that neither creates,
+// truncates nor writes it.
+QString whyNotOpened(const QString& path, const QSaveFile& file)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable()) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+            return probe.errorString();
+    }
+    return file.errorString();
+}
+} // namespace
 
 SetupFileReaderWriter* SetupFileReaderWriter::GetInstance()
 {
@@ -49,7 +68,7 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
     if (!isSetupDocument(loaded.document)) {
         return _failOpening(path, QStringLiteral("It is not a setup file: its root element is "
                                                  "\"%1\" instead of \"%2\".")
-                                      .arg(loaded.document.documentElement().tagName(),
+                                      .arg(shownName(loaded.document.documentElement().tagName()),
                                            QLatin1String(SetupRootTagName)));
     }
 
@@ -111,8 +130,10 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
     // Unbuffered: a buffered rest that the disk refused when it was flushed
     // went unnoticed, and the commit put an empty or cut file in the old
     // one's place.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return _failSaving(path, file->errorString());
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return _failSaving(path, _withSystemReason(QStringLiteral("The file could not be written"),
+                                                   whyNotOpened(path, *file)));
+    }
     // A short write is followed by another, which fails with the system's
     // reason (a full disk first takes what still fits, without one).
     qint64 written = 0;
@@ -142,7 +163,7 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
 bool SetupFileReaderWriter::_failOpening(const QString& filePath, const QString& reason)
 {
     lastErrorString = QStringLiteral("Could not open the setup file \"%1\".\n\n%2")
-                          .arg(QDir::toNativeSeparators(filePath), reason);
+                          .arg(shownFilePath(filePath), reason);
     return false;
 }
 
@@ -157,7 +178,7 @@ QString SetupFileReaderWriter::_withSystemReason(const QString& failure,
 bool SetupFileReaderWriter::_failSaving(const QString& filePath, const QString& reason)
 {
     lastErrorString = QStringLiteral("Could not save the setup file \"%1\".\n\n%2")
-                          .arg(QDir::toNativeSeparators(filePath), reason);
+                          .arg(shownFilePath(filePath), reason);
     return false;
 }
 

@@ -232,7 +232,6 @@ void VelocityMapping::transformThisIfYouCan(midiMessage_t* message, midiMessageL
 VelocityToCC::VelocityToCC(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Velocity To CC"), parent)
 {
-    _reserveGeneratedMessages();
     byte1 = 11;
 }
 
@@ -244,7 +243,7 @@ QString VelocityToCC::getDescriptionString()
 void VelocityToCC::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList)
 {
     if (isNoteOnMessage(message) &&
-        _appendControlChange(_takeGeneratedMessage(), messageList, getMIDIChannelIndex(message),
+        _appendControlChange(generated.take(), messageList, getMIDIChannelIndex(message),
                              getByte1(), getVelocity(message)))
         _reportHandled();
 }
@@ -280,7 +279,6 @@ void VelocityFromCC::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
 MakeMonophonic::MakeMonophonic(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Make Monophonic"), parent)
 {
-    _reserveGeneratedMessages();
 }
 
 void MakeMonophonic::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList)
@@ -300,7 +298,7 @@ void MakeMonophonic::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
     }
     if (note == soundingNote)
         return;
-    if (midiMessage_t* noteOff = _takeGeneratedMessage()) {
+    if (midiMessage_t* noteOff = generated.take()) {
         setNoteOffMessage(noteOff, soundingNote, 127);
         setMIDIChannelIndex(noteOff, getMIDIChannelIndex(message));
         messageList->push_back(noteOff);
@@ -613,7 +611,6 @@ void CCMapping::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t*
 
 CCCopy::CCCopy(QObject* parent) : MIDIDataTransform(QStringLiteral("CC Copy"), parent)
 {
-    _reserveGeneratedMessages();
     byte1 = 1;
     byte2 = 11;
 }
@@ -630,7 +627,7 @@ void CCCopy::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* me
         return;
     // The base walk never offers this copy back to us, so copying onto the
     // same number makes one copy, not an endless chain.
-    midiMessage_t* copy = _takeGeneratedMessage();
+    midiMessage_t* copy = generated.take();
     if (!copy)
         return;
     copyMIDIMessage(message, copy);
@@ -697,7 +694,6 @@ void PitchChangeInverter::transformThisIfYouCan(midiMessage_t* message, midiMess
 PitchChangeToCC::PitchChangeToCC(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Pitch Change To CC"), parent)
 {
-    _reserveGeneratedMessages();
     byte1 = 1;
 }
 
@@ -709,7 +705,7 @@ QString PitchChangeToCC::getDescriptionString()
 void PitchChangeToCC::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList)
 {
     if (isPitchBendMessage(message) &&
-        _appendControlChange(_takeGeneratedMessage(), messageList, getMIDIChannelIndex(message),
+        _appendControlChange(generated.take(), messageList, getMIDIChannelIndex(message),
                              getByte1(), scaleDownPitchBendValue(getPitchBendValue(message))))
         _reportHandled();
 }
@@ -734,7 +730,6 @@ void IgnorePitchChange::transformWhatYouCan(midiMessageList_t* messageList)
 ChannelAftertouchToCC::ChannelAftertouchToCC(QObject* parent)
     : MIDIDataTransform(QStringLiteral("Channel Aftertouch To CC"), parent)
 {
-    _reserveGeneratedMessages();
     byte1 = 1;
 }
 
@@ -748,7 +743,7 @@ void ChannelAftertouchToCC::transformThisIfYouCan(midiMessage_t* message,
                                                   midiMessageList_t* messageList)
 {
     if (isChannelAftertouchMessage(message) &&
-        _appendControlChange(_takeGeneratedMessage(), messageList, getMIDIChannelIndex(message),
+        _appendControlChange(generated.take(), messageList, getMIDIChannelIndex(message),
                              getByte1(), getChannelAftertouchPressureValue(message)))
         _reportHandled();
 }

@@ -15,6 +15,7 @@
 // keep that record per channel and incoming note, and forget it when the
 // bypass flag changes (a bypassed transform sees nothing).
 
+#include "model/GeneratedMessagePool.h"
 #include "model/MIDIDataTransform.h"
 #include "model/ReceivedNoteStates.h"
 #include "processing/HeldNoteValues.h"
@@ -128,6 +129,9 @@ public:
 
     QString getDescriptionString() override;
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList) override;
+
+private:
+    GeneratedMessagePool generated{*this};
 };
 
 // "Velocity From CC": CC byte1 (1) stores its value in byte2 (64, no signal,
@@ -152,6 +156,7 @@ public:
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList) override;
 
 private:
+    GeneratedMessagePool generated{*this};
     // Kept apart from the number, so note 0 can sound too. Bypassing and
     // editing leave it as it is.
     bool hasSoundingNote = false;
@@ -297,6 +302,9 @@ public:
 
     QString getDescriptionString() override;
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList) override;
+
+private:
+    GeneratedMessagePool generated{*this};
 };
 
 // "Ignore CC": removes CC byte1 (7) on every channel.
@@ -339,6 +347,9 @@ public:
 
     QString getDescriptionString() override;
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList) override;
+
+private:
+    GeneratedMessagePool generated{*this};
 };
 
 // "Ignore Pitch Change": removes every pitch bend.
@@ -361,6 +372,9 @@ public:
 
     QString getDescriptionString() override;
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* messageList) override;
+
+private:
+    GeneratedMessagePool generated{*this};
 };
 
 // "Ignore Channel Aftertouch": removes every channel aftertouch (0xDn; poly

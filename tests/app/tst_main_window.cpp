@@ -351,6 +351,8 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition_data()
     QTest::addColumn<QPoint>("storedPosition");
     QTest::addColumn<QSize>("storedSize");
     QTest::addColumn<int>("expectedHeight");      // -1: the screen's available height
+                                                  // less the frame's, -2: the window's
+                                                  // least height
     QTest::addColumn<QPoint>("expectedPosition"); // (-1, -1): somewhere on the screen
 
     const QSize size(800, 450);
@@ -364,6 +366,11 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition_data()
         << true << QPoint(INT_MAX, INT_MAX) << size << 450 << QPoint(-1, -1);
     QTest::newRow("stored larger than any screen")
         << true << QPoint(30, 40) << QSize(999999, 999999) << -1 << QPoint(30, 40);
+    // Placed as if 1 pixel high, at the screen's last row: the window grew
+    // back to its minimum height below the screen, one row of it visible.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("stored with no size at the bottom right corner")
+        << true << screen.bottomRight() << QSize(0, 0) << -2 << QPoint(-1, -1);
 }
 
 void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
@@ -384,8 +391,12 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    if (expectedHeight < 0) {
-        expectedHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (expectedHeight == -1) {
+        expectedHeight = screen.height() - (window->frameGeometry().height() - window->height());
+    } else if (expectedHeight == -2) {
+        expectedHeight = window->minimumHeight();
+        QVERIFY(expectedHeight > 1);
     }
     QCOMPARE(window->height(), expectedHeight);
     QCOMPARE(window->width(), fixedWidth);
@@ -393,8 +404,16 @@ void TestMainWindow::firstShowAppliesStoredHeightAndPosition()
     if (expectedPosition.x() >= 0) {
         QCOMPARE(window->pos(), expectedPosition);
     } else {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY(screen.contains(window->pos()));
+        // Moved onto the screen, as far as it fits there (its fixed width
+        // may be more than a small screen has): top to bottom.
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(screen.contains(frame.topLeft()) && frame.top() >= screen.top() &&
+                     frame.bottom() <= screen.bottom(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())));
     }
 }
 
@@ -402,35 +421,49 @@ void TestMainWindow::placementKeepsAnyStoredValueOnAScreen_data()
 {
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("minimumSize");
     QTest::addColumn<QRect>("expected");
 
     // Two screens side by side; the primary one first.
     const QSize size(400, 300);
-    QTest::newRow("on the primary screen") << QPoint(10, 20) << size << QRect(10, 20, 400, 300);
-    QTest::newRow("on the second screen") << QPoint(2000, 50) << size << QRect(2000, 50, 400, 300);
-    QTest::newRow("off every screen") << QPoint(5000, 4000) << size << QRect(1520, 780, 400, 300);
+    const QSize none(0, 0);
+    QTest::newRow("on the primary screen")
+        << QPoint(10, 20) << size << none << QRect(10, 20, 400, 300);
+    QTest::newRow("on the second screen")
+        << QPoint(2000, 50) << size << none << QRect(2000, 50, 400, 300);
+    QTest::newRow("off every screen")
+        << QPoint(5000, 4000) << size << none << QRect(1520, 780, 400, 300);
     QTest::newRow("at the largest position")
-        << QPoint(INT_MAX, INT_MAX) << size << QRect(1520, 780, 400, 300);
+        << QPoint(INT_MAX, INT_MAX) << size << none << QRect(1520, 780, 400, 300);
     QTest::newRow("just short of the largest position")
-        << QPoint(INT_MAX - 50, INT_MAX - 10) << size << QRect(1520, 780, 400, 300);
+        << QPoint(INT_MAX - 50, INT_MAX - 10) << size << none << QRect(1520, 780, 400, 300);
     QTest::newRow("at the smallest position")
-        << QPoint(INT_MIN, INT_MIN) << size << QRect(0, 0, 400, 300);
+        << QPoint(INT_MIN, INT_MIN) << size << none << QRect(0, 0, 400, 300);
     QTest::newRow("larger than any screen")
-        << QPoint(100, 100) << QSize(999999, 999999) << QRect(100, 100, 1920, 1080);
+        << QPoint(100, 100) << QSize(999999, 999999) << none << QRect(100, 100, 1920, 1080);
     QTest::newRow("larger than any screen, far left")
-        << QPoint(-999000, 100) << QSize(999999, 999999) << QRect(0, 0, 1920, 1080);
+        << QPoint(-999000, 100) << QSize(999999, 999999) << none << QRect(0, 0, 1920, 1080);
     QTest::newRow("largest size at the largest position")
-        << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX) << QRect(0, 0, 1920, 1080);
-    QTest::newRow("empty size") << QPoint(10, 20) << QSize(0, -5) << QRect(10, 20, 1, 1);
+        << QPoint(INT_MAX, INT_MAX) << QSize(INT_MAX, INT_MAX) << none << QRect(0, 0, 1920, 1080);
+    QTest::newRow("empty size") << QPoint(10, 20) << QSize(0, -5) << none << QRect(10, 20, 1, 1);
+    QTest::newRow("smaller than the window can be")
+        << QPoint(10, 20) << QSize(0, 0) << size << QRect(10, 20, 400, 300);
+    // Judged at a height of 1, the window stayed at the bottom edge and
+    // grew back to its minimum below it: one row of it showed.
+    QTest::newRow("no size at the bottom edge")
+        << QPoint(1519, 1079) << QSize(0, 0) << size << QRect(1519, 780, 400, 300);
+    QTest::newRow("no size in the bottom right corner")
+        << QPoint(INT_MAX, INT_MAX) << QSize(0, 0) << size << QRect(1520, 780, 400, 300);
 }
 
 void TestMainWindow::placementKeepsAnyStoredValueOnAScreen()
 {
     QFETCH(QPoint, position);
     QFETCH(QSize, size);
+    QFETCH(QSize, minimumSize);
     QFETCH(QRect, expected);
     const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 2560, 1440)};
-    QCOMPARE(placeWindowOnScreen(position, size, screens), expected);
+    QCOMPARE(placeWindowOnScreen(position, size, minimumSize, screens), expected);
 }
 
 void TestMainWindow::cancelledCloseKeepsTheWindowAndStoresNothing()

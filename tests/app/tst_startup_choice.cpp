@@ -24,6 +24,7 @@ private slots:
     void choosesTheSetupToOpen();
     void withoutAFileStartsWithOneUnmodifiedInput();
     void fileFromTheCommandLineIsOpenedButNotMadeRecent();
+    void unreadableFileIsReportedAndAFreshSetupStarts_data();
     void unreadableFileIsReportedAndAFreshSetupStarts();
 
 private:
@@ -69,8 +70,10 @@ void TestStartupChoice::choosesTheSetupToOpen_data()
                                   << files << "/s/live.ms" << false;
     QTest::newRow("argument .MS ignored") << QStringList{"plexwyn", "/s/LIVE.MS"} << true
                                           << "/s/recent.ms" << files << "/s/recent.ms" << true;
+    // Was quietly replaced by the most recent file; opening it now says why
+    // it cannot be.
     QTest::newRow("missing argument file") << QStringList{"plexwyn", "/s/gone.ms"} << true
-                                           << "/s/recent.ms" << files << "/s/recent.ms" << true;
+                                           << "/s/recent.ms" << files << "/s/gone.ms" << false;
     QTest::newRow("only the first argument counts")
         << QStringList{"plexwyn", "notes.txt", "/s/other.ms"} << false << "/s/recent.ms" << files
         << "" << true;
@@ -130,26 +133,70 @@ void TestStartupChoice::fileFromTheCommandLineIsOpenedButNotMadeRecent()
     QCOMPARE(getLastOpenPath(), QDir::toNativeSeparators(dir.path()));
 }
 
+void TestStartupChoice::unreadableFileIsReportedAndAFreshSetupStarts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: any, naming the file
+    QTest::addColumn<bool>("folderBecomesLastOpenPath");
+
+    QTest::newRow("damaged file") << "damaged" << QString() << true;
+    // These three started with the most recent setup instead, without a
+    // word about the file asked for.
+    QTest::newRow("missing file") << "missing"
+                                  << "The file does not exist." << true;
+    QTest::newRow("dangling link") << "dangling link"
+                                   << "It is a link to a file that does not exist." << true;
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "The file does not exist." << false;
+}
+
 void TestStartupChoice::unreadableFileIsReportedAndAFreshSetupStarts()
 {
-    setStringPrefValue(QString::fromLatin1(PrefKeys::LastOpenPath), QString());
-    const QString path = dir.filePath(QStringLiteral("broken.ms"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<MIDIRoutingSetup><MIDIRoute name=\"cut off");
-    file.close();
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, folderBecomesLastOpenPath);
 
-    QVERIFY(!openSetupAtStart(path));
+    // A most recent file that opens: the start must not fall back to it.
+    const QString recent = writeSetupFile(QStringLiteral("recent.ms"));
+    QVERIFY(!recent.isEmpty());
+    setMostRecentlyOpenedFile(recent);
+    const QString otherFolder = QStringLiteral("/where/it/was");
+    setStringPrefValue(QString::fromLatin1(PrefKeys::LastOpenPath), otherFolder);
+
+    QTemporaryDir here;
+    QString path = here.filePath(QStringLiteral("broken.ms"));
+    if (kind == QLatin1String("damaged")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<MIDIRoutingSetup><MIDIRoute name=\"cut off");
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(here.filePath(QStringLiteral("gone.ms")), path));
+    } else if (kind == QLatin1String("missing folder")) {
+        path = here.filePath(QStringLiteral("no such folder/broken.ms"));
+    }
+
+    const QString chosen = chooseSetupFileToOpenAtStart({QStringLiteral("plexwyn"), path});
+    QCOMPARE(chosen, path);
+    QVERIFY(!openSetupAtStart(chosen));
+
     QCOMPARE(ModelTestRig::get().errors.size(), 1);
-    QVERIFY2(ModelTestRig::get().errors.at(0).contains(QStringLiteral("broken.ms")),
-             qPrintable(ModelTestRig::get().errors.at(0)));
+    const QString error = ModelTestRig::get().errors.at(0);
+    const QString saysWhich = QStringLiteral("Could not open the setup file \"%1\".\n\n")
+                                  .arg(QDir::toNativeSeparators(path));
+    if (reason.isEmpty()) {
+        QVERIFY2(error.startsWith(saysWhich) && error.size() > saysWhich.size(), qPrintable(error));
+    } else {
+        QCOMPARE(error, saysWhich + reason);
+    }
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     QVERIFY(setup);
     QCOMPARE(setup->getNumMIDIRoutes(), 1);
     QVERIFY(!setup->hasBeenSaved());
     QVERIFY(!setup->isModified());
-    // The open dialog still starts where the file is, to pick another.
-    QCOMPARE(getLastOpenPath(), QDir::toNativeSeparators(dir.path()));
+    // The open dialog starts where the file is, to pick another; a folder
+    // that is not there keeps the one before.
+    QCOMPARE(getLastOpenPath(), folderBecomesLastOpenPath ? QDir::toNativeSeparators(here.path())
+                                                          : QDir::toNativeSeparators(otherFolder));
 }
 
 QTEST_MAIN(TestStartupChoice)

@@ -20,6 +20,7 @@ public:
         QString text;
         QWidget* parent;
         Qt::TextFormat textFormat;
+        QRect frame; // where the box stood, its frame included
     };
 
     MessageBoxCatcher()
@@ -39,8 +40,8 @@ private:
             return;
         }
         answered = box;
-        boxes.append(
-            {box->icon(), box->windowTitle(), box->text(), box->parentWidget(), box->textFormat()});
+        boxes.append({box->icon(), box->windowTitle(), box->text(), box->parentWidget(),
+                      box->textFormat(), box->frameGeometry()});
         QAbstractButton* button = box->button(QMessageBox::Ok);
         if (!button && !box->buttons().isEmpty()) {
             button = box->buttons().constFirst();

@@ -18,10 +18,12 @@
 #include "../app/ScriptedDialogs.h"
 #include "../model/ModelTestRig.h"
 #include "CannedHttpServer.h"
+#include "MessageBoxCatcher.h"
 #include "support/WhenShown.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QProgressDialog>
@@ -41,6 +43,18 @@ public:
 
 protected:
     QString _getUpdateInfoURL() const override { return updateInfoURL; }
+};
+
+// Answers the window's file questions as scripted, but shows its message
+// boxes as the toolkit's own, to see how large they come up.
+class ScriptedQuestionsRealBoxes : public ScriptedDialogs
+{
+public:
+    void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                        const QString& text) override
+    {
+        MainWindowDialogs::showMessageBox(parent, icon, title, text);
+    }
 };
 
 // Runs `handle` on the next modal dialog once it is up, then lets it go.
@@ -441,6 +455,85 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(dialogs->boxes.size(), 1, 10000);
         QCOMPARE(dialogs->boxes.first().text, QString("Plexwyn is up-to-date."));
         QVERIFY(!checking->isVisible());
+    }
+
+    // Fault guarded: a box that quoted a name of 512 characters was wider
+    // than the screen, its button out of reach. Names of objects, ports,
+    // kinds and files are shortened in the middle, as menus shorten them.
+    void boxesQuotingLongNamesFitOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<int>("numBoxes");
+        // An input's and a patch's names, a port's and a kind's: a warning
+        // box and an error box.
+        QTest::newRow("names a file holds") << "read" << 2;
+        QTest::newRow("a file that cannot be opened") << "open" << 1;
+        QTest::newRow("a file of another kind") << "foreign" << 1;
+        QTest::newRow("a file that cannot be saved") << "save" << 1;
+        QTest::newRow("asking to replace a file") << "replace" << 1;
+    }
+
+    void boxesQuotingLongNamesFitOnTheScreen()
+    {
+        QFETCH(QString, flow);
+        QFETCH(int, numBoxes);
+        const QString name = "Start" + QString(502, 'x') + "End";
+        const QString fileName = "Start" + QString(240, 'x') + "End.ms";
+        auto realBoxes = std::make_unique<ScriptedQuestionsRealBoxes>();
+        ScriptedQuestionsRealBoxes* scripted = realBoxes.get();
+        window->setDialogs(std::move(realBoxes));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        MessageBoxCatcher boxes;
+        if (flow == "read") {
+            const QString patch =
+                "<MIDIPatchTarget name='" + name + "' midiOutputPortName='" + name +
+                "' messageDelay='900'><MIDIPatchInitializers><MIDIPatchInitializer name='" + name +
+                "'/></MIDIPatchInitializers><MIDIDataTransforms><MIDIDataTransform name='" + name +
+                "'/></MIDIDataTransforms></MIDIPatchTarget>";
+            const QString text =
+                "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name='S'><MIDIRoutes>"
+                "<MIDIRoute name='" +
+                name +
+                "' midiPortName='Keys In' midiChannelIndex='40'>"
+                "<MIDIOutputs><MIDIOutput name='O'><MIDIPatchTargets>" +
+                patch +
+                "</MIDIPatchTargets></MIDIOutput></MIDIOutputs></MIDIRoute></MIDIRoutes>"
+                "</MIDIRoutingSetup>\n";
+            QFile file(dir.filePath("long names.ms"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+            file.close();
+            QVERIFY(window->doFileOpen(file.fileName()));
+        } else if (flow == "open") {
+            QVERIFY(!window->doFileOpen(dir.filePath(fileName)));
+        } else if (flow == "foreign") {
+            QFile file(dir.filePath("foreign.ms"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(("<" + name + "/>\n").toUtf8());
+            file.close();
+            QVERIFY(!window->doFileOpen(file.fileName()));
+        } else if (flow == "save") {
+            makeCurrentSetup();
+            scripted->saveAnswer = dir.filePath("no such folder/" + fileName);
+            QVERIFY(!window->doSaveAs());
+        } else {
+            MainWindowDialogs().askToReplaceFile(window.get(), dir.filePath(fileName));
+        }
+
+        QCOMPARE(boxes.boxes.size(), numBoxes);
+        const QRect screen = window->screen()->availableGeometry();
+        for (const MessageBoxCatcher::Box& box : boxes.boxes) {
+            QVERIFY2(box.frame.width() <= screen.width(),
+                     qPrintable(QString("%1 wide on a screen %2 wide: %3")
+                                    .arg(box.frame.width())
+                                    .arg(screen.width())
+                                    .arg(box.text)));
+            // Both ends of each name are there to recognise it by.
+            QVERIFY2(box.text.contains("Start") && box.text.contains("End"), qPrintable(box.text));
+            QVERIFY(!box.text.contains(QString(100, 'x')));
+        }
     }
 };
 

@@ -13,6 +13,7 @@ class TestHubs : public QObject
 private slots:
     void statusTextsArriveInOrder();
     void errorsAndWarnings();
+    void postCatchersHoldPostsOnlyWhileTheirScopeLives();
     void editRequests();
     void progressEmitsOnlyOnChange();
 };
@@ -51,6 +52,55 @@ void TestHubs::errorsAndWarnings()
     QCOMPARE(warnings.count(), 2);
     QCOMPARE(warnings.at(0).at(0).toString(), QString());
     QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("w"));
+}
+
+namespace {
+QStringList caughtPosts;
+
+bool catchErrorsOnly(bool isError, const QString& message)
+{
+    if (isError)
+        caughtPosts << QStringLiteral("errors only: ") + message;
+    return isError;
+}
+
+bool catchEverything(bool isError, const QString& message)
+{
+    caughtPosts << (isError ? QStringLiteral("all, error: ") : QStringLiteral("all, warning: ")) +
+                       message;
+    return true;
+}
+} // namespace
+
+// Fault guarded: the catcher a read installed stayed after the read, and
+// replaced for good one that was installed around it.
+void TestHubs::postCatchersHoldPostsOnlyWhileTheirScopeLives()
+{
+    StatusManager* status = StatusManager::GetInstance();
+    QSignalSpy errors(status, &StatusManager::errorMessagePosted);
+    QSignalSpy warnings(status, &StatusManager::warningMessagePosted);
+    caughtPosts.clear();
+    {
+        StatusManager::PostCatcherScope outer(&catchErrorsOnly);
+        {
+            StatusManager::PostCatcherScope inner(&catchEverything);
+            postErrorMessage(QStringLiteral("e1"));
+            postWarningMessage(QStringLiteral("w1"));
+        }
+        postErrorMessage(QStringLiteral("e2"));
+        postWarningMessage(QStringLiteral("w2")); // not kept: emitted
+    }
+    postErrorMessage(QStringLiteral("e3"));
+    postWarningMessage(QStringLiteral("w3"));
+
+    QCOMPARE(caughtPosts,
+             (QStringList{QStringLiteral("all, error: e1"), QStringLiteral("all, warning: w1"),
+                          QStringLiteral("errors only: e2")}));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("e3"));
+    QCOMPARE(warnings.count(), 2);
+    QCOMPARE(warnings.at(0).at(0).toString(), QStringLiteral("w2"));
+    QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("w3"));
 }
 
 void TestHubs::editRequests()

@@ -2,6 +2,7 @@
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 
 #include <QSignalSpy>
@@ -75,6 +76,19 @@ void TestPortManagerWithoutPorts::managerCopesWithNoPorts()
     QVERIFY(!manager->isInputPortOpen(QStringLiteral("Keys")));
     QVERIFY(!manager->isOutputPortOpen(QStringLiteral("Synth")));
 
+    // Fault guarded: a port name of hundreds of characters made the box that
+    // quotes it wider than the screen.
+    const QString longName = QStringLiteral("Start") + QString(502, u'x') + QStringLiteral("End");
+    manager->addRequiredInputPortNamed(longName, &handler);
+    QCOMPARE(errors.count(), 3);
+    QCOMPARE(errors.at(2).at(0).toString(), QStringLiteral("Unable to open input port '") +
+                                                shownName(longName) +
+                                                QStringLiteral("'\n\nThe port is not available."));
+    QVERIFY(shownName(longName).startsWith(QStringLiteral("Start")));
+    QVERIFY(shownName(longName).endsWith(QStringLiteral("End")));
+    QCOMPARE(shownName(longName).size(), MaxShownNameLength);
+    manager->removeRequiredInputPortNamed(longName, &handler);
+
     midiMessage_t note{0x90, 60, 100};
     manager->deliverMessageToOutputPort(0, &note);
     manager->deliverMessageToOutputPort(-1, &note);
@@ -82,7 +96,7 @@ void TestPortManagerWithoutPorts::managerCopesWithNoPorts()
     manager->removeRequiredInputPortNamed(QStringLiteral("Keys"), &handler);
     manager->removeRequiredOutputPortNamed(QStringLiteral("Synth"), patch);
     manager->removeAllPortRequirements();
-    QCOMPARE(errors.count(), 2);
+    QCOMPARE(errors.count(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestPortManagerWithoutPorts)

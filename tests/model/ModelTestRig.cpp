@@ -119,14 +119,11 @@ midiMessage_t* TestCCInitializer::getInitializationMessage()
     return &initializationMessage;
 }
 
-TestTaggingTransform::TestTaggingTransform(QObject* parent) : MIDIDataTransform("Tagger", parent)
-{
-    _reserveGeneratedMessages();
-}
+TestTaggingTransform::TestTaggingTransform(QObject* parent) : MIDIDataTransform("Tagger", parent) {}
 
 void TestTaggingTransform::transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* list)
 {
-    if (midiMessage_t* tag = _takeGeneratedMessage()) {
+    if (midiMessage_t* tag = generated.take()) {
         setControlChangeMessage(tag);
         setControlNumberAndValue(tag, 100, message->size() > 1 ? (*message)[1] : 0);
         list->push_back(tag);

@@ -16,6 +16,7 @@
 //   "Synth B" carry that display name now.
 
 #include "midi/MIDITypes.h"
+#include "model/GeneratedMessagePool.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIPatchInitializer.h"
 
@@ -86,6 +87,9 @@ class TestTaggingTransform : public MIDIDataTransform
 public:
     explicit TestTaggingTransform(QObject* parent = nullptr);
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* list) override;
+
+private:
+    GeneratedMessagePool generated{*this};
 };
 
 // Removes every message from the pass.

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +131,35 @@ protected:
 
 private:
     QFile full;
+};
+
+// While it lives, the process acts as an unprivileged user when it runs as
+// root (whose rights pass over file permissions); otherwise it changes
+// nothing. The real user changes too, since a check whether a file may be
+// written asks about the real one; root stays the saved user, to come back.
+class UnprivilegedUser
+{
+public:
+    UnprivilegedUser()
+    {
+        if (::geteuid() != 0)
+            return;
+        const passwd* nobody = ::getpwnam("nobody");
+        switched =
+            nobody && nobody->pw_uid != 0 && ::setresuid(nobody->pw_uid, nobody->pw_uid, 0) == 0;
+    }
+    ~UnprivilegedUser()
+    {
+        if (switched && ::setresuid(0, 0, 0) != 0)
+            qFatal("Could not become root again.");
+    }
+    UnprivilegedUser(const UnprivilegedUser&) = delete;
+    UnprivilegedUser& operator=(const UnprivilegedUser&) = delete;
+
+    bool isUnprivileged() const { return ::geteuid() != 0; }
+
+private:
+    bool switched = false;
 };
 
 QByteArray setupFile(const QByteArray& routes, const QByteArray& setupAttributes = "")
@@ -451,6 +481,87 @@ private slots:
         QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), expectedFiles);
     }
 
+    void aSaveThatMayNotWriteSaysWhyAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("place"); // "read-only file system", "read-only folder",
+                                            // "read-only file"
+        QTest::addColumn<bool>("oldFileThere");
+        QTest::addColumn<QString>("reason");
+        // Said "Existing file <path> is not writable", without the reason
+        // and without a full stop.
+        QTest::newRow("read-only file system, over a file")
+            << "read-only file system" << true << "Read-only file system";
+        QTest::newRow("read-only file system, a new file")
+            << "read-only file system" << false << "Read-only file system";
+        // Said only "Permission denied", as a sentence of its own.
+        QTest::newRow("read-only folder, over a writable file")
+            << "read-only folder" << true << "Permission denied";
+        QTest::newRow("read-only folder, a new file")
+            << "read-only folder" << false << "Permission denied";
+        QTest::newRow("read-only file") << "read-only file" << true << "Permission denied";
+    }
+
+    void aSaveThatMayNotWriteSaysWhyAndKeepsTheOldFile()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, oldFileThere);
+        QFETCH(QString, reason);
+        QTemporaryDir scratch;
+        const QString target = scratch.filePath("old.ms");
+        const QByteArray oldText = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup "
+                                   "name=\"the old one\"/>\n";
+        bool mounted = false;
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(scratch.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (mounted)
+                QProcess::execute("umount", {scratch.path()});
+        });
+        if (place == "read-only file system") {
+            if (::geteuid() != 0)
+                QSKIP("Mounting a file system of the test's own needs root.");
+            if (QProcess::execute("mount",
+                                  {"-t", "tmpfs", "-o", "size=64k", "tmpfs", scratch.path()}) != 0)
+                QSKIP("Cannot mount a file system of the test's own here.");
+            mounted = true;
+            if (oldFileThere)
+                writeFile(target, oldText);
+            QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", scratch.path()}), 0);
+        } else {
+            if (oldFileThere)
+                writeFile(target, oldText);
+            const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+            const QFile::Permissions readOnly =
+                QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+            const QFile::Permissions search = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+            const bool folderReadOnly = place == "read-only folder";
+            QVERIFY(
+                QFile::setPermissions(scratch.path(), (folderReadOnly ? readOnly : all) | search));
+            if (oldFileThere)
+                QVERIFY(QFile::setPermissions(target, folderReadOnly ? all : readOnly));
+        }
+        std::unique_ptr<MIDIRoutingSetup> setup(makeSetup(2));
+
+        if (mounted) {
+            QVERIFY(!readerWriter()->saveSetupToDisk(setup.get(), target));
+        } else {
+            // Permissions bind only a user without the right to pass them.
+            UnprivilegedUser user;
+            if (!user.isUnprivileged())
+                QSKIP("No unprivileged user to save as.");
+            QVERIFY(!readerWriter()->saveSetupToDisk(setup.get(), target));
+        }
+        const QString error = readerWriter()->getLastErrorString();
+        QCOMPARE(error, "Could not save the setup file \"" + QDir::toNativeSeparators(target) +
+                            "\".\n\nThe file could not be written: " + reason + ".");
+        QCOMPARE(fileBytes(target), oldFileThere ? oldText : QByteArray());
+        QVERIFY(setup->isModified());
+        QVERIFY(setup->getFilePath().isEmpty());
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 oldFileThere ? QStringList{"old.ms"} : QStringList());
+    }
+
     // -- Files that must not open -----------------------------------------------
 
     void badFilesFailWithAReasonAndTouchNothing_data()
@@ -592,6 +703,28 @@ private slots:
         ModelTestRig::get().clearPosts();
         postErrorMessage(portError);
         QCOMPARE(ModelTestRig::get().errors, QStringList{portError});
+    }
+
+    // Fault guarded: the catcher a read installed on the status hub was never
+    // removed, and took the place of one installed around the read for good.
+    void aReadGivesTheStatusHubBackAsItFoundIt()
+    {
+        writeFile(path("quiet.ms"), withTransforms(""));
+        static QStringList caught;
+        caught.clear();
+        {
+            StatusManager::PostCatcherScope around([](bool, const QString& message) {
+                caught << message;
+                return true;
+            });
+            MIDIRoutingSetup setup("", nullptr);
+            QVERIFY(readerWriter()->readSetupFromDisk(&setup, path("quiet.ms")));
+            postErrorMessage("after the read");
+        }
+        QCOMPARE(caught, QStringList{"after the read"});
+        postErrorMessage("after the scope");
+        QCOMPARE(caught, QStringList{"after the read"});
+        QCOMPARE(ModelTestRig::get().errors, QStringList{"after the scope"});
     }
 
     void aSingleReadMessageKeepsItsText()

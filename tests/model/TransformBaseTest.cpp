@@ -1,5 +1,6 @@
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
+#include "model/GeneratedMessagePool.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIMEUtils.h"
 #include "model/SetupXml.h"
@@ -16,20 +17,20 @@ namespace {
 class CopyingTransform : public MIDIDataTransform
 {
 public:
-    explicit CopyingTransform(QObject* parent = nullptr) : MIDIDataTransform("Copier", parent)
-    {
-        _reserveGeneratedMessages();
-    }
+    explicit CopyingTransform(QObject* parent = nullptr) : MIDIDataTransform("Copier", parent) {}
     int offered = 0;
 
     void transformThisIfYouCan(midiMessage_t* message, midiMessageList_t* list) override
     {
         ++offered;
-        if (midiMessage_t* copy = _takeGeneratedMessage()) {
+        if (midiMessage_t* copy = generated.take()) {
             copyMIDIMessage(message, copy);
             list->push_back(copy);
         }
     }
+
+private:
+    GeneratedMessagePool generated{*this};
 };
 
 // Appends a message it does not own the first time it is offered one.
@@ -426,10 +427,10 @@ private slots:
         RoutingLock::Locker locker;
         t.transformWhatYouCan(&list);
         QCOMPARE(t.offered, 12);
-        QCOMPARE(int(list.size()), 12 + MIDIDataTransform::GeneratedMessagePoolSize);
+        QCOMPARE(int(list.size()), 12 + GeneratedMessagePool::Size);
         // Every generated entry is a distinct buffer.
         QSet<midiMessage_t*> distinct(list.begin() + 12, list.end());
-        QCOMPARE(int(distinct.size()), MIDIDataTransform::GeneratedMessagePoolSize);
+        QCOMPARE(int(distinct.size()), GeneratedMessagePool::Size);
     }
 };
 

@@ -68,21 +68,42 @@ private slots:
         QVERIFY2(bytesEach < 1024, qPrintable(QString::number(bytesEach)));
     }
 
+    // Fault guarded: a kind that made its generated-message buffers in its
+    // first pass allocated there unseen, because a warm-up pass ran before
+    // the count and the chain named only the kinds there were. So every
+    // registered kind is counted from its first pass, alone with its
+    // defaults (which make the generating kinds generate on these messages)
+    // and in a chain of every kind with other parameters; only the
+    // Inspector is left out, whose text is built per pass.
+    void passesDoNotAllocate_data()
+    {
+        QTest::addColumn<QString>("chain");
+        TransformRegistry* transforms = TransformRegistry::GetInstance();
+        for (const QString& category : transforms->getTransformCategoryNames()) {
+            for (TransformRegistryEntry* entry :
+                 transforms->getTransformRegEntriesInCategory(category)) {
+                if (entry->getName() != QLatin1String("Inspector"))
+                    QTest::newRow(qPrintable(entry->getName())) << entry->getName();
+            }
+        }
+        QTest::newRow("every kind in a chain")
+            << "Transpose {int1=2} > Converge On Note > Velocity Map > Velocity To CC > "
+               "Velocity From CC > Make Monophonic > Note Filter {filter=70} > Velocity Filter > "
+               "Velocity Variation > Change CC# > CC Map > CC Copy > CC Copy {byte1=11 byte2=12} > "
+               "Ignore CC {byte1=100} > Invert Pitch Change > Pitch Change To CC > "
+               "Channel Aftertouch To CC > Ignore Channel Aftertouch > Ignore All Notes {bypass}";
+    }
+
     void passesDoNotAllocate()
     {
         if (!AllocationCounter::isAvailable())
             QSKIP("A sanitizer supplies malloc in this build.");
-        // Every kind except the Inspector, whose text is built per pass.
-        TransformPassRunner chain(
-            "Transpose {int1=2} > Converge On Note > Velocity Map > Velocity To CC > "
-            "Velocity From CC > Make Monophonic > Note Filter {filter=70} > Velocity Filter > "
-            "Velocity Variation > Change CC# > CC Map > CC Copy > CC Copy {byte1=11 byte2=12} > "
-            "Ignore CC {byte1=100} > Invert Pitch Change > Pitch Change To CC > "
-            "Channel Aftertouch To CC > Ignore Channel Aftertouch > Ignore All Notes {bypass}");
-        QVERIFY(chain.isValid());
+        QFETCH(QString, chain);
+        TransformPassRunner made(chain);
+        QVERIFY(made.isValid());
         std::vector<MIDIDataTransform*> transforms;
-        for (int i = 0; i < 19; ++i)
-            transforms.push_back(chain.at(i));
+        for (int i = 0; i < int(chain.count(" > ")) + 1; ++i)
+            transforms.push_back(made.at(i));
 
         const midiMessage_t incoming[] = {{0x90, 60, 100}, {0x90, 64, 10}, {0x80, 60, 0},
                                           {0xB0, 1, 50},   {0xB0, 11, 7},  {0xE0, 0, 64},
@@ -91,8 +112,11 @@ private slots:
         work.reserve(3);
         midiMessageList_t list;
         list.reserve(256);
+        {
+            RoutingLock::Locker warmUpTheLockOnly;
+        }
 
-        int sent = 0;
+        int handled = 0;
         auto pass = [&](const midiMessage_t& m) {
             RoutingLock::Locker locker;
             work = m; // fits the reserved room
@@ -101,19 +125,17 @@ private slots:
             for (MIDIDataTransform* t : transforms)
                 if (!t->isBypassed())
                     t->transformWhatYouCan(&list);
-            sent += int(list.size());
+            handled += int(list.size());
             list.clear();
         };
 
-        for (const midiMessage_t& m : incoming) // warm-up
-            pass(m);
         AllocationCounter::start();
         for (int round = 0; round < 50; ++round)
             for (const midiMessage_t& m : incoming)
                 pass(m);
         const long allocations = AllocationCounter::stop();
         QCOMPARE(allocations, 0L);
-        QVERIFY(sent > 0);
+        QVERIFY(handled > 0);
     }
 };
 

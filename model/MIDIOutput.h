@@ -11,6 +11,7 @@
 
 class MIDIPatchTarget;
 class MIDIRoute;
+class SetupReadBudget;
 
 // One switchable output of an input: the value (or range) that makes it
 // active, its active flag, its patches, to which it hands every message it
@@ -36,6 +37,9 @@ public:
     QString getObjTypeName() override;
     QDomElement toDomElement(QDomDocument& doc) override;
     void initFromDomElement(const QDomElement& elem) override;
+    // Charges the output that initFromDomElement makes of the element, with
+    // every patch it reads and all they hold, and the names.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     bool isActive() const;
     BYTE getMainActivationValue() const { return mainActivationValue; }

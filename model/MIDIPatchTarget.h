@@ -16,6 +16,7 @@ class MIDIOutput;
 class MIDIPatchInitializer;
 class MIDIPortInfo;
 class MIDIPortIOManager;
+class SetupReadBudget;
 
 // One patch of an output: sends everything that reaches its output to one
 // output port and channel, through its mute, delay and transform chain, and
@@ -58,6 +59,10 @@ public:
     QString getObjTypeName() override;
     QDomElement toDomElement(QDomDocument& doc) override;
     void initFromDomElement(const QDomElement& elem) override;
+    // Charges the patch that initFromDomElement makes of the element, with
+    // its initializers (those older files kept in its attributes too) and
+    // transforms, and the names.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     bool isMuted() const { return muted; }
     QString getMIDIOutputPortName() const { return outputPortName; }

@@ -15,6 +15,7 @@ class MIDIPortInfo;
 class MIDIPortIOManager;
 class MIDIRouteInputMessageHandler;
 class MIDIRoutingSetup;
+class SetupReadBudget;
 
 // One input of a setup: listens on one MIDI input port and one channel (or
 // any channel) and holds the outputs, of which one is active. The input's
@@ -54,6 +55,9 @@ public:
     QString getObjTypeName() override;
     QDomElement toDomElement(QDomDocument& doc) override;
     void initFromDomElement(const QDomElement& elem) override;
+    // Charges the input that initFromDomElement makes of the element, with
+    // every output it reads and all they hold, and the names.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     QString getMIDIInputPortName() const { return inputPortName; }
     BYTE getMIDIChannel() const { return channel; }

@@ -5,16 +5,14 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 namespace {
 
-QString listLimit(const char* owner, const char* items)
+QString listLimit(SetupReadBudget::List list)
 {
-    return QStringLiteral("%1 may hold at most %2 %3.")
-        .arg(QLatin1String(owner))
-        .arg(SetupCapacity::limits().maxItemsPerList)
-        .arg(QLatin1String(items));
+    return SetupReadBudget::listLimit(list, SetupCapacity::limits());
 }
 
 // The limits above a list: the input it is in, and the setup.
@@ -22,13 +20,9 @@ QString roomAbove(const MIDIRoute* input, const MIDIRoutingSetup* setup, qint64 
 {
     const SetupXmlLimits& limits = SetupCapacity::limits();
     if (input && SetupCapacity::objectsHeldBy(input) + objects > limits.maxObjectsPerInput)
-        return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
-                              "transforms in all.")
-            .arg(limits.maxObjectsPerInput);
+        return SetupReadBudget::inputObjectsLimit(limits);
     if (setup && SetupCapacity::objectsOf(setup) + objects > limits.maxObjects)
-        return QStringLiteral("A setup may hold at most %1 inputs, outputs, patches, "
-                              "initializers and transforms in all.")
-            .arg(limits.maxObjects);
+        return SetupReadBudget::setupObjectsLimit(limits);
     return QString();
 }
 
@@ -47,10 +41,11 @@ const MIDIRoute* inputOf(const MIDIPatchTarget* patch)
     return inputOf(patch ? patch->getParentMIDIOutput() : nullptr);
 }
 
-QString roomInPatch(const MIDIPatchTarget* patch, qint64 inList, qint64 items, const char* plural)
+QString roomInPatch(const MIDIPatchTarget* patch, qint64 inList, qint64 items,
+                    SetupReadBudget::List list)
 {
     if (inList + items > SetupCapacity::limits().maxItemsPerList)
-        return listLimit("A patch", plural);
+        return listLimit(list);
     const MIDIRoute* input = inputOf(patch);
     return roomAbove(input, setupOf(input), items);
 }
@@ -97,7 +92,7 @@ QString SetupCapacity::roomForInputs(const MIDIRoutingSetup* setup, qint64 items
     if (!setup)
         return QString();
     if (setup->getNumMIDIRoutes() + items > limits().maxItemsPerList)
-        return listLimit("A setup", "inputs");
+        return listLimit(SetupReadBudget::Inputs);
     return roomAbove(nullptr, setup, objects);
 }
 
@@ -106,7 +101,7 @@ QString SetupCapacity::roomForOutputs(const MIDIRoute* input, qint64 items, qint
     if (!input)
         return QString();
     if (input->getNumMIDIOutputs() + items > limits().maxItemsPerList)
-        return listLimit("An input", "outputs");
+        return listLimit(SetupReadBudget::Outputs);
     return roomAbove(input, setupOf(input), objects);
 }
 
@@ -115,7 +110,7 @@ QString SetupCapacity::roomForPatches(const MIDIOutput* output, qint64 items, qi
     if (!output)
         return QString();
     if (output->getNumMIDIPatchTargets() + items > limits().maxItemsPerList)
-        return listLimit("An output", "patches");
+        return listLimit(SetupReadBudget::Patches);
     const MIDIRoute* input = inputOf(output);
     return roomAbove(input, setupOf(input), objects);
 }
@@ -124,14 +119,16 @@ QString SetupCapacity::roomForInitializers(const MIDIPatchTarget* patch, qint64 
 {
     if (!patch)
         return QString();
-    return roomInPatch(patch, patch->getNumMIDIPatchInitializers(), items, "initializers");
+    return roomInPatch(patch, patch->getNumMIDIPatchInitializers(), items,
+                       SetupReadBudget::Initializers);
 }
 
 QString SetupCapacity::roomForTransforms(const MIDIPatchTarget* patch, qint64 items)
 {
     if (!patch)
         return QString();
-    return roomInPatch(patch, patch->getNumMIDIDataTransforms(), items, "transforms");
+    return roomInPatch(patch, patch->getNumMIDIDataTransforms(), items,
+                       SetupReadBudget::Transforms);
 }
 
 QString SetupCapacity::roomForObjects(const MIDIRoute* input, qint64 objects)
@@ -192,6 +189,12 @@ bool SetupCapacity::allowsDuplicateOf(const MIDIPatchTarget* patch)
 {
     return allows(roomForPatches(patch->getParentMIDIOutput(), 1, objectsOf(patch)),
                   QStringLiteral("The patch could not be duplicated."));
+}
+
+bool SetupCapacity::allowsCloneOf(const MIDIPatchTarget* patch, const MIDIOutput* into)
+{
+    return allows(roomForPatches(into, 1, objectsOf(patch)),
+                  QStringLiteral("The patch could not be copied."));
 }
 
 int SetupCapacity::maxNameLength()

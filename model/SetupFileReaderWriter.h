@@ -50,6 +50,11 @@ public:
     // the system said). Empty after a success.
     QString getLastErrorString() const { return lastErrorString; }
 
+    // Why the loader would refuse a setup file of this text (the limit and
+    // what to do); empty when it would open. A save checks what it is about
+    // to write with it, so nothing is saved that would not open again.
+    static QString whyTheLoaderRefuses(const QByteArray& text);
+
     // Seam for tests: makes the save file a save writes through, so a test
     // can supply one that fails part way. An empty function restores the
     // plain QSaveFile.

@@ -82,6 +82,10 @@ public:
     void removeMIDIPatchTargetsFrom(MIDIPatchTarget* patch, bool deleteIt);
     void moveMIDIPatchTargetToIndex(MIDIPatchTarget* patch, int newIndex);
     void replaceMIDIPatchTarget(MIDIPatchTarget* oldPatch, MIDIPatchTarget* newPatch);
+    // The operations that make patches make none, and post why, when the
+    // output, its input or its setup has no room for them (SetupCapacity):
+    // they return null, and copyAllPatchesFrom stops at the first patch
+    // that does not fit and returns how many it copied.
     MIDIPatchTarget* addNewCloneOfMIDIPatchTarget(MIDIPatchTarget* source);
     int copyAllPatchesFrom(MIDIOutput* source);
     MIDIPatchTarget* duplicateMIDIPatchTarget(MIDIPatchTarget* source);

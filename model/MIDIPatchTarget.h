@@ -123,7 +123,8 @@ public:
     void removeMIDIPatchInitializersFrom(MIDIPatchInitializer* mpi, bool deleteThem);
     void moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi, int newIndex);
     // Null, with the error "Invalid initializer: <name>" posted, for a type
-    // name that no registry entry carries.
+    // name that no registry entry carries; null, with the reason posted,
+    // when the patch, its input or its setup has no room (SetupCapacity).
     MIDIPatchInitializer* createNewMIDIPatchInitializer(const QString& typeName);
 
     void addMIDIDataTransform(MIDIDataTransform* mdt);
@@ -132,7 +133,8 @@ public:
     void removeMIDIDataTransformsFrom(MIDIDataTransform* mdt, bool deleteThem);
     void moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int newIndex);
     // Null, with the error "Invalid transform: <name>" posted, for a type
-    // name that no registry entry carries.
+    // name that no registry entry carries; null, with the reason posted,
+    // when the patch, its input or its setup has no room (SetupCapacity).
     MIDIDataTransform* createNewMIDIDataTransform(const QString& typeName);
     void setBypassStateForTransforms(bool bypass, MIDIDataTransform* from);
 

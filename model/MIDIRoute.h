@@ -107,6 +107,8 @@ public:
     void removeMIDIOutput(MIDIOutput* output, bool deleteIt);
     void removeMIDIOutputsFrom(MIDIOutput* output, bool deleteIt);
     void moveMIDIOutputToIndex(MIDIOutput* output, int newIndex);
+    // Null, with the reason posted, when the input or its setup has no room
+    // for what they make (SetupCapacity).
     MIDIOutput* duplicateMIDIOutput(MIDIOutput* source);
     MIDIOutput* createNewMIDIOutput(bool requestNameEdit);
     MIDIOutput* activateNextMIDIOutput();

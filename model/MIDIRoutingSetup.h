@@ -62,6 +62,8 @@ public:
     void removeMIDIRoute(MIDIRoute* route, bool deleteIt);
     void removeMIDIRoutesFrom(MIDIRoute* route, bool deleteIt);
     void moveMIDIRouteToIndex(MIDIRoute* route, int index);
+    // Null, with the reason posted, when the setup has no room for what
+    // they make (SetupCapacity).
     MIDIRoute* duplicateMIDIRoute(MIDIRoute* route);
     MIDIRoute* createNewMIDIRoute(bool requestNameEdit);
 

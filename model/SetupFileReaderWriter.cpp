@@ -93,14 +93,14 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
         doc.appendChild(root);
     }
     const QByteArray text = serializeSetupXml(doc);
-    doc = QDomDocument(); // given up before the check builds one of its own
 
     if (path.isEmpty())
         return _failSaving(path, QStringLiteral("No file name was given."));
     // A file the loader refuses would never open again, and would have
     // replaced the one that did: what is about to be written goes through
     // the loader's own check first.
-    const QString wouldNotOpen = whyTheLoaderRefuses(text);
+    const QString wouldNotOpen = whyTheLoaderRefuses(text, doc);
+    doc = QDomDocument();
     if (!wouldNotOpen.isEmpty()) {
         return _failSaving(path, QStringLiteral("It would not open again. %1").arg(wouldNotOpen));
     }
@@ -145,15 +145,19 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
     return true;
 }
 
-QString SetupFileReaderWriter::whyTheLoaderRefuses(const QByteArray& text)
+QString SetupFileReaderWriter::whyTheLoaderRefuses(const QByteArray& text,
+                                                   const QDomDocument& written)
 {
-    const SetupXmlParseResult loaded = parseSetupXml(text, SetupCapacity::limits());
-    if (!loaded.isValid())
-        return loaded.errorReason;
-    if (!isSetupDocument(loaded.document))
+    // The text as the loader checks it before it builds a document; and,
+    // rather than a second document parsed from that text, the one it was
+    // written from, as the readers count it.
+    const SetupXmlParseResult checked = checkSetupXmlText(text, SetupCapacity::limits());
+    if (!checked.isValid())
+        return checked.errorReason;
+    if (!isSetupDocument(written))
         return QStringLiteral("It is not a setup file.");
     SetupReadBudget budget(SetupCapacity::limits());
-    MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
+    MIDIRoutingSetup::chargeElement(written.documentElement(), budget);
     // Where in the text it is passed means nothing to the user.
     return budget.refusedLimit();
 }

@@ -757,12 +757,16 @@ void appendElement(QString& out, const QDomElement& elem, int level)
 
 } // namespace
 
-SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
+namespace {
+
+// Everything the loader checks before it builds the document. The text
+// that the parser is to read is left in `text`.
+SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QString& text)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
 
-    QString text = decodeDocument(data);
+    text = decodeDocument(data);
     // Given up before the document is built, when nothing else holds it.
     data = QByteArray();
     if (text.isEmpty())
@@ -781,9 +785,25 @@ SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
         refused.outline = scanner.outline();
         return refused;
     }
-
     SetupXmlParseResult result;
     result.outline = scanner.outline();
+    return result;
+}
+
+} // namespace
+
+SetupXmlParseResult checkSetupXmlText(QByteArray data, const SetupXmlLimits& limits)
+{
+    QString text;
+    return checkText(std::move(data), limits, text);
+}
+
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
+{
+    QString text;
+    SetupXmlParseResult result = checkText(std::move(data), limits, text);
+    if (!result.isValid())
+        return result;
     // The parser reads UTF-8 from a buffer, a piece at a time. Handed the
     // text itself it keeps a UTF-8 copy and a decoded copy of all of it
     // beside the document it builds, which took a 48 MB file past 512 MB.

@@ -102,6 +102,12 @@ struct SetupXmlParseResult
 // whitespace-only text is dropped. Does not look at the root tag.
 SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits = SetupXmlLimits());
 
+// What parseSetupXml checks before it builds the document (the bytes, the
+// structure scan, the document type), without building it: the document
+// stays null.
+SetupXmlParseResult checkSetupXmlText(QByteArray data,
+                                      const SetupXmlLimits& limits = SetupXmlLimits());
+
 // Reads at most limits.maxBytes + 1 bytes of the file (so a huge file or an
 // endless device is refused without being read whole), then parseSetupXml().
 // The error message gives the reason only; callers add the file's name.

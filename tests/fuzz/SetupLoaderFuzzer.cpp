@@ -42,13 +42,18 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     }
 }
 
-QByteArray setupFileText(MIDIRoutingSetup* setup)
+QDomDocument setupFileDocument(MIDIRoutingSetup* setup)
 {
     QDomDocument doc{QString::fromLatin1(SetupDocumentTypeName)};
     ProgressReporter reporter;
     QDomElement root = setup->toDomElement(doc, &reporter);
     doc.appendChild(root);
-    return serializeSetupXml(doc);
+    return doc;
+}
+
+QByteArray setupFileText(MIDIRoutingSetup* setup)
+{
+    return serializeSetupXml(setupFileDocument(setup));
 }
 
 // Whatever a file stores reaches arithmetic only when it is used: every
@@ -113,8 +118,9 @@ void readAsSetupFile(const SetupXmlParseResult& loaded)
 
     // Whatever opened saves, and opens again as it was: the save's own
     // check passes, and the loader makes as much of the saved text.
-    const QByteArray saved = setupFileText(&setup);
-    const QString refused = SetupFileReaderWriter::whyTheLoaderRefuses(saved);
+    const QDomDocument written = setupFileDocument(&setup);
+    const QByteArray saved = serializeSetupXml(written);
+    const QString refused = SetupFileReaderWriter::whyTheLoaderRefuses(saved, written);
     if (!refused.isEmpty())
         finding("A setup that opened is refused once saved", refused);
     const SetupXmlParseResult again = parseSetupXml(saved);

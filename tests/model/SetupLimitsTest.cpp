@@ -269,6 +269,8 @@ private slots:
     void refusedBeyondTheLimits();
     void setupAtEveryLimitSavesAndOpensAgain_data();
     void setupAtEveryLimitSavesAndOpensAgain();
+    void theModelMakesNothingPastTheLimits_data();
+    void theModelMakesNothingPastTheLimits();
     void duplicateNamesStayWithinTheLength_data();
     void duplicateNamesStayWithinTheLength();
 };
@@ -721,6 +723,112 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
     const QByteArray bytes = fileBytes(saved);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(fileBytes(savedAgain) == bytes);
+}
+
+void SetupLimitsTest::theModelMakesNothingPastTheLimits_data()
+{
+    QTest::addColumn<QString>("full");      // what is filled to its limit
+    QTest::addColumn<QString>("operation"); // what then asks for more
+    QTest::addColumn<QString>("message");
+
+    const QString transforms = itemsMessage("A patch", "transforms", "patches");
+    const QString patches = itemsMessage("An output", "patches", "outputs");
+    QTest::newRow("new transform") << "transforms"
+                                   << "new transform"
+                                   << "A new transform could not be added.\n\n" + transforms;
+    QTest::newRow("new initializer")
+        << "initializers"
+        << "new initializer"
+        << "A new initializer could not be added.\n\n" +
+               itemsMessage("A patch", "initializers", "patches");
+    QTest::newRow("new patch") << "patches"
+                               << "new patch"
+                               << "A new patch could not be added.\n\n" + patches;
+    QTest::newRow("duplicate patch") << "patches"
+                                     << "duplicate patch"
+                                     << "The patch could not be duplicated.\n\n" + patches;
+    QTest::newRow("clone of a patch") << "patches"
+                                      << "clone patch"
+                                      << "The patch could not be copied.\n\n" + patches;
+    QTest::newRow("copy of all patches") << "patches"
+                                         << "copy all patches"
+                                         << "The patch could not be copied.\n\n" + patches;
+    QTest::newRow("new output") << "outputs"
+                                << "new output"
+                                << "A new output could not be added.\n\n" +
+                                       itemsMessage("An input", "outputs", "inputs");
+    QTest::newRow("duplicate output: objects of an input")
+        << "input"
+        << "duplicate output"
+        << "The output could not be duplicated.\n\n" + inputMessage();
+    const QString inputs = itemsMessage("A setup", "inputs", "setups");
+    QTest::newRow("new input") << "inputs"
+                               << "new input"
+                               << "A new input could not be added.\n\n" + inputs;
+    QTest::newRow("duplicate input") << "inputs"
+                                     << "duplicate input"
+                                     << "The input could not be duplicated.\n\n" + inputs;
+}
+
+// Whatever asks the model for more than a setup file may hold gets nothing,
+// and the reason is posted once: a command that forgot to ask first used
+// to make a setup that, once saved, never opened again.
+void SetupLimitsTest::theModelMakesNothingPastTheLimits()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+
+    auto setup = std::make_unique<MIDIRoutingSetup>(QStringLiteral("full"), nullptr);
+    MIDIRoute* input = setup->createNewMIDIRoute(false);
+    MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+    MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(0);
+    if (full == QLatin1String("transforms")) {
+        while (patch->getNumMIDIDataTransforms() < Limits.maxItemsPerList)
+            QVERIFY(patch->createNewMIDIDataTransform(QStringLiteral("Transpose")));
+    } else if (full == QLatin1String("initializers")) {
+        while (patch->getNumMIDIPatchInitializers() < Limits.maxItemsPerList)
+            QVERIFY(patch->createNewMIDIPatchInitializer(QStringLiteral("Volume")));
+    } else if (full == QLatin1String("patches")) {
+        while (output->getNumMIDIPatchTargets() < Limits.maxItemsPerList)
+            QVERIFY(output->createNewMIDIPatchTarget(false, QString()));
+    } else if (full == QLatin1String("outputs")) {
+        while (input->getNumMIDIOutputs() < Limits.maxItemsPerList)
+            QVERIFY(input->createNewMIDIOutput(false));
+    } else if (full == QLatin1String("input")) {
+        fillInput(input, Limits.maxObjectsPerInput);
+    } else {
+        while (setup->getNumMIDIRoutes() < Limits.maxItemsPerList)
+            QVERIFY(setup->createNewMIDIRoute(false));
+    }
+    const SetupDescription before = describeSetup(setup.get());
+    ModelTestRig::get().clearPosts();
+
+    bool madeNothing = false;
+    if (operation == QLatin1String("new transform"))
+        madeNothing = !patch->createNewMIDIDataTransform(QStringLiteral("Transpose"));
+    else if (operation == QLatin1String("new initializer"))
+        madeNothing = !patch->createNewMIDIPatchInitializer(QStringLiteral("Volume"));
+    else if (operation == QLatin1String("new patch"))
+        madeNothing = !output->createNewMIDIPatchTarget(true, QString());
+    else if (operation == QLatin1String("duplicate patch"))
+        madeNothing = !output->duplicateMIDIPatchTarget(patch);
+    else if (operation == QLatin1String("clone patch"))
+        madeNothing = !output->addNewCloneOfMIDIPatchTarget(patch);
+    else if (operation == QLatin1String("copy all patches"))
+        madeNothing = output->copyAllPatchesFrom(output) == 0;
+    else if (operation == QLatin1String("new output"))
+        madeNothing = !input->createNewMIDIOutput(true);
+    else if (operation == QLatin1String("duplicate output"))
+        madeNothing = !input->duplicateMIDIOutput(output);
+    else if (operation == QLatin1String("new input"))
+        madeNothing = !setup->createNewMIDIRoute(true);
+    else
+        madeNothing = !setup->duplicateMIDIRoute(input);
+
+    QVERIFY(madeNothing);
+    QCOMPARE(ModelTestRig::get().errors, QStringList{message});
+    QCOMPARE(describeSetup(setup.get()), before);
 }
 
 void SetupLimitsTest::duplicateNamesStayWithinTheLength_data()

@@ -374,8 +374,8 @@ std::vector<Case> makeCases()
     {
         // As many patches as one input may hold, all in the view at once.
         Shape s;
-        s.outputsPerInput = int((limits.maxObjectsPerInput + list) / (list + 1));
-        s.patchesPerOutput = int(limits.maxObjectsPerInput / s.outputsPerInput) - 1;
+        s.outputsPerInput = 2;
+        s.patchesPerOutput = int(limits.maxOutputsAndPatchesPerInput / 2) - 1;
         add("patches/" + std::to_string(s.outputsPerInput * list) + " in one input", s);
     }
     {
@@ -384,7 +384,8 @@ std::vector<Case> makeCases()
         Shape s;
         s.patchesPerOutput = 4;
         s.transformsPerPatch = 3;
-        s.outputsPerInput = int(limits.maxObjectsPerInput / (1 + 4 * 4));
+        s.outputsPerInput = int(qMin(limits.maxObjectsPerInput / (1 + 4 * 4),
+                                     limits.maxOutputsAndPatchesPerInput / (1 + 4)));
         s.inputs = int(limits.maxObjects / (1 + s.outputsPerInput * 17));
         add("objects/" + std::to_string(objectCount(s)) + " in " + std::to_string(s.inputs) +
                 " inputs",
@@ -426,9 +427,9 @@ std::vector<Case> makeCases()
         // bytes a setup file may have: the window does not save it, and the
         // loader refuses it unread.
         Shape s;
-        s.inputs = 8;
+        s.inputs = 12;
         s.outputsPerInput = 3;
-        s.patchesPerOutput = int((limits.maxObjects - 8 - 8 * 3) / (8 * 3));
+        s.patchesPerOutput = int((limits.maxObjects - 12 - 12 * 3) / (12 * 3));
         s.nameLength = limits.maxNameLength;
         s.nameFill = QLatin1Char('"');
         s.longPortNames = true;
@@ -683,10 +684,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const SetupXmlLimits limits;
-    std::printf("\nLimits: %d items per list, %lld objects in all, %lld in one input, names of "
-                "%d characters.\n",
+    std::printf("\nLimits: %d items per list, %lld objects in all, %lld in one input of which "
+                "%lld outputs and patches, names of %d characters.\n",
                 limits.maxItemsPerList, static_cast<long long>(limits.maxObjects),
-                static_cast<long long>(limits.maxObjectsPerInput), limits.maxNameLength);
+                static_cast<long long>(limits.maxObjectsPerInput),
+                static_cast<long long>(limits.maxOutputsAndPatchesPerInput),
+                limits.maxNameLength);
     std::printf("%-52s %9s %8s %9s %8s %9s  %s\n", "case", "objects", "file MB", "seconds",
                 "peak MB", "base MB", "outcome");
     bool withinGoal = true;

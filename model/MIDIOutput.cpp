@@ -131,7 +131,7 @@ void MIDIOutput::initFromDomElement(const QDomElement& elem)
 
 void MIDIOutput::chargeElement(const QDomElement& elem, SetupReadBudget& budget)
 {
-    budget.chargeObjects(elem);
+    budget.chargeOutputOrPatch(elem);
     budget.chargeName(elem, QStringLiteral("name"));
     const QList<QDomElement> patchElems = childElementsIn(elem, PatchesTag, PatchTag);
     budget.chargeList(SetupReadBudget::Patches, elem, 0, patchElems);

@@ -222,7 +222,7 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
 
 void MIDIPatchTarget::chargeElement(const QDomElement& elem, SetupReadBudget& budget)
 {
-    budget.chargeObjects(elem);
+    budget.chargeOutputOrPatch(elem);
     budget.chargeName(elem, NameAttr);
     budget.chargeName(elem, PortNameAttr);
     const qsizetype legacy = _legacyInitializersIn(elem).size();

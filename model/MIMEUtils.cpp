@@ -147,6 +147,7 @@ struct Destination
 {
     qint64 objectsInInput = 0;
     qint64 objectsInSetup = 0;
+    qint64 outputsAndPatchesInInput = 0;
     qint64 itemsInList = 0;
 };
 
@@ -157,6 +158,7 @@ Destination _destinationIn(const MIDIRoute* route)
         return destination;
     destination.objectsInInput = SetupCapacity::objectsHeldBy(route);
     destination.objectsInSetup = destination.objectsInInput;
+    destination.outputsAndPatchesInInput = SetupCapacity::outputsAndPatchesOf(route);
     if (const MIDIRoutingSetup* setup = route->getParentRoutingSetup())
         destination.objectsInSetup = SetupCapacity::objectsOf(setup);
     return destination;
@@ -174,6 +176,7 @@ Destination _destinationIn(const MIDIOutput* output, const MIDIPatchTarget* repl
         const qint64 given = SetupCapacity::objectsOf(replacing);
         destination.objectsInInput -= given;
         destination.objectsInSetup -= given;
+        destination.outputsAndPatchesInInput -= 1;
         destination.itemsInList -= 1;
     }
     return destination;
@@ -197,7 +200,8 @@ QDomDocument _loadPayloadToPaste(
     if (!loaded.isValid() || !hasRootElement(loaded.document, rootTag))
         return QDomDocument();
     SetupReadBudget budget(SetupCapacity::limits());
-    budget.startInside(destination.objectsInInput, destination.objectsInSetup);
+    budget.startInside(destination.objectsInInput, destination.objectsInSetup,
+                       destination.outputsAndPatchesInInput);
     charge(loaded.document.documentElement(), budget);
     if (budget.isRefused()) {
         // Where in the payload's text it was passed means nothing to the

@@ -16,9 +16,14 @@ QString listLimit(SetupReadBudget::List list)
 }
 
 // The limits above a list: the input it is in, and the setup.
-QString roomAbove(const MIDIRoute* input, const MIDIRoutingSetup* setup, qint64 objects)
+QString roomAbove(const MIDIRoute* input, const MIDIRoutingSetup* setup, qint64 objects,
+                  qint64 outputsAndPatches)
 {
     const SetupXmlLimits& limits = SetupCapacity::limits();
+    if (input && outputsAndPatches > 0 &&
+        SetupCapacity::outputsAndPatchesOf(input) + outputsAndPatches >
+            limits.maxOutputsAndPatchesPerInput)
+        return SetupReadBudget::inputOutputsAndPatchesLimit(limits);
     if (input && SetupCapacity::objectsHeldBy(input) + objects > limits.maxObjectsPerInput)
         return SetupReadBudget::inputObjectsLimit(limits);
     if (setup && SetupCapacity::objectsOf(setup) + objects > limits.maxObjects)
@@ -47,7 +52,7 @@ QString roomInPatch(const MIDIPatchTarget* patch, qint64 inList, qint64 items,
     if (inList + items > SetupCapacity::limits().maxItemsPerList)
         return listLimit(list);
     const MIDIRoute* input = inputOf(patch);
-    return roomAbove(input, setupOf(input), items);
+    return roomAbove(input, setupOf(input), items, 0);
 }
 
 } // namespace
@@ -79,6 +84,14 @@ qint64 SetupCapacity::objectsHeldBy(const MIDIRoute* input)
     return objects;
 }
 
+qint64 SetupCapacity::outputsAndPatchesOf(const MIDIRoute* input)
+{
+    qint64 count = 0;
+    for (int i = 0; i < input->getNumMIDIOutputs(); ++i)
+        count += 1 + input->getMIDIOutputAtIndex(i)->getNumMIDIPatchTargets();
+    return count;
+}
+
 qint64 SetupCapacity::objectsOf(const MIDIRoutingSetup* setup)
 {
     qint64 objects = 0;
@@ -93,16 +106,17 @@ QString SetupCapacity::roomForInputs(const MIDIRoutingSetup* setup, qint64 items
         return QString();
     if (setup->getNumMIDIRoutes() + items > limits().maxItemsPerList)
         return listLimit(SetupReadBudget::Inputs);
-    return roomAbove(nullptr, setup, objects);
+    return roomAbove(nullptr, setup, objects, 0);
 }
 
-QString SetupCapacity::roomForOutputs(const MIDIRoute* input, qint64 items, qint64 objects)
+QString SetupCapacity::roomForOutputs(const MIDIRoute* input, qint64 items, qint64 objects,
+                                      qint64 patches)
 {
     if (!input)
         return QString();
     if (input->getNumMIDIOutputs() + items > limits().maxItemsPerList)
         return listLimit(SetupReadBudget::Outputs);
-    return roomAbove(input, setupOf(input), objects);
+    return roomAbove(input, setupOf(input), objects, items + patches);
 }
 
 QString SetupCapacity::roomForPatches(const MIDIOutput* output, qint64 items, qint64 objects)
@@ -112,7 +126,7 @@ QString SetupCapacity::roomForPatches(const MIDIOutput* output, qint64 items, qi
     if (output->getNumMIDIPatchTargets() + items > limits().maxItemsPerList)
         return listLimit(SetupReadBudget::Patches);
     const MIDIRoute* input = inputOf(output);
-    return roomAbove(input, setupOf(input), objects);
+    return roomAbove(input, setupOf(input), objects, items);
 }
 
 QString SetupCapacity::roomForInitializers(const MIDIPatchTarget* patch, qint64 items)
@@ -131,11 +145,12 @@ QString SetupCapacity::roomForTransforms(const MIDIPatchTarget* patch, qint64 it
                        SetupReadBudget::Transforms);
 }
 
-QString SetupCapacity::roomForObjects(const MIDIRoute* input, qint64 objects)
+QString SetupCapacity::roomForObjects(const MIDIRoute* input, qint64 objects,
+                                      qint64 outputsAndPatches)
 {
-    if (objects <= 0)
+    if (objects <= 0 && outputsAndPatches <= 0)
         return QString();
-    return roomAbove(input, setupOf(input), objects);
+    return roomAbove(input, setupOf(input), objects, outputsAndPatches);
 }
 
 bool SetupCapacity::allows(const QString& reason, const QString& refused)
@@ -153,7 +168,8 @@ bool SetupCapacity::allowsNewInput(const MIDIRoutingSetup* setup)
 
 bool SetupCapacity::allowsNewOutput(const MIDIRoute* input)
 {
-    return allows(roomForOutputs(input, 1, 2), QStringLiteral("A new output could not be added."));
+    return allows(roomForOutputs(input, 1, 2, 1),
+                  QStringLiteral("A new output could not be added."));
 }
 
 bool SetupCapacity::allowsNewPatch(const MIDIOutput* output)
@@ -181,7 +197,8 @@ bool SetupCapacity::allowsDuplicateOf(const MIDIRoute* input)
 
 bool SetupCapacity::allowsDuplicateOf(const MIDIOutput* output)
 {
-    return allows(roomForOutputs(inputOf(output), 1, objectsOf(output)),
+    return allows(roomForOutputs(inputOf(output), 1, objectsOf(output),
+                                 output->getNumMIDIPatchTargets()),
                   QStringLiteral("The output could not be duplicated."));
 }
 

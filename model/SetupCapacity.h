@@ -40,19 +40,27 @@ public:
     static qint64 objectsOf(const MIDIOutput* output);
     static qint64 objectsHeldBy(const MIDIRoute* input);
     static qint64 objectsOf(const MIDIRoutingSetup* setup);
+    // The outputs and patches of an input, which the setup view shows each
+    // as a widget of its own.
+    static qint64 outputsAndPatchesOf(const MIDIRoute* input);
 
     // Whether the container may take `items` more items of its list, which
     // together make `objects` objects (the items included). A container
     // that is not in a setup (an output outside an input) is checked as far
     // as it goes.
     static QString roomForInputs(const MIDIRoutingSetup* setup, qint64 items, qint64 objects);
-    static QString roomForOutputs(const MIDIRoute* input, qint64 items, qint64 objects);
+    // (An output's patches count among its objects.)
+    static QString roomForOutputs(const MIDIRoute* input, qint64 items, qint64 objects,
+                                  qint64 patches);
     static QString roomForPatches(const MIDIOutput* output, qint64 items, qint64 objects);
     static QString roomForInitializers(const MIDIPatchTarget* patch, qint64 items);
     static QString roomForTransforms(const MIDIPatchTarget* patch, qint64 items);
     // For objects that go into the input with no list growing (a patch
-    // replaced by a larger one); a negative count always fits.
-    static QString roomForObjects(const MIDIRoute* input, qint64 objects);
+    // replaced by a larger one, patches merged into its outputs), of which
+    // `outputsAndPatches` are outputs or patches; a negative count always
+    // fits.
+    static QString roomForObjects(const MIDIRoute* input, qint64 objects,
+                                  qint64 outputsAndPatches = 0);
 
     // Posts "<refused>\n\n<reason>" and returns false when there is a
     // reason; true otherwise.

@@ -2,10 +2,11 @@
 
 SetupReadBudget::SetupReadBudget(const SetupXmlLimits& limits) : limits(limits) {}
 
-void SetupReadBudget::startInside(qint64 inInput, qint64 inSetup)
+void SetupReadBudget::startInside(qint64 inInput, qint64 inSetup, qint64 shownInInput)
 {
     objectsInInput = inInput;
     objectsInSetup = inSetup;
+    outputsAndPatchesInInput = shownInInput;
 }
 
 void SetupReadBudget::chargeList(List list, const QDomElement& owner, qint64 itemsBefore,
@@ -23,6 +24,7 @@ void SetupReadBudget::chargeInput(const QDomElement& elem)
     if (isRefused())
         return;
     objectsInInput = 0;
+    outputsAndPatchesInInput = 0;
     if (++objectsInSetup > limits.maxObjects)
         _refuse(setupObjectsLimit(limits), elem);
 }
@@ -37,6 +39,16 @@ void SetupReadBudget::chargeObjects(const QDomElement& at, qint64 count)
         _refuse(inputObjectsLimit(limits), at);
     else if (objectsInSetup > limits.maxObjects)
         _refuse(setupObjectsLimit(limits), at);
+}
+
+void SetupReadBudget::chargeOutputOrPatch(const QDomElement& at)
+{
+    if (isRefused())
+        return;
+    if (++outputsAndPatchesInInput > limits.maxOutputsAndPatchesPerInput)
+        _refuse(inputOutputsAndPatchesLimit(limits), at);
+    else
+        chargeObjects(at);
 }
 
 void SetupReadBudget::chargeName(const QDomElement& elem, const QString& attribute)
@@ -83,6 +95,13 @@ QString SetupReadBudget::inputObjectsLimit(const SetupXmlLimits& limits)
     return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
                           "transforms in all: split the outputs over two inputs.")
         .arg(limits.maxObjectsPerInput);
+}
+
+QString SetupReadBudget::inputOutputsAndPatchesLimit(const SetupXmlLimits& limits)
+{
+    return QStringLiteral("An input may hold at most %1 outputs and patches in all: split the "
+                          "outputs over two inputs.")
+        .arg(limits.maxOutputsAndPatchesPerInput);
 }
 
 QString SetupReadBudget::setupObjectsLimit(const SetupXmlLimits& limits)

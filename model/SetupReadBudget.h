@@ -36,7 +36,7 @@ public:
 
     // For a payload that goes into an input which, with its setup, already
     // holds this much: the payload's objects count on top of it.
-    void startInside(qint64 objectsInInput, qint64 objectsInSetup);
+    void startInside(qint64 objectsInInput, qint64 objectsInSetup, qint64 outputsAndPatchesInInput);
 
     // A list that the owner's reader fills: `itemsBefore` items it holds
     // already or makes of other things (the initializers older files kept
@@ -47,8 +47,10 @@ public:
     // An input. The outputs, patches, initializers and transforms charged
     // after it count toward it, until the next input.
     void chargeInput(const QDomElement& elem);
-    // `count` outputs, patches, initializers or transforms of the input.
+    // `count` initializers or transforms of the input.
     void chargeObjects(const QDomElement& at, qint64 count = 1);
+    // An output or a patch of the input.
+    void chargeOutputOrPatch(const QDomElement& at);
     // A name the element stores under `attribute` (absent: nothing), in
     // UTF-16 units as it is held once read: character references resolved.
     void chargeName(const QDomElement& elem, const QString& attribute);
@@ -62,6 +64,7 @@ public:
     // The limits in words, shared with SetupCapacity.
     static QString listLimit(List list, const SetupXmlLimits& limits);
     static QString inputObjectsLimit(const SetupXmlLimits& limits);
+    static QString inputOutputsAndPatchesLimit(const SetupXmlLimits& limits);
     static QString setupObjectsLimit(const SetupXmlLimits& limits);
     static QString nameLimit(const SetupXmlLimits& limits);
 
@@ -71,6 +74,7 @@ private:
     const SetupXmlLimits limits;
     qint64 objectsInInput = 0;
     qint64 objectsInSetup = 0;
+    qint64 outputsAndPatchesInInput = 0;
     QString limitText;
     int line = 0;
     int column = 0;

@@ -292,12 +292,17 @@ public:
             const qsizetype open = _text.indexOf(u'<', pos);
             if (open < 0)
                 break;
-            if (_at(open, u"<!--"))
+            _checkText(pos, open);
+            if (_at(open, u"<!--")) {
                 pos = _skipPast(open + 4, u"-->");
-            else if (_at(open, u"<![CDATA["))
+                _unread.append({open, pos});
+            } else if (_at(open, u"<![CDATA[")) {
                 pos = _skipPast(open + 9, u"]]>");
-            else if (_at(open, u"<?"))
+                _checkValue(open, pos - open - 12);
+            } else if (_at(open, u"<?")) {
                 pos = _skipPast(open + 2, u"?>");
+                _unread.append({open, pos});
+            }
             else if (_at(open, u"<!DOCTYPE"))
                 pos = _skipDocumentType(open + 9);
             else if (_at(open, u"<!"))
@@ -315,7 +320,47 @@ public:
 
     const SetupXmlOutline& outline() const { return _outline; }
 
+    // The text the parser is to read: comments and processing instructions
+    // carry nothing the readers look at, and a file may be padded with them
+    // to the byte limit, so they go, all but their line breaks (every line
+    // keeps its number).
+    QString parserText(QString text) const
+    {
+        if (_unread.isEmpty())
+            return text;
+        QString kept;
+        kept.reserve(text.size());
+        qsizetype from = 0;
+        for (const auto& [start, end] : _unread) {
+            kept.append(QStringView(text).sliced(from, start - from));
+            for (qsizetype i = start; i < end; ++i)
+                if (text[i] == u'\n')
+                    kept.append(u'\n');
+            from = end;
+        }
+        kept.append(QStringView(text).sliced(from));
+        return kept;
+    }
+
 private:
+    void _checkValue(qsizetype at, qsizetype length)
+    {
+        if (length > _limits.maxValueLength)
+            _fail(at, QStringLiteral("A value or text is longer than %1 characters, far longer "
+                                     "than in a setup")
+                          .arg(_limits.maxValueLength));
+    }
+
+    // Character data between markup; white space alone is dropped.
+    void _checkText(qsizetype from, qsizetype to)
+    {
+        if (to - from <= _limits.maxValueLength)
+            return;
+        const QStringView run = _text.sliced(from, to - from);
+        if (std::any_of(run.begin(), run.end(), [](QChar c) { return !isXmlSpace(c); }))
+            _checkValue(from, to - from);
+    }
+
     bool _at(qsizetype pos, QStringView token) const { return _text.sliced(pos).startsWith(token); }
 
     qsizetype _skipPast(qsizetype from, QStringView terminator) const
@@ -373,8 +418,10 @@ private:
     // Just past the start tag's closing '>' (found outside quotes), or the
     // end; counts its attributes (the '=' outside quotes) and finds the
     // value of its "name" attribute.
-    qsizetype _skipStartTag(qsizetype from, int* attributes, QStringView* nameValue) const
+    qsizetype _skipStartTag(qsizetype from, int* attributes, QStringView* nameValue,
+                            qsizetype* longestValueAt) const
     {
+        qsizetype longest = -1;
         QChar quote;
         qsizetype valueStart = -1;
         QStringView attribute; // the word before the latest '='
@@ -390,6 +437,10 @@ private:
                 quote = QChar();
                 if (reading == u"name")
                     *nameValue = _text.sliced(valueStart, i - valueStart);
+                if (i - valueStart > longest) {
+                    longest = i - valueStart;
+                    *longestValueAt = valueStart;
+                }
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
                 valueStart = i + 1;
@@ -430,6 +481,13 @@ private:
         return unmapped(resolvedAttributeValue(raw.first(kept)) + resolvedAttributeValue(tail));
     }
 
+    // The closing quote of the value that starts at `start`.
+    qsizetype _valueEnd(qsizetype start) const
+    {
+        const qsizetype end = _text.indexOf(_text[start - 1], start);
+        return end < 0 ? _text.size() : end;
+    }
+
     QStringView _tagNameAt(qsizetype from) const
     {
         qsizetype end = from;
@@ -443,7 +501,8 @@ private:
     {
         int attributes = 0;
         QStringView nameValue;
-        const qsizetype end = _skipStartTag(open + 1, &attributes, &nameValue);
+        qsizetype longestValueAt = -1;
+        const qsizetype end = _skipStartTag(open + 1, &attributes, &nameValue, &longestValueAt);
         const bool closedHere = end - open >= 3 && _text[end - 1] == u'>' && _text[end - 2] == u'/';
 
         ++_elements;
@@ -470,6 +529,8 @@ private:
             _fail(open, QStringLiteral("Elements are nested more than %1 levels deep, far deeper "
                                        "than in a setup")
                             .arg(_limits.maxDepth));
+        else if (longestValueAt >= 0)
+            _checkValue(longestValueAt, _valueEnd(longestValueAt) - longestValueAt);
         if (!closedHere)
             ++_depth;
         return end;
@@ -485,27 +546,12 @@ private:
     QStringView _text;
     const SetupXmlLimits& _limits;
     int _depth = 0;
+    QList<std::pair<qsizetype, qsizetype>> _unread; // comments and processing instructions
     qint64 _elements = 0;
     qint64 _attributes = 0;
     SetupXmlOutline _outline;
     std::optional<StructureProblem> _problem;
 };
-
-// The text is decoded already, and goes to the parser as UTF-8: an
-// encoding that its declaration names would be applied a second time. The
-// declaration becomes white space of its length, so that every line and
-// column stays where it was.
-void blankXmlDeclaration(QString& text)
-{
-    if (!text.startsWith(QLatin1String("<?xml")) || text.size() < 6 || !isXmlSpace(text[5]))
-        return;
-    const qsizetype end = text.indexOf(QLatin1String("?>"));
-    if (end < 0)
-        return;
-    for (qsizetype i = 0; i < end + 2; ++i)
-        if (text[i] != u'\n' && text[i] != u'\r')
-            text[i] = u' ';
-}
 
 // Line and column as QXmlStreamReader counts them: lines from 1, the column
 // being the number of characters up to and including the one at `position`.
@@ -787,6 +833,7 @@ SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QSt
     }
     SetupXmlParseResult result;
     result.outline = scanner.outline();
+    text = scanner.parserText(std::move(text));
     return result;
 }
 
@@ -807,7 +854,8 @@ SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
     // The parser reads UTF-8 from a buffer, a piece at a time. Handed the
     // text itself it keeps a UTF-8 copy and a decoded copy of all of it
     // beside the document it builds, which took a 48 MB file past 512 MB.
-    blankXmlDeclaration(text);
+    // (The text is decoded already: an XML declaration naming an encoding
+    // went with the processing instructions.)
     QByteArray utf8 = text.toUtf8();
     text = QString();
     QBuffer buffer(&utf8);

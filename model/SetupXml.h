@@ -48,6 +48,10 @@ struct SetupXmlLimits
     int maxAttributesPerElement = 64;
     qint64 maxElements = 100000;
     qint64 maxAttributes = 300000;
+    // The characters of one attribute value, text or CDATA section (a name
+    // or a value map takes a few thousand at most, written): the parser
+    // takes twice as long over one long token as over many short ones.
+    qint64 maxValueLength = 256 * 1024;
 
     // What a document may make. The element readers build all of it, and
     // the setup view shows an input with all it holds at once, so these keep
@@ -63,6 +67,12 @@ struct SetupXmlLimits
     // for each of 128 programs, each of eight patches with two initializers
     // and six transforms (9,344 objects);
     qint64 maxObjectsPerInput = 10000;
+    // the outputs and patches of one input, each of which the setup view
+    // shows as a widget of its own, which costs far more than an
+    // initializer or a transform in a patch's strip: room for the 1,152 of
+    // the bank of programs above, and for an input of as many outputs as a
+    // list may hold, each with its patch;
+    qint64 maxOutputsAndPatchesPerInput = 2000;
     // the characters of a name (UTF-16 units, as the name is held): an
     // object's, a port's, the active input's (a JACK port's full name has
     // at most 320); each label that shows one measures it whole, several

@@ -374,15 +374,15 @@ private slots:
             << QString("An output may hold at most %1 patches: split them over two outputs.").arg(limits.maxItemsPerList);
         // Twelve outputs nearly filling the input; the 101 patches merged
         // in take it past its limit, and no output past its own.
-        const qint64 perOutput = (limits.maxObjectsPerInput - 12) / 12 - 5;
+        const qint64 perOutput = (limits.maxOutputsAndPatchesPerInput - 12) / 12 - 5;
         QStringList targets;
         for (int t = 0; t < 12; ++t)
             targets.append(QString("%1@%2-%2:%3").arg(QChar('A' + t)).arg(t).arg(perOutput));
-        QTest::newRow("objects of the target input")
+        QTest::newRow("outputs and patches of the target input")
             << "A@0-0:50,B@1-1:51" << targets.join(',') << qint64(0)
-            << QString("An input may hold at most %1 outputs, patches, initializers and "
-                       "transforms in all: split the outputs over two inputs.")
-                   .arg(limits.maxObjectsPerInput);
+            << QString("An input may hold at most %1 outputs and patches in all: split the "
+                       "outputs over two inputs.")
+                   .arg(limits.maxOutputsAndPatchesPerInput);
         QTest::newRow("objects of the setup")
             << "Pad@0-0:2"
             << "Pad@0-0:1" << limits.maxObjects - 1

@@ -649,7 +649,7 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
         setup->createNewMIDIRoute(false);
 
     // An input as full as an input may be: a patch of the most transforms,
-    // one of the most initializers, and patches to fill it up.
+    // one of the most initializers, and transforms in patches to fill it up.
     MIDIRoute* full = setup->getMIDIRouteAtIndex(0);
     MIDIPatchTarget* transforms = full->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
     for (int t = 0; t < list; ++t)
@@ -662,13 +662,9 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
         QStringLiteral("Volume"),  QStringLiteral("CC"),       QStringLiteral("Pitch Bend")};
     for (int i = 0; i < list; ++i)
         initializers->createNewMIDIPatchInitializer(initializerKinds.at(i % 6));
-    MIDIOutput* filling = full->createNewMIDIOutput(false);
-    while (SetupCapacity::objectsHeldBy(full) < Limits.maxObjectsPerInput) {
-        if (filling->getNumMIDIPatchTargets() == list)
-            filling = full->createNewMIDIOutput(false);
-        else
-            filling->createNewMIDIPatchTarget(false, QString());
-    }
+    // The rest in transforms: an input may show fewer outputs and patches
+    // than it holds objects.
+    fillInput(full, Limits.maxObjectsPerInput);
     // An output of the most patches, an input of the most outputs.
     MIDIOutput* patches = setup->getMIDIRouteAtIndex(1)->getMIDIOutputAtIndex(0);
     while (patches->getNumMIDIPatchTargets() < list)
@@ -700,7 +696,7 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
     QCOMPARE(SetupCapacity::objectsOf(setup.get()), Limits.maxObjects);
     QCOMPARE(SetupCapacity::objectsHeldBy(full), Limits.maxObjectsPerInput);
     QVERIFY(!SetupCapacity::roomForInputs(setup.get(), 1, 1).isEmpty());
-    QVERIFY(!SetupCapacity::roomForOutputs(outputs, 1, 0).isEmpty());
+    QVERIFY(!SetupCapacity::roomForOutputs(outputs, 1, 0, 0).isEmpty());
     QVERIFY(!SetupCapacity::roomForPatches(patches, 1, 0).isEmpty());
     QVERIFY(!SetupCapacity::roomForTransforms(transforms, 1).isEmpty());
     QVERIFY(!SetupCapacity::roomForInitializers(initializers, 1).isEmpty());

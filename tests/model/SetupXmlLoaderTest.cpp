@@ -125,6 +125,7 @@ private slots:
     void reportsWhereMalformedDocumentsBreak_data();
     void reportsWhereMalformedDocumentsBreak();
     void refusesEmptyDocuments();
+    void dropsCommentsAndKeepsTheLines();
     void dropsWhitespaceOnlyText();
     void parsesForeignDocumentsButTellsTheirRoot();
     void readsAttributes_data();
@@ -297,6 +298,17 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << limitAt("The document has more than 5 attributes, far more than a setup has", 3, 2)
         << 3 << 2;
 
+    SetupXmlLimits shortValues;
+    shortValues.maxValueLength = 4;
+    QTest::newRow("an attribute value longer than the cap")
+        << QByteArray("<r a='1234'>\n <e b=\"12345\"/></r>") << shortValues
+        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 8)
+        << 2 << 8;
+    QTest::newRow("a text longer than the cap")
+        << QByteArray("<r>\n <e>12345</e></r>") << shortValues
+        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 5)
+        << 2 << 5;
+
     SetupXmlLimits fewBytes;
     fewBytes.maxBytes = 100;
     QTest::newRow("more bytes than the cap")
@@ -462,6 +474,17 @@ void SetupXmlLoaderTest::countsWhatTheReadersMake_data()
            "all: split the inputs over two setups."
         << 5;
 
+    SetupXmlLimits fewShown;
+    fewShown.maxOutputsAndPatchesPerInput = 3;
+    QTest::newRow("more outputs and patches in an input than it may hold")
+        << QByteArray("<MIDIRoute><MIDIOutputs><MIDIOutput><MIDIPatchTargets><MIDIPatchTarget/>\n"
+                      "<MIDIPatchTarget/><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+                      "</MIDIOutputs></MIDIRoute>")
+        << fewShown
+        << "An input may hold at most 3 outputs and patches in all: split the outputs over two "
+           "inputs."
+        << 2;
+
     SetupXmlLimits shortNames;
     shortNames.maxNameLength = 8;
     const QString nameLimit = "A name may be at most 8 characters long: shorten it.";
@@ -541,6 +564,23 @@ void SetupXmlLoaderTest::refusesEmptyDocuments()
 {
     QCOMPARE(parseSetupXml(QByteArray()).errorMessage, QStringLiteral("The document is empty."));
     QCOMPARE(parseSetupXml("\xEF\xBB\xBF").errorMessage, QStringLiteral("The document is empty."));
+}
+
+// A file padded with a comment to the byte limit cost QDom the comment's
+// bytes several times over: 595 MB for a 48 MB file.
+void SetupXmlLoaderTest::dropsCommentsAndKeepsTheLines()
+{
+    SetupXmlLimits shortValues;
+    shortValues.maxValueLength = 4;
+    const SetupXmlParseResult result = parseSetupXml(
+        "<?xml version='1.0' encoding='ISO-8859-1'?><!-- a comment\nof two lines -->\n"
+        "<a><?pi a processing instruction?><!-- 123456789 --><b/>\n<c>x</c></a>",
+        shortValues);
+    QVERIFY2(result.isValid(), qPrintable(result.errorMessage));
+    const QDomElement root = result.document.documentElement();
+    QCOMPARE(root.childNodes().count(), 2);
+    QCOMPARE(root.firstChildElement("c").text(), QStringLiteral("x"));
+    QCOMPARE(root.firstChildElement("c").lineNumber(), 4);
 }
 
 void SetupXmlLoaderTest::dropsWhitespaceOnlyText()

@@ -39,6 +39,7 @@ QString MIDIRoutingSetupOutputMerger::roomForMerge() const
         objectsGiven.append(objects);
     }
     qint64 objectsAdded = 0;
+    qint64 patchesInAll = 0;
     for (int t = 0; t < targetRoute->getNumMIDIOutputs(); ++t) {
         MIDIOutput* target = targetRoute->getMIDIOutputAtIndex(t);
         qint64 patchesAdded = 0;
@@ -49,12 +50,13 @@ QString MIDIRoutingSetupOutputMerger::roomForMerge() const
                 objectsAdded += objectsGiven.at(s);
             }
         }
+        patchesInAll += patchesAdded;
         const QString noRoom = SetupCapacity::roomForPatches(target, patchesAdded, 0);
         if (!noRoom.isEmpty()) {
             return noRoom;
         }
     }
-    return SetupCapacity::roomForObjects(targetRoute, objectsAdded);
+    return SetupCapacity::roomForObjects(targetRoute, objectsAdded, patchesInAll);
 }
 
 int MIDIRoutingSetupOutputMerger::doMerge()

@@ -21,7 +21,6 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/ReadMessageCollector.h"
-#include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
 #include "widgets/LocalNormalCursor.h"
@@ -495,8 +494,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::_newInputTriggeredSLOT()
 {
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
-    if (setup && SetupCapacity::allowsNewInput(setup)) {
-        setup->setActiveRoute(setup->createNewMIDIRoute(true));
+    // Without room the setup says why, and makes nothing.
+    if (MIDIRoute* route = setup ? setup->createNewMIDIRoute(true) : nullptr) {
+        setup->setActiveRoute(route);
     }
 }
 
@@ -504,7 +504,7 @@ void MainWindow::_newOutputTriggeredSLOT()
 {
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     MIDIRoute* route = setup ? setup->getActiveRoute() : nullptr;
-    if (route && SetupCapacity::allowsNewOutput(route)) {
+    if (route) {
         route->createNewMIDIOutput(true);
     }
 }
@@ -514,7 +514,7 @@ void MainWindow::_newPatchTriggeredSLOT()
     MIDIRoutingSetup* setup = getCurrentRoutingSetup();
     MIDIRoute* route = setup ? setup->getActiveRoute() : nullptr;
     MIDIOutput* output = route ? route->getActiveMIDIOutput() : nullptr;
-    if (output && SetupCapacity::allowsNewPatch(output)) {
+    if (output) {
         output->createNewMIDIPatchTarget(true, QString());
     }
 }

@@ -17,6 +17,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
 #include "processing/InitializerRegistry.h"
@@ -36,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +55,8 @@ struct Shape
     int outputsPerInput = 1;
     int patchesPerOutput = 1;
     int transformsPerPatch = 0;
+    // Program Change, then Volume, then Note On ... in turn.
+    int initializersPerPatch = 0;
     // Every transform of this kind; empty: a mix of the kinds a player uses.
     QString transformKind;
     int nameLength = 0;                // 0: short names
@@ -69,9 +73,9 @@ struct Case
     std::string name;
     Shape shape;
     QString path;
-    bool parserLimits = false; // the text of parserLimitsText() instead
-    bool parserBytes = false;  // the text of parserBytesText() instead
-    qint64 bytes = 0;          // the file's size, once written
+    // The text of the file; empty: setupText(shape).
+    std::function<QByteArray()> text;
+    qint64 bytes = 0; // the file's size, once written
 };
 
 // The longest full port name JACK gives (jack_port_name_size(), 320 bytes
@@ -184,6 +188,82 @@ QByteArray parserBytesText()
     return text + end;
 }
 
+// One input with one output and patch, and `padding` filling the file to
+// as many bytes as the loader takes.
+QByteArray paddedText(const std::string& padding)
+{
+    const SetupXmlLimits limits;
+    const QByteArray start = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name=\"bench\"";
+    const QByteArray body = ">\n <MIDIRoutes>\n  <MIDIRoute name=\"Input 1\"><MIDIOutputs><MIDIOutput>"
+                            "<MIDIPatchTargets><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+                            "</MIDIOutputs></MIDIRoute>\n </MIDIRoutes>\n";
+    const QByteArray end = "</MIDIRoutingSetup>\n";
+    QByteArray open;
+    QByteArray close;
+    char fill = 'p';
+    if (padding == "comment") {
+        open = "<!--";
+        close = "-->\n";
+    } else if (padding == "white space") {
+        fill = ' ';
+    } else if (padding == "attribute value") {
+        open = " padding=\"";
+        close = "\"";
+    }
+    const qint64 room =
+        limits.maxBytes - start.size() - body.size() - end.size() - open.size() - close.size();
+    QByteArray text;
+    text.reserve(limits.maxBytes);
+    if (padding == "attribute value")
+        return text + start + open + QByteArray(room, fill) + close + body + end;
+    return text + start + body + open + QByteArray(room, fill) + close + end;
+}
+
+// 90,000 elements named in a document type that gives each a thousand
+// attributes by default.
+QByteArray attributeDefaultsText()
+{
+    QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument [<!ATTLIST x";
+    for (int a = 0; a < 1000; ++a)
+        text += " a" + QByteArray::number(a) + " CDATA \"v\"";
+    text += ">]>\n<MIDIRoutingSetup><MIDIRoutes/>";
+    for (int e = 0; e < 90000; ++e)
+        text += "<x/>";
+    return text + "</MIDIRoutingSetup>\n";
+}
+
+QByteArray referencesText()
+{
+    QByteArray name;
+    for (int i = 0; i < 300; ++i)
+        name += "&#x1F3B9;";
+    return "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup><MIDIRoutes><MIDIRoute name=\"" +
+           name + "\"><MIDIOutputs><MIDIOutput><MIDIPatchTargets><MIDIPatchTarget/>"
+                  "</MIDIPatchTargets></MIDIOutput></MIDIOutputs></MIDIRoute></MIDIRoutes>"
+                  "</MIDIRoutingSetup>\n";
+}
+
+// Inputs of eight outputs nested in each other, the innermost holding a
+// thousand patches of one transform each.
+QByteArray nestedOutputsText(int inputs)
+{
+    QByteArray patches;
+    for (int p = 0; p < 1000; ++p)
+        patches += "<MIDIPatchTarget name=\"P\"><MIDIDataTransforms><MIDIDataTransform "
+                   "name=\"Transpose\"/></MIDIDataTransforms></MIDIPatchTarget>\n";
+    QByteArray input = "<MIDIRoute name=\"In\"><MIDIOutputs>";
+    for (int o = 0; o < 8; ++o)
+        input += "<MIDIOutput name=\"O\">";
+    input += "<MIDIPatchTargets>\n" + patches + "</MIDIPatchTargets>";
+    for (int o = 0; o < 8; ++o)
+        input += "</MIDIOutput>";
+    input += "</MIDIOutputs></MIDIRoute>\n";
+    QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup><MIDIRoutes>\n";
+    for (int i = 0; i < inputs; ++i)
+        text += input;
+    return text + "</MIDIRoutes></MIDIRoutingSetup>\n";
+}
+
 QByteArray setupText(const Shape& shape)
 {
     static const QStringList mix = {QStringLiteral("Transpose"), QStringLiteral("Velocity Map"),
@@ -217,7 +297,15 @@ QByteArray setupText(const Shape& shape)
                         "\" showingInnards=\"1\" muted=\"0\" midiOutputPortName=\"" +
                         outputPorts[p % 2] + "\" midiChannelIndex=\"" + QByteArray::number(p % 16) +
                         "\" messageDelayType=\"0\" messageDelay=\"0\" colorLabelIndex=\"-1\">\n"
-                        "       <MIDIPatchInitializers/>\n       <MIDIDataTransforms>\n";
+                        "       <MIDIPatchInitializers>\n";
+                static const char* const initializerKinds[] = {"Program Change", "Volume",
+                                                               "Note On"};
+                for (int i = 0; i < shape.initializersPerPatch; ++i)
+                    text += QByteArray("        <MIDIPatchInitializer name=\"") +
+                            initializerKinds[i % 3] +
+                            "\" showingInnards=\"1\" byte1=\"" + QByteArray::number(o % 128) +
+                            "\" byte2=\"100\" byte3=\"0\" int1=\"0\"/>\n";
+                text += "       </MIDIPatchInitializers>\n       <MIDIDataTransforms>\n";
                 for (int t = 0; t < shape.transformsPerPatch; ++t) {
                     const QString kind = shape.transformKind.isEmpty()
                                              ? mix.at(transformIndex % mix.size())
@@ -239,7 +327,7 @@ qint64 objectCount(const Shape& s)
 {
     const qint64 outputs = qint64(s.inputs) * s.outputsPerInput;
     const qint64 patches = outputs * s.patchesPerOutput;
-    return s.inputs + outputs + patches + patches * s.transformsPerPatch;
+    return s.inputs + outputs + patches + patches * (s.transformsPerPatch + s.initializersPerPatch);
 }
 
 std::vector<Case> makeCases()
@@ -249,7 +337,10 @@ std::vector<Case> makeCases()
     const QString filter = QStringLiteral("Velocity Filter");
     std::vector<Case> cases;
     const auto add = [&cases](const std::string& name, Shape shape) {
-        cases.push_back({name, shape, QString()});
+        cases.push_back({name, shape, QString(), {}});
+    };
+    const auto addText = [&cases](const std::string& name, std::function<QByteArray()> text) {
+        cases.push_back({name, Shape(), QString(), std::move(text)});
     };
     // The transforms in lists as long as a patch may hold, as many patches
     // of them in each input as an input may hold ("Velocity Filter", the
@@ -283,8 +374,8 @@ std::vector<Case> makeCases()
     {
         // As many patches as one input may hold, all in the view at once.
         Shape s;
-        s.outputsPerInput = int((limits.maxObjectsPerInput + list) / (list + 1));
-        s.patchesPerOutput = int(limits.maxObjectsPerInput / s.outputsPerInput) - 1;
+        s.outputsPerInput = 2;
+        s.patchesPerOutput = int(limits.maxOutputsAndPatchesPerInput / 2) - 1;
         add("patches/" + std::to_string(s.outputsPerInput * list) + " in one input", s);
     }
     {
@@ -293,7 +384,8 @@ std::vector<Case> makeCases()
         Shape s;
         s.patchesPerOutput = 4;
         s.transformsPerPatch = 3;
-        s.outputsPerInput = int(limits.maxObjectsPerInput / (1 + 4 * 4));
+        s.outputsPerInput = int(qMin(limits.maxObjectsPerInput / (1 + 4 * 4),
+                                     limits.maxOutputsAndPatchesPerInput / (1 + 4)));
         s.inputs = int(limits.maxObjects / (1 + s.outputsPerInput * 17));
         add("objects/" + std::to_string(objectCount(s)) + " in " + std::to_string(s.inputs) +
                 " inputs",
@@ -316,6 +408,17 @@ std::vector<Case> makeCases()
         add("program change/128x4x4", s);
     }
     {
+        // A full bank of programs with rich patches: an output for each
+        // program, eight patches of two initializers and six transforms.
+        Shape s;
+        s.outputsPerInput = 128;
+        s.patchesPerOutput = 8;
+        s.initializersPerPatch = 2;
+        s.transformsPerPatch = 6;
+        add("program bank/128x8x(2+6), " + std::to_string(objectCount(s) - 1) + " in one input",
+            s);
+    }
+    {
         // The largest setup within the object limits: as many patches as
         // the objects allow (a patch has the most bytes of any object: its
         // name and its port's), every name at the length limit and every
@@ -324,9 +427,9 @@ std::vector<Case> makeCases()
         // bytes a setup file may have: the window does not save it, and the
         // loader refuses it unread.
         Shape s;
-        s.inputs = 8;
+        s.inputs = 12;
         s.outputsPerInput = 3;
-        s.patchesPerOutput = int((limits.maxObjects - 8 - 8 * 3) / (8 * 3));
+        s.patchesPerOutput = int((limits.maxObjects - 12 - 12 * 3) / (12 * 3));
         s.nameLength = limits.maxNameLength;
         s.nameFill = QLatin1Char('"');
         s.longPortNames = true;
@@ -357,14 +460,27 @@ std::vector<Case> makeCases()
         s.nameLength = limits.maxNameLength;
         add("realistic/50x8x4x3, names at the length limit", s);
     }
-    {
-        cases.push_back({"parser/" + std::to_string(limits.maxElements) + " elements, " +
-                             std::to_string(limits.maxAttributes) + " attributes",
-                         Shape(), QString(), true});
-        cases.push_back({"parser/" + std::to_string(limits.maxBytes / (1024 * 1024)) +
-                             " MB of attribute values",
-                         Shape(), QString(), false, true});
+    addText("parser/" + std::to_string(limits.maxElements) + " elements, " +
+                std::to_string(limits.maxAttributes) + " attributes",
+            parserLimitsText);
+    addText("parser/" + std::to_string(limits.maxBytes / (1024 * 1024)) +
+                " MB of attribute values",
+            parserBytesText);
+    // A one-input setup padded to as many bytes as the loader takes with
+    // what the readers never look at, all in one piece.
+    for (const char* padding : {"comment", "white space", "text", "attribute value"}) {
+        addText("padded/" + std::to_string(limits.maxBytes / (1024 * 1024)) + " MB, one " +
+                    padding,
+                [padding] { return paddedText(padding); });
     }
+    // What a hostile author tries: attribute defaults declared in the
+    // document type, which the parser puts on every element it names; a
+    // name of character references, twice as long once read; elements
+    // nested where the writer never puts them.
+    addText("hostile/attribute defaults, 375 KB", attributeDefaultsText);
+    addText("hostile/a name of 300 references", referencesText);
+    addText("hostile/outputs nested 8 deep, 1000 patches", [] { return nestedOutputsText(1); });
+    addText("hostile/5 inputs of outputs nested 8 deep", [] { return nestedOutputsText(5); });
     {
         // The patch that crashed the program while its strip was painted.
         Shape s;
@@ -443,9 +559,26 @@ int openOnce(int argc, char** argv, const QString& path)
         delete setup;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("result opened=%d seconds=%.4f peakKB=%ld baselineKB=%ld messages=%d error=%s\n",
-                opened ? 1 : 0, seconds, statusKilobytes("VmHWM:"), baseline, messages,
-                qPrintable(error));
+    const long peak = statusKilobytes("VmHWM:");
+    // What opened saves, and opens again (not part of the figures above).
+    qint64 objects = 0;
+    bool reopens = false;
+    if (opened) {
+        objects = SetupCapacity::objectsOf(setup);
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("saved.ms"));
+        if (files->saveSetupToDisk(setup, saved)) {
+            auto* again = new MIDIRoutingSetup(QString(), nullptr);
+            reopens = files->readSetupFromDisk(again, saved) &&
+                      SetupCapacity::objectsOf(again) == objects;
+        }
+        if (!reopens)
+            error = files->getLastErrorString().section(QLatin1Char('\n'), -1);
+    }
+    std::printf("result opened=%d seconds=%.4f peakKB=%ld baselineKB=%ld messages=%d "
+                "objects=%lld reopens=%d error=%s\n",
+                opened ? 1 : 0, seconds, peak, baseline, messages,
+                static_cast<long long>(objects), reopens ? 1 : 0, qPrintable(error));
     std::fprintf(stderr, "read: %.3f s, peak %ld KB\n", readSeconds, readPeak);
     std::fflush(stdout);
     // Tearing the view down is not part of opening.
@@ -461,6 +594,8 @@ struct Outcome
     double seconds = 0;
     double peakMB = 0;
     double baselineMB = 0;
+    qint64 objects = 0;
+    bool reopens = false;
     QString error;
 };
 
@@ -478,7 +613,7 @@ Outcome runChild(const QString& path)
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     static const QRegularExpression line(
         QStringLiteral("result opened=(\\d) seconds=([\\d.]+) peakKB=(-?\\d+) baselineKB=(-?\\d+) "
-                       "messages=\\d+ error=(.*)"));
+                       "messages=\\d+ objects=(\\d+) reopens=(\\d) error=(.*)"));
     const QRegularExpressionMatch m = line.match(out);
     if (!m.hasMatch())
         return outcome;
@@ -487,7 +622,9 @@ Outcome runChild(const QString& path)
     outcome.seconds = m.captured(2).toDouble();
     outcome.peakMB = m.captured(3).toDouble() / 1024;
     outcome.baselineMB = m.captured(4).toDouble() / 1024;
-    outcome.error = m.captured(5).trimmed();
+    outcome.objects = m.captured(5).toLongLong();
+    outcome.reopens = m.captured(6) == QLatin1String("1");
+    outcome.error = m.captured(7).trimmed();
     return outcome;
 }
 
@@ -502,7 +639,7 @@ void openCase(benchmark::State& state, const Case& c)
         }
         state.SetIterationTime(outcome.seconds);
     }
-    state.counters["objects"] = double(objectCount(c.shape));
+    state.counters["objects"] = double(outcome.objects);
     state.counters["opened"] = outcome.opened ? 1 : 0;
     state.counters["peak_MB"] = outcome.peakMB;
     state.counters["baseline_MB"] = outcome.baselineMB;
@@ -527,9 +664,7 @@ int main(int argc, char** argv)
     for (Case& c : cases) {
         c.path = dir.filePath(QString::number(&c - cases.data()) + QStringLiteral(".ms"));
         QFile file(c.path);
-        const QByteArray text = c.parserLimits  ? parserLimitsText()
-                                : c.parserBytes ? parserBytesText()
-                                                : setupText(c.shape);
+        const QByteArray text = c.text ? c.text() : setupText(c.shape);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(c.path));
             return 1;
@@ -549,10 +684,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const SetupXmlLimits limits;
-    std::printf("\nLimits: %d items per list, %lld objects in all, %lld in one input, names of "
-                "%d characters.\n",
+    std::printf("\nLimits: %d items per list, %lld objects in all, %lld in one input of which "
+                "%lld outputs and patches, names of %d characters.\n",
                 limits.maxItemsPerList, static_cast<long long>(limits.maxObjects),
-                static_cast<long long>(limits.maxObjectsPerInput), limits.maxNameLength);
+                static_cast<long long>(limits.maxObjectsPerInput),
+                static_cast<long long>(limits.maxOutputsAndPatchesPerInput),
+                limits.maxNameLength);
     std::printf("%-52s %9s %8s %9s %8s %9s  %s\n", "case", "objects", "file MB", "seconds",
                 "peak MB", "base MB", "outcome");
     bool withinGoal = true;
@@ -561,15 +698,20 @@ int main(int argc, char** argv)
         if (found == outcomes.end())
             continue;
         const Outcome& o = found->second;
-        const bool over = o.seconds > GoalSeconds || o.peakMB > GoalMegabytes;
+        // What the loader accepts must open within the goal and reopen once
+        // saved; what it refuses, it refuses within the goal too.
+        const bool over = o.seconds > GoalSeconds || o.peakMB > GoalMegabytes ||
+                          (o.opened && !o.reopens);
         withinGoal = withinGoal && !over;
+        const QString outcome = !o.opened   ? "refused: " + o.error
+                                : o.reopens ? QStringLiteral("opened, saved, reopened")
+                                            : "opened, NOT reopened: " + o.error;
         std::printf("%-52s %9lld %8.1f %9.3f %8.1f %9.1f  %s%s\n", c.name.c_str(),
-                    static_cast<long long>(objectCount(c.shape)), c.bytes / (1024.0 * 1024.0),
-                    o.seconds, o.peakMB, o.baselineMB,
-                    o.opened ? "opened" : qPrintable("refused: " + o.error),
-                    over ? "  OVER THE GOAL" : "");
+                    static_cast<long long>(o.objects), c.bytes / (1024.0 * 1024.0), o.seconds,
+                    o.peakMB, o.baselineMB, qPrintable(outcome), over ? "  OVER THE GOAL" : "");
     }
-    std::printf("Goal (under %.0f s and %.0f MB each): %s\n", GoalSeconds, GoalMegabytes,
-                withinGoal ? "met" : "NOT met");
+    std::printf("Goal (under %.0f s and %.0f MB each, every opened case saved and reopened): "
+                "%s\n",
+                GoalSeconds, GoalMegabytes, withinGoal ? "met" : "NOT met");
     return 0;
 }

@@ -87,6 +87,21 @@ QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& t
     return QDomElement();
 }
 
+QList<QDomElement> childElementsIn(const QDomElement& elem, const QString& containerTag,
+                                   const QString& childTag)
+{
+    return directChildElements(elem.firstChildElement(containerTag), childTag);
+}
+
+QList<QDomElement> directChildElements(const QDomElement& elem, const QString& tag)
+{
+    QList<QDomElement> children;
+    for (QDomElement child = elem.firstChildElement(tag); !child.isNull();
+         child = child.nextSiblingElement(tag))
+        children.append(child);
+    return children;
+}
+
 void BaseMIDIObject::connectNotify(const QMetaMethod& signal)
 {
     const int index = signal.methodIndex();

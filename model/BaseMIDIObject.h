@@ -185,3 +185,12 @@ private:
 // The first descendant element of elem (any depth, document order) whose tag
 // is tagName; a null element when there is none.
 QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& tagName);
+
+// The children an element reader takes, as the writer writes them: the
+// elements tagged childTag directly inside elem's first child tagged
+// containerTag, in document order. Containers and children anywhere else
+// below elem are not read, so no element is made twice.
+QList<QDomElement> childElementsIn(const QDomElement& elem, const QString& containerTag,
+                                   const QString& childTag);
+// The elements tagged tag directly inside elem, in document order.
+QList<QDomElement> directChildElements(const QDomElement& elem, const QString& tag);

@@ -9,6 +9,7 @@
 #include "model/MIDIRoute.h"
 #include "model/ModelMetaTypes.h"
 #include "model/SetupCapacity.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 #include <algorithm>
@@ -125,12 +126,21 @@ void MIDIOutput::initFromDomElement(const QDomElement& elem)
         }
     }
 
-    const QDomElement patchesElem = getFirstElementWithTagName(elem, PatchesTag);
-    if (patchesElem.isNull())
-        return;
-    const QDomNodeList patchElems = patchesElem.elementsByTagName(PatchTag);
-    for (int i = 0; i < patchElems.size(); ++i)
-        addMIDIPatchTarget(new MIDIPatchTarget(patchElems.at(i).toElement(), this));
+    for (const QDomElement& patchElem : childElementsIn(elem, PatchesTag, PatchTag))
+        addMIDIPatchTarget(new MIDIPatchTarget(patchElem, this));
+}
+
+void MIDIOutput::chargeElement(const QDomElement& elem, SetupReadBudget& budget)
+{
+    budget.chargeOutputOrPatch(elem);
+    budget.chargeName(elem, QStringLiteral("name"));
+    const QList<QDomElement> patchElems = childElementsIn(elem, PatchesTag, PatchTag);
+    budget.chargeList(SetupReadBudget::Patches, elem, 0, patchElems);
+    for (const QDomElement& patchElem : patchElems) {
+        if (budget.isRefused())
+            return;
+        MIDIPatchTarget::chargeElement(patchElem, budget);
+    }
 }
 
 // Queries ---------------------------------------------------------------------
@@ -381,7 +391,7 @@ void MIDIOutput::replaceMIDIPatchTarget(MIDIPatchTarget* oldPatch, MIDIPatchTarg
 
 MIDIPatchTarget* MIDIOutput::addNewCloneOfMIDIPatchTarget(MIDIPatchTarget* source)
 {
-    if (!source)
+    if (!source || !SetupCapacity::allowsCloneOf(source, this))
         return nullptr;
     auto* clone = new MIDIPatchTarget(source->getMIDIOutputPortName(), source->getMIDIChannel(),
                                       source->getName(), this);
@@ -398,15 +408,17 @@ int MIDIOutput::copyAllPatchesFrom(MIDIOutput* source)
     // The count is taken once, so copying an output into itself copies each
     // of its patches once.
     const int count = source->getNumMIDIPatchTargets();
-    for (int i = 0; i < count; ++i)
-        addNewCloneOfMIDIPatchTarget(source->getMIDIPatchTargetAtIndex(i));
-    return count;
+    int copied = 0;
+    // Stops at the first patch there is no room for, which says why.
+    while (copied < count && addNewCloneOfMIDIPatchTarget(source->getMIDIPatchTargetAtIndex(copied)))
+        ++copied;
+    return copied;
 }
 
 MIDIPatchTarget* MIDIOutput::duplicateMIDIPatchTarget(MIDIPatchTarget* source)
 {
     const int sourceIndex = int(patches.indexOf(source));
-    if (sourceIndex < 0)
+    if (sourceIndex < 0 || !SetupCapacity::allowsDuplicateOf(source))
         return nullptr;
     auto* copy = new MIDIPatchTarget(source->getMIDIOutputPortName(), source->getMIDIChannel(),
                                      source->getName(), this);
@@ -421,6 +433,8 @@ MIDIPatchTarget* MIDIOutput::duplicateMIDIPatchTarget(MIDIPatchTarget* source)
 
 MIDIPatchTarget* MIDIOutput::createNewMIDIPatchTarget(bool requestNameEdit, const QString& portName)
 {
+    if (!SetupCapacity::allowsNewPatch(this))
+        return nullptr;
     const int count = int(patches.size());
     MIDIPatchTarget* lastPatch = patches.isEmpty() ? nullptr : patches.last();
     // The port is settled before the patch is made, so it registers once.

@@ -12,6 +12,7 @@
 
 class MIDIPatchTarget;
 class MIDIRoute;
+class SetupReadBudget;
 
 // One switchable output of an input: the value (or range) that makes it
 // active, its active flag, its patches, to which it hands every message it
@@ -37,6 +38,9 @@ public:
     QString getObjTypeName() override;
     QDomElement toDomElement(QDomDocument& doc) override;
     void initFromDomElement(const QDomElement& elem) override;
+    // Charges the output that initFromDomElement makes of the element, with
+    // every patch it reads and all they hold, and the names.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     bool isActive() const;
     BYTE getMainActivationValue() const { return mainActivationValue; }
@@ -82,6 +86,10 @@ public:
     void removeMIDIPatchTargetsFrom(MIDIPatchTarget* patch, bool deleteIt);
     void moveMIDIPatchTargetToIndex(MIDIPatchTarget* patch, int newIndex);
     void replaceMIDIPatchTarget(MIDIPatchTarget* oldPatch, MIDIPatchTarget* newPatch);
+    // The operations that make patches make none, and post why, when the
+    // output, its input or its setup has no room for them (SetupCapacity):
+    // they return null, and copyAllPatchesFrom stops at the first patch
+    // that does not fit and returns how many it copied.
     MIDIPatchTarget* addNewCloneOfMIDIPatchTarget(MIDIPatchTarget* source);
     int copyAllPatchesFrom(MIDIOutput* source);
     MIDIPatchTarget* duplicateMIDIPatchTarget(MIDIPatchTarget* source);

@@ -12,6 +12,8 @@
 #include "model/ModelMetaTypes.h"
 #include "model/PortSubstitution.h"
 #include "model/ReadMessageCollector.h"
+#include "model/SetupCapacity.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
@@ -61,6 +63,56 @@ std::optional<quint8> _legacyValue(const QDomElement& elem, const QString& flagA
     if (readOptionalIntAttribute(elem, flagAttr).value_or(0) == 0)
         return std::nullopt;
     return readOptionalByteAttribute(elem, valueAttr);
+}
+
+// Older files kept up to three initializers of a patch as its attributes: a
+// program change, a keyswitch (a Note On and a Note Off) and a volume.
+enum class LegacyInitializerKind
+{
+    ProgramChange,
+    NoteOn,
+    NoteOff,
+    Volume
+};
+
+struct LegacyInitializer
+{
+    LegacyInitializerKind kind;
+    quint8 value;
+};
+
+// What the element's attributes make, in list order; they come before the
+// initializers of the container.
+QList<LegacyInitializer> _legacyInitializersIn(const QDomElement& elem)
+{
+    QList<LegacyInitializer> made;
+    if (const std::optional<quint8> program = _legacyValue(
+            elem, QStringLiteral("needsInitProgramChange"), QStringLiteral("initProgramChange")))
+        made.append({LegacyInitializerKind::ProgramChange, *program});
+    if (const std::optional<quint8> note = _legacyValue(elem, QStringLiteral("needsInitKeyswitch"),
+                                                        QStringLiteral("initKeyswitch"))) {
+        made.append({LegacyInitializerKind::NoteOn, *note});
+        made.append({LegacyInitializerKind::NoteOff, *note});
+    }
+    if (const std::optional<quint8> volume =
+            _legacyValue(elem, QStringLiteral("needsInitVolume"), QStringLiteral("initVolume")))
+        made.append({LegacyInitializerKind::Volume, *volume});
+    return made;
+}
+
+MIDIPatchInitializer* _createLegacyInitializer(const LegacyInitializer& legacy, QObject* parent)
+{
+    switch (legacy.kind) {
+    case LegacyInitializerKind::ProgramChange:
+        return createPCInitializer(legacy.value, parent);
+    case LegacyInitializerKind::NoteOn:
+        return createNoteOnInitializer(legacy.value, 127, parent);
+    case LegacyInitializerKind::NoteOff:
+        return createNoteOffInitializer(legacy.value, parent);
+    case LegacyInitializerKind::Volume:
+        break;
+    }
+    return createVolumeInitializer(legacy.value, parent);
 }
 
 } // namespace
@@ -159,25 +211,38 @@ void MIDIPatchTarget::initFromDomElement(const QDomElement& elem)
     }
     setMessageDelayInMillisecs(delay);
 
-    // Older files kept up to three initializers as attributes of the patch;
-    // they come before those of the container.
-    if (const std::optional<quint8> program = _legacyValue(
-            elem, QStringLiteral("needsInitProgramChange"), QStringLiteral("initProgramChange")))
-        addMIDIPatchInitializer(createPCInitializer(*program, this));
-    if (const std::optional<quint8> note = _legacyValue(elem, QStringLiteral("needsInitKeyswitch"),
-                                                        QStringLiteral("initKeyswitch"))) {
-        addMIDIPatchInitializer(createNoteOnInitializer(*note, 127, this));
-        addMIDIPatchInitializer(createNoteOffInitializer(*note, this));
-    }
-    if (const std::optional<quint8> volume =
-            _legacyValue(elem, QStringLiteral("needsInitVolume"), QStringLiteral("initVolume")))
-        addMIDIPatchInitializer(createVolumeInitializer(*volume, this));
+    for (const LegacyInitializer& legacy : _legacyInitializersIn(elem))
+        addMIDIPatchInitializer(_createLegacyInitializer(legacy, this));
 
     _readChildrenFromElement(elem, InitializersTag, InitializerTag,
                              &createMIDIPatchInitializerOfType, InvalidInitializerText,
                              &MIDIPatchTarget::addMIDIPatchInitializer);
     _readChildrenFromElement(elem, TransformsTag, TransformTag, &createMIDIDataTransformOfType,
                              InvalidTransformText, &MIDIPatchTarget::addMIDIDataTransform);
+}
+
+void MIDIPatchTarget::chargeElement(const QDomElement& elem, SetupReadBudget& budget)
+{
+    budget.chargeOutputOrPatch(elem);
+    budget.chargeName(elem, NameAttr);
+    budget.chargeName(elem, PortNameAttr);
+    const qsizetype legacy = _legacyInitializersIn(elem).size();
+    const QList<QDomElement> initializerElems =
+        childElementsIn(elem, InitializersTag, InitializerTag);
+    budget.chargeList(SetupReadBudget::Initializers, elem, legacy, initializerElems);
+    budget.chargeObjects(elem, legacy);
+    // An element of a kind that no registry entry carries makes nothing; it
+    // is counted all the same, and its name is what the message shows.
+    for (const QDomElement& initializerElem : initializerElems) {
+        budget.chargeObjects(initializerElem);
+        budget.chargeName(initializerElem, NameAttr);
+    }
+    const QList<QDomElement> transformElems = childElementsIn(elem, TransformsTag, TransformTag);
+    budget.chargeList(SetupReadBudget::Transforms, elem, 0, transformElems);
+    for (const QDomElement& transformElem : transformElems) {
+        budget.chargeObjects(transformElem);
+        budget.chargeName(transformElem, NameAttr);
+    }
 }
 
 template <typename Item>
@@ -187,12 +252,7 @@ void MIDIPatchTarget::_readChildrenFromElement(const QDomElement& elem, const QS
                                                const QString& invalidText,
                                                void (MIDIPatchTarget::*add)(Item*))
 {
-    const QDomElement container = getFirstElementWithTagName(elem, containerTag);
-    if (container.isNull())
-        return;
-    const QDomNodeList elems = container.elementsByTagName(childTag);
-    for (int i = 0; i < elems.size(); ++i) {
-        const QDomElement childElem = elems.at(i).toElement();
+    for (const QDomElement& childElem : childElementsIn(elem, containerTag, childTag)) {
         const QString typeName = readStringAttribute(childElem, NameAttr);
         Item* child = create(typeName, this);
         if (!child) {
@@ -418,6 +478,8 @@ void MIDIPatchTarget::moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi,
 
 MIDIPatchInitializer* MIDIPatchTarget::createNewMIDIPatchInitializer(const QString& typeName)
 {
+    if (!SetupCapacity::allowsNewInitializer(this))
+        return nullptr;
     return _createNewChild(typeName, &createMIDIPatchInitializerOfType, InvalidInitializerText,
                            &MIDIPatchTarget::addMIDIPatchInitializer);
 }
@@ -460,6 +522,8 @@ void MIDIPatchTarget::moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int n
 
 MIDIDataTransform* MIDIPatchTarget::createNewMIDIDataTransform(const QString& typeName)
 {
+    if (!SetupCapacity::allowsNewTransform(this))
+        return nullptr;
     return _createNewChild(typeName, &createMIDIDataTransformOfType, InvalidTransformText,
                            &MIDIPatchTarget::addMIDIDataTransform);
 }

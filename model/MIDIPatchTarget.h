@@ -16,6 +16,7 @@ class MIDIOutput;
 class MIDIPatchInitializer;
 class MIDIPortInfo;
 class MIDIPortIOManager;
+class SetupReadBudget;
 
 // One patch of an output: sends everything that reaches its output to one
 // output port and channel, through its mute, delay and transform chain, and
@@ -58,6 +59,10 @@ public:
     QString getObjTypeName() override;
     QDomElement toDomElement(QDomDocument& doc) override;
     void initFromDomElement(const QDomElement& elem) override;
+    // Charges the patch that initFromDomElement makes of the element, with
+    // its initializers (those older files kept in its attributes too) and
+    // transforms, and the names.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     bool isMuted() const { return muted; }
     QString getMIDIOutputPortName() const { return outputPortName; }
@@ -118,7 +123,8 @@ public:
     void removeMIDIPatchInitializersFrom(MIDIPatchInitializer* mpi, bool deleteThem);
     void moveMIDIPatchInitializerToIndex(MIDIPatchInitializer* mpi, int newIndex);
     // Null, with the error "Invalid initializer: <name>" posted, for a type
-    // name that no registry entry carries.
+    // name that no registry entry carries; null, with the reason posted,
+    // when the patch, its input or its setup has no room (SetupCapacity).
     MIDIPatchInitializer* createNewMIDIPatchInitializer(const QString& typeName);
 
     void addMIDIDataTransform(MIDIDataTransform* mdt);
@@ -127,7 +133,8 @@ public:
     void removeMIDIDataTransformsFrom(MIDIDataTransform* mdt, bool deleteThem);
     void moveMIDIDataTransformToIndex(MIDIDataTransform* mdt, int newIndex);
     // Null, with the error "Invalid transform: <name>" posted, for a type
-    // name that no registry entry carries.
+    // name that no registry entry carries; null, with the reason posted,
+    // when the patch, its input or its setup has no room (SetupCapacity).
     MIDIDataTransform* createNewMIDIDataTransform(const QString& typeName);
     void setBypassStateForTransforms(bool bypass, MIDIDataTransform* from);
 

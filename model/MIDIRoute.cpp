@@ -13,6 +13,7 @@
 #include "model/ModelMetaTypes.h"
 #include "model/PortSubstitution.h"
 #include "model/SetupCapacity.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 namespace {
@@ -115,12 +116,23 @@ void MIDIRoute::initFromDomElement(const QDomElement& elem)
     if (const std::optional<int> specificity = readOptionalIntAttribute(elem, SpecificityAttr))
         setOutputActivationSpecificity(*specificity);
 
-    const QDomElement outputsElem = getFirstElementWithTagName(elem, OutputsTag);
-    if (outputsElem.isNull())
-        return;
-    const QDomNodeList outputElems = outputsElem.elementsByTagName(OutputTag);
+    const QList<QDomElement> outputElems = childElementsIn(elem, OutputsTag, OutputTag);
     for (int i = 0; i < outputElems.size(); ++i)
-        addMIDIOutput(new MIDIOutput(outputElems.at(i).toElement(), this, i));
+        addMIDIOutput(new MIDIOutput(outputElems.at(i), this, i));
+}
+
+void MIDIRoute::chargeElement(const QDomElement& elem, SetupReadBudget& budget)
+{
+    budget.chargeInput(elem);
+    budget.chargeName(elem, NameAttr);
+    budget.chargeName(elem, PortNameAttr);
+    const QList<QDomElement> outputElems = childElementsIn(elem, OutputsTag, OutputTag);
+    budget.chargeList(SetupReadBudget::Outputs, elem, 0, outputElems);
+    for (const QDomElement& outputElem : outputElems) {
+        if (budget.isRefused())
+            return;
+        MIDIOutput::chargeElement(outputElem, budget);
+    }
 }
 
 bool MIDIRoute::isActivationMethodKeyswitch() const
@@ -435,7 +447,7 @@ void MIDIRoute::moveMIDIOutputToIndex(MIDIOutput* output, int newIndex)
 MIDIOutput* MIDIRoute::duplicateMIDIOutput(MIDIOutput* source)
 {
     const int sourceIndex = int(outputs.indexOf(source));
-    if (sourceIndex < 0)
+    if (sourceIndex < 0 || !SetupCapacity::allowsDuplicateOf(source))
         return nullptr;
     auto* copy = new MIDIOutput(source->getName(), this);
     QDomDocument doc;
@@ -449,6 +461,8 @@ MIDIOutput* MIDIRoute::duplicateMIDIOutput(MIDIOutput* source)
 
 MIDIOutput* MIDIRoute::createNewMIDIOutput(bool requestNameEdit)
 {
+    if (!SetupCapacity::allowsNewOutput(this))
+        return nullptr;
     const int count = int(outputs.size());
     MIDIOutput* lastOutput = outputs.isEmpty() ? nullptr : outputs.last();
     MIDIPatchTarget* lastPatch = nullptr;

@@ -17,6 +17,7 @@ class MIDIPortInfo;
 class MIDIPortIOManager;
 class MIDIRouteInputMessageHandler;
 class MIDIRoutingSetup;
+class SetupReadBudget;
 
 // One input of a setup: listens on one MIDI input port and one channel (or
 // any channel) and holds the outputs, of which one is active. The input's
@@ -59,6 +60,9 @@ public:
     QString getObjTypeName() override;
     QDomElement toDomElement(QDomDocument& doc) override;
     void initFromDomElement(const QDomElement& elem) override;
+    // Charges the input that initFromDomElement makes of the element, with
+    // every output it reads and all they hold, and the names.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     QString getMIDIInputPortName() const { return inputPortName; }
     BYTE getMIDIChannel() const { return channel; }
@@ -114,6 +118,8 @@ public:
     void removeMIDIOutput(MIDIOutput* output, bool deleteIt);
     void removeMIDIOutputsFrom(MIDIOutput* output, bool deleteIt);
     void moveMIDIOutputToIndex(MIDIOutput* output, int newIndex);
+    // Null, with the reason posted, when the input or its setup has no room
+    // for what they make (SetupCapacity).
     MIDIOutput* duplicateMIDIOutput(MIDIOutput* source);
     MIDIOutput* createNewMIDIOutput(bool requestNameEdit);
     MIDIOutput* activateNextMIDIOutput();

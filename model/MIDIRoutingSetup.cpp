@@ -9,6 +9,7 @@
 #include "model/MIDIRoute.h"
 #include "model/ModelMetaTypes.h"
 #include "model/SetupCapacity.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 #include <algorithm>
@@ -75,17 +76,28 @@ QDomElement MIDIRoutingSetup::toDomElement(QDomDocument& doc, ProgressReporter* 
 void MIDIRoutingSetup::initFromDomElement(const QDomElement& elem, ProgressReporter* reporter)
 {
     BaseMIDIObject::initFromDomElement(elem);
-    const QDomElement routesElem = getFirstElementWithTagName(elem, RoutesTag);
-    const QDomNodeList routeElems =
-        routesElem.isNull() ? QDomNodeList() : routesElem.elementsByTagName(RouteTag);
-    reporter->setNumProgressSteps(routeElems.size());
+    const QList<QDomElement> routeElems = childElementsIn(elem, RoutesTag, RouteTag);
+    reporter->setNumProgressSteps(int(routeElems.size()));
     for (int i = 0; i < routeElems.size(); ++i) {
-        addMIDIRoute(new MIDIRoute(routeElems.at(i).toElement(), this));
+        addMIDIRoute(new MIDIRoute(routeElems.at(i), this));
         reporter->setCurrentProgressStep(i + 1);
     }
     const QString activeName = readStringAttribute(elem, ActiveRouteNameAttr);
     if (MIDIRoute* route = getMIDIRouteNamed(activeName))
         setActiveRoute(route);
+}
+
+void MIDIRoutingSetup::chargeElement(const QDomElement& elem, SetupReadBudget& budget)
+{
+    budget.chargeName(elem, QStringLiteral("name"));
+    budget.chargeName(elem, ActiveRouteNameAttr);
+    const QList<QDomElement> routeElems = childElementsIn(elem, RoutesTag, RouteTag);
+    budget.chargeList(SetupReadBudget::Inputs, elem, 0, routeElems);
+    for (const QDomElement& routeElem : routeElems) {
+        if (budget.isRefused())
+            return;
+        MIDIRoute::chargeElement(routeElem, budget);
+    }
 }
 
 MIDIRoute* MIDIRoutingSetup::getMIDIRouteNamed(const QString& name) const
@@ -171,7 +183,7 @@ void MIDIRoutingSetup::moveMIDIRouteToIndex(MIDIRoute* route, int index)
 MIDIRoute* MIDIRoutingSetup::duplicateMIDIRoute(MIDIRoute* route)
 {
     const int sourceIndex = int(midiRoutes.indexOf(route));
-    if (sourceIndex < 0)
+    if (sourceIndex < 0 || !SetupCapacity::allowsDuplicateOf(route))
         return nullptr;
     auto* copy = new MIDIRoute(route->getMIDIInputPortName(), route->getMIDIChannel(),
                                route->getName(), this);
@@ -187,6 +199,8 @@ MIDIRoute* MIDIRoutingSetup::duplicateMIDIRoute(MIDIRoute* route)
 
 MIDIRoute* MIDIRoutingSetup::createNewMIDIRoute(bool requestNameEdit)
 {
+    if (!SetupCapacity::allowsNewInput(this))
+        return nullptr;
     QString portName;
     BYTE channel = 0;
     int method = 0;

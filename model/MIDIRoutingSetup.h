@@ -18,6 +18,8 @@ class ProgressReporter;
 // engine pass (a Note On of note 21, on a receive thread). The input list
 // and the active input are changed under the routing lock; signals are
 // emitted after it is released. getActiveRoute takes the lock.
+class SetupReadBudget;
+
 class MIDIRoutingSetup : public BaseMIDIObject
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
     // The file forms. The reporter gets one step per input; never null.
     QDomElement toDomElement(QDomDocument& doc, ProgressReporter* reporter);
     virtual void initFromDomElement(const QDomElement& elem, ProgressReporter* reporter);
+    // Charges what initFromDomElement makes of the element (every input and
+    // all it holds, the names), before anything is made. A file is read
+    // only when this stays within the budget.
+    static void chargeElement(const QDomElement& elem, SetupReadBudget& budget);
 
     int getNumMIDIRoutes() const { return int(midiRoutes.size()); }
     bool isEmpty() const { return midiRoutes.isEmpty(); }
@@ -56,6 +62,8 @@ public:
     void removeMIDIRoute(MIDIRoute* route, bool deleteIt);
     void removeMIDIRoutesFrom(MIDIRoute* route, bool deleteIt);
     void moveMIDIRouteToIndex(MIDIRoute* route, int index);
+    // Null, with the reason posted, when the setup has no room for what
+    // they make (SetupCapacity).
     MIDIRoute* duplicateMIDIRoute(MIDIRoute* route);
     MIDIRoute* createNewMIDIRoute(bool requestNameEdit);
 

@@ -3,8 +3,10 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
 #include "model/SetupCapacity.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 #include <QClipboard>
@@ -68,11 +70,11 @@ QByteArray _payloadText(QDomDocument& doc, const QDomElement& root)
     return serializeSetupXml(doc);
 }
 
-// Every patch element at any depth below the list's root, in document
-// order: what creation takes is also what the count says.
-QDomNodeList _patchElements(const QDomElement& listRoot)
+// The patch elements directly below the list's root, as the writer writes
+// them: what creation takes is also what the count says.
+QList<QDomElement> _patchElements(const QDomElement& listRoot)
 {
-    return listRoot.elementsByTagName(QLatin1String(MIDIPatchTargetPayloadRootTag));
+    return directChildElements(listRoot, QLatin1String(MIDIPatchTargetPayloadRootTag));
 }
 
 // A payload of the kind asked for that the loader refused for its size: it
@@ -85,6 +87,16 @@ bool _isRefusedPayloadOfKind(const SetupXmlParseResult& loaded, const QString& r
 void _postRefusal(const QString& what, const QString& reason)
 {
     SetupCapacity::allows(reason, what + QStringLiteral(" on the clipboard could not be pasted."));
+}
+
+// A name as a menu shows it: of one far beyond the length a name may have,
+// only the start and the end, which is all a menu shows.
+QString _shownName(const QString& name)
+{
+    const qsizetype kept = 5 * qsizetype(SetupCapacity::limits().maxNameLength) + 32;
+    if (name.size() <= 2 * kept)
+        return name;
+    return name.left(kept) + name.right(kept);
 }
 
 // What the menus ask of a clipboard payload: whether there is one, its
@@ -109,12 +121,12 @@ PayloadSummary _summarize(const QByteArray& payload, const QString& rootTag)
     if (loaded.isValid() && hasRootElement(loaded.document, rootTag)) {
         const QDomElement root = loaded.document.documentElement();
         summary.present = true;
-        summary.name = readStringAttribute(root, QStringLiteral("name"));
+        summary.name = _shownName(readStringAttribute(root, QStringLiteral("name")));
         summary.numPatches = int(_patchElements(root).size());
     } else if (_isRefusedPayloadOfKind(loaded, rootTag)) {
         summary.present = true;
         summary.name = loaded.outline.rootName;
-        summary.numPatches = int(qMin<qint64>(loaded.outline.numPatchTargets, INT_MAX));
+        summary.numPatches = int(qMin<qint64>(loaded.outline.numRootChildren, INT_MAX));
     }
     return summary;
 }
@@ -129,28 +141,73 @@ const PayloadSummary& _clipboardSummary(const char* mimeType, const char* rootTa
     return kept;
 }
 
-// The loaded payload when it has the root asked for and, when asked, fits
-// where it goes; a null document otherwise, after saying why when it was
-// refused for its size.
-QDomDocument _loadPayloadToPaste(const QByteArray& payload, const QString& rootTag,
-                                 const QString& what,
-                                 const std::function<QString(const SetupXmlOutline&)>& fits = {})
+// Where a payload goes: what the input (and its setup) hold already, and
+// how many items the list it joins holds. Nothing: a payload on its own.
+struct Destination
+{
+    qint64 objectsInInput = 0;
+    qint64 objectsInSetup = 0;
+    qint64 outputsAndPatchesInInput = 0;
+    qint64 itemsInList = 0;
+};
+
+Destination _destinationIn(const MIDIRoute* route)
+{
+    Destination destination;
+    if (!route)
+        return destination;
+    destination.objectsInInput = SetupCapacity::objectsHeldBy(route);
+    destination.objectsInSetup = destination.objectsInInput;
+    destination.outputsAndPatchesInInput = SetupCapacity::outputsAndPatchesOf(route);
+    if (const MIDIRoutingSetup* setup = route->getParentRoutingSetup())
+        destination.objectsInSetup = SetupCapacity::objectsOf(setup);
+    return destination;
+}
+
+// Patches go into the output's list; one that replaces another gives up
+// the room of the one it replaces.
+Destination _destinationIn(const MIDIOutput* output, const MIDIPatchTarget* replacing)
+{
+    if (!output)
+        return Destination();
+    Destination destination = _destinationIn(output->getParentMIDIRoute());
+    destination.itemsInList = output->getNumMIDIPatchTargets();
+    if (replacing) {
+        const qint64 given = SetupCapacity::objectsOf(replacing);
+        destination.objectsInInput -= given;
+        destination.objectsInSetup -= given;
+        destination.outputsAndPatchesInInput -= 1;
+        destination.itemsInList -= 1;
+    }
+    return destination;
+}
+
+// The loaded payload when it has the root asked for and what it makes fits
+// where it goes (charged by `charge`, the readers' own count); a null
+// document otherwise, after saying why when it was refused for its size.
+QDomDocument _loadPayloadToPaste(
+    const QByteArray& payload, const QString& rootTag, const QString& what,
+    const Destination& destination,
+    const std::function<void(const QDomElement&, SetupReadBudget&)>& charge)
 {
     if (payload.isEmpty())
         return QDomDocument();
     const SetupXmlParseResult loaded = parseSetupXml(payload);
     if (_isRefusedPayloadOfKind(loaded, rootTag)) {
-        _postRefusal(what, loaded.errorMessage);
+        _postRefusal(what, loaded.errorReason);
         return QDomDocument();
     }
     if (!loaded.isValid() || !hasRootElement(loaded.document, rootTag))
         return QDomDocument();
-    if (fits) {
-        const QString overfilled = fits(loaded.outline);
-        if (!overfilled.isEmpty()) {
-            _postRefusal(what, overfilled);
-            return QDomDocument();
-        }
+    SetupReadBudget budget(SetupCapacity::limits());
+    budget.startInside(destination.objectsInInput, destination.objectsInSetup,
+                       destination.outputsAndPatchesInInput);
+    charge(loaded.document.documentElement(), budget);
+    if (budget.isRefused()) {
+        // Where in the payload's text it was passed means nothing to the
+        // user, who never sees that text.
+        _postRefusal(what, budget.refusedLimit());
+        return QDomDocument();
     }
     return loaded.document;
 }
@@ -195,14 +252,17 @@ namespace {
 // goes (the payload functions stay true to their payload alone).
 MIDIOutput* _createMIDIOutput(const QByteArray& payload, MIDIRoute* route, bool toPaste)
 {
-    std::function<QString(const SetupXmlOutline&)> fits;
+    Destination destination;
     if (toPaste && route) {
-        fits = [route](const SetupXmlOutline& pasted) {
-            return SetupCapacity::roomForOutputs(route, 1, pasted.numObjects);
-        };
+        destination = _destinationIn(route);
+        destination.itemsInList = route->getNumMIDIOutputs();
     }
-    const QDomDocument doc = _loadPayloadToPaste(payload, QLatin1String(MIDIOutputPayloadRootTag),
-                                                 QStringLiteral("The output"), fits);
+    const QDomDocument doc = _loadPayloadToPaste(
+        payload, QLatin1String(MIDIOutputPayloadRootTag), QStringLiteral("The output"),
+        destination, [&destination](const QDomElement& root, SetupReadBudget& budget) {
+            budget.chargeList(SetupReadBudget::Outputs, root, destination.itemsInList, {root});
+            MIDIOutput::chargeElement(root, budget);
+        });
     if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
@@ -216,18 +276,14 @@ MIDIOutput* _createMIDIOutput(const QByteArray& payload, MIDIRoute* route, bool 
 MIDIPatchTarget* _createMIDIPatchTarget(const QByteArray& payload, MIDIOutput* output, bool toPaste,
                                         const MIDIPatchTarget* replacing)
 {
-    std::function<QString(const SetupXmlOutline&)> fits;
-    if (toPaste && output) {
-        fits = [output, replacing](const SetupXmlOutline& pasted) {
-            if (replacing)
-                return SetupCapacity::roomForObjects(output->getParentMIDIRoute(),
-                                                     pasted.numObjects -
-                                                         SetupCapacity::objectsOf(replacing));
-            return SetupCapacity::roomForPatches(output, 1, pasted.numObjects);
-        };
-    }
+    const Destination destination =
+        toPaste ? _destinationIn(output, replacing) : Destination();
     const QDomDocument doc = _loadPayloadToPaste(
-        payload, QLatin1String(MIDIPatchTargetPayloadRootTag), QStringLiteral("The patch"), fits);
+        payload, QLatin1String(MIDIPatchTargetPayloadRootTag), QStringLiteral("The patch"),
+        destination, [&destination](const QDomElement& root, SetupReadBudget& budget) {
+            budget.chargeList(SetupReadBudget::Patches, root, destination.itemsInList, {root});
+            MIDIPatchTarget::chargeElement(root, budget);
+        });
     if (doc.isNull())
         return nullptr;
     ReadMessageCollector messages;
@@ -237,22 +293,24 @@ MIDIPatchTarget* _createMIDIPatchTarget(const QByteArray& payload, MIDIOutput* o
 QList<MIDIPatchTarget*> _createMIDIPatchTargetList(const QByteArray& payload, MIDIOutput* output,
                                                    bool toPaste)
 {
-    std::function<QString(const SetupXmlOutline&)> fits;
-    if (toPaste && output) {
-        fits = [output](const SetupXmlOutline& pasted) {
-            return SetupCapacity::roomForPatches(output, pasted.numPatchTargets, pasted.numObjects);
-        };
-    }
+    const Destination destination = toPaste ? _destinationIn(output, nullptr) : Destination();
     QList<MIDIPatchTarget*> patches;
-    const QDomDocument doc =
-        _loadPayloadToPaste(payload, QLatin1String(MIDIPatchTargetListPayloadRootTag),
-                            QStringLiteral("The patches"), fits);
+    const QDomDocument doc = _loadPayloadToPaste(
+        payload, QLatin1String(MIDIPatchTargetListPayloadRootTag), QStringLiteral("The patches"),
+        destination, [&destination](const QDomElement& root, SetupReadBudget& budget) {
+            const QList<QDomElement> elements = _patchElements(root);
+            budget.chargeList(SetupReadBudget::Patches, root, destination.itemsInList, elements);
+            for (const QDomElement& element : elements) {
+                if (budget.isRefused())
+                    return;
+                MIDIPatchTarget::chargeElement(element, budget);
+            }
+        });
     if (doc.isNull())
         return patches;
-    const QDomNodeList elements = _patchElements(doc.documentElement());
     ReadMessageCollector messages;
-    for (int i = 0; i < elements.size(); ++i)
-        patches.append(new MIDIPatchTarget(elements.at(i).toElement(), output));
+    for (const QDomElement& element : _patchElements(doc.documentElement()))
+        patches.append(new MIDIPatchTarget(element, output));
     return patches;
 }
 

@@ -9,13 +9,14 @@
 // load, or whose root element is not the payload's own, counts as no
 // payload at all: the tests say false, the names are "", and nothing is
 // created. So pasting or replacing with damaged data never puts a blank
-// object in place of the user's. A payload of the right kind that the
-// loader refuses only for its size (more than a list or a setup may hold,
-// a name too long) is offered like any other; creating from it makes
-// nothing and posts the reason, which names the limit. So does creating
-// from the clipboard an output, a patch or a list of patches that would take
-// the input, its list or the setup past those limits (SetupCapacity): a setup
-// saved after such a paste would not open again.
+// object in place of the user's. A payload of the right kind that holds
+// more than a document may (more than a list or an input may hold, a name
+// too long) is offered like any other; creating from it makes nothing and
+// posts the reason, which names the limit. So does creating from the
+// clipboard an output, a patch or a list of patches that would take the
+// input, its list or the setup past those limits: a setup saved after such a
+// paste would not open again. Both are counted by the readers' own classes
+// (SetupReadBudget), before anything is made.
 //
 // Objects created from a payload are live (their ports are taken) but are
 // not added to any list: the caller adds them, in the same step, or deletes
@@ -101,5 +102,5 @@ MIDIOutput* createMIDIOutputFromPayload(const QByteArray& payload, MIDIRoute* ro
 MIDIPatchTarget* createMIDIPatchTargetFromPayload(const QByteArray& payload, MIDIOutput* output);
 QList<MIDIPatchTarget*> createMIDIPatchTargetListFromPayload(const QByteArray& payload,
                                                              MIDIOutput* output);
-// The patch elements anywhere below the list's root, as creation takes them.
+// The patch elements directly below the list's root, as creation takes them.
 int countMIDIPatchTargetsInPayload(const QByteArray& payload);

@@ -5,30 +5,29 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 namespace {
 
-QString listLimit(const char* owner, const char* items)
+QString listLimit(SetupReadBudget::List list)
 {
-    return QStringLiteral("%1 may hold at most %2 %3.")
-        .arg(QLatin1String(owner))
-        .arg(SetupCapacity::limits().maxItemsPerList)
-        .arg(QLatin1String(items));
+    return SetupReadBudget::listLimit(list, SetupCapacity::limits());
 }
 
 // The limits above a list: the input it is in, and the setup.
-QString roomAbove(const MIDIRoute* input, const MIDIRoutingSetup* setup, qint64 objects)
+QString roomAbove(const MIDIRoute* input, const MIDIRoutingSetup* setup, qint64 objects,
+                  qint64 outputsAndPatches)
 {
     const SetupXmlLimits& limits = SetupCapacity::limits();
+    if (input && outputsAndPatches > 0 &&
+        SetupCapacity::outputsAndPatchesOf(input) + outputsAndPatches >
+            limits.maxOutputsAndPatchesPerInput)
+        return SetupReadBudget::inputOutputsAndPatchesLimit(limits);
     if (input && SetupCapacity::objectsHeldBy(input) + objects > limits.maxObjectsPerInput)
-        return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
-                              "transforms in all.")
-            .arg(limits.maxObjectsPerInput);
+        return SetupReadBudget::inputObjectsLimit(limits);
     if (setup && SetupCapacity::objectsOf(setup) + objects > limits.maxObjects)
-        return QStringLiteral("A setup may hold at most %1 inputs, outputs, patches, "
-                              "initializers and transforms in all.")
-            .arg(limits.maxObjects);
+        return SetupReadBudget::setupObjectsLimit(limits);
     return QString();
 }
 
@@ -47,12 +46,13 @@ const MIDIRoute* inputOf(const MIDIPatchTarget* patch)
     return inputOf(patch ? patch->getParentMIDIOutput() : nullptr);
 }
 
-QString roomInPatch(const MIDIPatchTarget* patch, qint64 inList, qint64 items, const char* plural)
+QString roomInPatch(const MIDIPatchTarget* patch, qint64 inList, qint64 items,
+                    SetupReadBudget::List list)
 {
     if (inList + items > SetupCapacity::limits().maxItemsPerList)
-        return listLimit("A patch", plural);
+        return listLimit(list);
     const MIDIRoute* input = inputOf(patch);
-    return roomAbove(input, setupOf(input), items);
+    return roomAbove(input, setupOf(input), items, 0);
 }
 
 } // namespace
@@ -84,6 +84,14 @@ qint64 SetupCapacity::objectsHeldBy(const MIDIRoute* input)
     return objects;
 }
 
+qint64 SetupCapacity::outputsAndPatchesOf(const MIDIRoute* input)
+{
+    qint64 count = 0;
+    for (int i = 0; i < input->getNumMIDIOutputs(); ++i)
+        count += 1 + input->getMIDIOutputAtIndex(i)->getNumMIDIPatchTargets();
+    return count;
+}
+
 qint64 SetupCapacity::objectsOf(const MIDIRoutingSetup* setup)
 {
     qint64 objects = 0;
@@ -97,17 +105,18 @@ QString SetupCapacity::roomForInputs(const MIDIRoutingSetup* setup, qint64 items
     if (!setup)
         return QString();
     if (setup->getNumMIDIRoutes() + items > limits().maxItemsPerList)
-        return listLimit("A setup", "inputs");
-    return roomAbove(nullptr, setup, objects);
+        return listLimit(SetupReadBudget::Inputs);
+    return roomAbove(nullptr, setup, objects, 0);
 }
 
-QString SetupCapacity::roomForOutputs(const MIDIRoute* input, qint64 items, qint64 objects)
+QString SetupCapacity::roomForOutputs(const MIDIRoute* input, qint64 items, qint64 objects,
+                                      qint64 patches)
 {
     if (!input)
         return QString();
     if (input->getNumMIDIOutputs() + items > limits().maxItemsPerList)
-        return listLimit("An input", "outputs");
-    return roomAbove(input, setupOf(input), objects);
+        return listLimit(SetupReadBudget::Outputs);
+    return roomAbove(input, setupOf(input), objects, items + patches);
 }
 
 QString SetupCapacity::roomForPatches(const MIDIOutput* output, qint64 items, qint64 objects)
@@ -115,30 +124,33 @@ QString SetupCapacity::roomForPatches(const MIDIOutput* output, qint64 items, qi
     if (!output)
         return QString();
     if (output->getNumMIDIPatchTargets() + items > limits().maxItemsPerList)
-        return listLimit("An output", "patches");
+        return listLimit(SetupReadBudget::Patches);
     const MIDIRoute* input = inputOf(output);
-    return roomAbove(input, setupOf(input), objects);
+    return roomAbove(input, setupOf(input), objects, items);
 }
 
 QString SetupCapacity::roomForInitializers(const MIDIPatchTarget* patch, qint64 items)
 {
     if (!patch)
         return QString();
-    return roomInPatch(patch, patch->getNumMIDIPatchInitializers(), items, "initializers");
+    return roomInPatch(patch, patch->getNumMIDIPatchInitializers(), items,
+                       SetupReadBudget::Initializers);
 }
 
 QString SetupCapacity::roomForTransforms(const MIDIPatchTarget* patch, qint64 items)
 {
     if (!patch)
         return QString();
-    return roomInPatch(patch, patch->getNumMIDIDataTransforms(), items, "transforms");
+    return roomInPatch(patch, patch->getNumMIDIDataTransforms(), items,
+                       SetupReadBudget::Transforms);
 }
 
-QString SetupCapacity::roomForObjects(const MIDIRoute* input, qint64 objects)
+QString SetupCapacity::roomForObjects(const MIDIRoute* input, qint64 objects,
+                                      qint64 outputsAndPatches)
 {
-    if (objects <= 0)
+    if (objects <= 0 && outputsAndPatches <= 0)
         return QString();
-    return roomAbove(input, setupOf(input), objects);
+    return roomAbove(input, setupOf(input), objects, outputsAndPatches);
 }
 
 bool SetupCapacity::allows(const QString& reason, const QString& refused)
@@ -156,7 +168,8 @@ bool SetupCapacity::allowsNewInput(const MIDIRoutingSetup* setup)
 
 bool SetupCapacity::allowsNewOutput(const MIDIRoute* input)
 {
-    return allows(roomForOutputs(input, 1, 2), QStringLiteral("A new output could not be added."));
+    return allows(roomForOutputs(input, 1, 2, 1),
+                  QStringLiteral("A new output could not be added."));
 }
 
 bool SetupCapacity::allowsNewPatch(const MIDIOutput* output)
@@ -184,7 +197,8 @@ bool SetupCapacity::allowsDuplicateOf(const MIDIRoute* input)
 
 bool SetupCapacity::allowsDuplicateOf(const MIDIOutput* output)
 {
-    return allows(roomForOutputs(inputOf(output), 1, objectsOf(output)),
+    return allows(roomForOutputs(inputOf(output), 1, objectsOf(output),
+                                 output->getNumMIDIPatchTargets()),
                   QStringLiteral("The output could not be duplicated."));
 }
 
@@ -192,6 +206,12 @@ bool SetupCapacity::allowsDuplicateOf(const MIDIPatchTarget* patch)
 {
     return allows(roomForPatches(patch->getParentMIDIOutput(), 1, objectsOf(patch)),
                   QStringLiteral("The patch could not be duplicated."));
+}
+
+bool SetupCapacity::allowsCloneOf(const MIDIPatchTarget* patch, const MIDIOutput* into)
+{
+    return allows(roomForPatches(into, 1, objectsOf(patch)),
+                  QStringLiteral("The patch could not be copied."));
 }
 
 int SetupCapacity::maxNameLength()

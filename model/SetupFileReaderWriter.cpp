@@ -5,6 +5,8 @@
 #include "midi/ShownName.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/ReadMessageCollector.h"
+#include "model/SetupCapacity.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 #include <QDir>
@@ -71,6 +73,11 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
                                       .arg(shownName(loaded.document.documentElement().tagName()),
                                            QLatin1String(SetupRootTagName)));
     }
+    // More than a setup may hold is refused before anything of it is made.
+    SetupReadBudget budget(SetupCapacity::limits());
+    MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
+    if (budget.isRefused())
+        return _failOpening(path, budget.refusal());
 
     // Messages from the element readers wait until the read is complete.
     ReadMessageCollector messages;
@@ -108,14 +115,13 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
 
     if (path.isEmpty())
         return _failSaving(path, QStringLiteral("No file name was given."));
-    // A file beyond the bytes the loader takes would never open again, and
-    // would have replaced the one that did.
-    const qint64 maxBytes = SetupXmlLimits().maxBytes;
-    if (text.size() > maxBytes) {
-        return _failSaving(path, QStringLiteral("The file would be larger than the limit of %1 MB "
-                                                "and could not be opened again. Shorten some "
-                                                "names or remove some items, then save again.")
-                                     .arg(maxBytes / (1024 * 1024)));
+    // A file the loader refuses would never open again, and would have
+    // replaced the one that did: what is about to be written goes through
+    // the loader's own check first.
+    const QString wouldNotOpen = whyTheLoaderRefuses(text, doc);
+    doc = QDomDocument();
+    if (!wouldNotOpen.isEmpty()) {
+        return _failSaving(path, QStringLiteral("It would not open again. %1").arg(wouldNotOpen));
     }
     // The save would put a file in the place of a pipe or a device node (or
     // try to write into it): only a regular file is replaced.
@@ -158,6 +164,23 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
     setup->setFilePath(getAbsoluteFilePath(path));
     setup->setModified(false);
     return true;
+}
+
+QString SetupFileReaderWriter::whyTheLoaderRefuses(const QByteArray& text,
+                                                   const QDomDocument& written)
+{
+    // The text as the loader checks it before it builds a document; and,
+    // rather than a second document parsed from that text, the one it was
+    // written from, as the readers count it.
+    const SetupXmlParseResult checked = checkSetupXmlText(text, SetupCapacity::limits());
+    if (!checked.isValid())
+        return checked.errorReason;
+    if (!isSetupDocument(written))
+        return QStringLiteral("It is not a setup file.");
+    SetupReadBudget budget(SetupCapacity::limits());
+    MIDIRoutingSetup::chargeElement(written.documentElement(), budget);
+    // Where in the text it is passed means nothing to the user.
+    return budget.refusedLimit();
 }
 
 bool SetupFileReaderWriter::_failOpening(const QString& filePath, const QString& reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDomDocument>
 #include <QObject>
 #include <QString>
 
@@ -49,6 +50,12 @@ public:
     // (where the text stops being a setup, with line and column, or what
     // the system said). Empty after a success.
     QString getLastErrorString() const { return lastErrorString; }
+
+    // Why the loader would refuse a setup file of this text, written from
+    // this document (the limit and what to do); empty when it would open.
+    // A save checks what it is about to write with it, so nothing is saved
+    // that would not open again.
+    static QString whyTheLoaderRefuses(const QByteArray& text, const QDomDocument& written);
 
     // Seam for tests: makes the save file a save writes through, so a test
     // can supply one that fails part way. An empty function restores the

@@ -1,5 +1,6 @@
 #include "model/SetupXml.h"
 
+#include <QBuffer>
 #include <QDomNamedNodeMap>
 #include <QFile>
 #include <QHash>
@@ -7,10 +8,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -212,14 +211,14 @@ QString decodeDocument(const QByteArray& data)
 // ---------------------------------------------------------------------------
 // Structure pre-scan. QDom's cost grows with the square of the nesting depth
 // and of the number of attributes in one element, its serializer recurses
-// once per level, and it spends about a kilobyte per node; entities declared
-// in the document expand without a bound on their total. A linear scan over
-// the text finds all of that before QDom sees it. The same scan counts what
-// the element readers would build (objects per list and in all) and measures
-// names, so a document that would make more than the setup view can show in
-// seconds is refused before anything is built. On a well-formed document
-// the scan follows XML's own tokens; on a malformed one it may miscount
-// after the first fault, where the parser stops anyway.
+// once per level, and it spends about a kilobyte per node; a document type
+// with declarations of its own makes the parser add what the text does not
+// show (entities expand without a bound on their total, attribute defaults
+// land on every element they name). A linear scan over the text finds all of
+// that before QDom sees it. It knows nothing of what the element readers
+// make of a document: they count that themselves (SetupReadBudget). On a
+// well-formed document the scan follows XML's own tokens; on a malformed one
+// it may miscount after the first fault, where the parser stops anyway.
 
 struct StructureProblem
 {
@@ -227,51 +226,6 @@ struct StructureProblem
     qsizetype position;
     bool exceedsLimit; // a bound on size, not a fault in the text
 };
-
-// The elements that make model objects, and the containers their readers
-// take them from (every such element anywhere below the container counts).
-struct ObjectKind
-{
-    QStringView tag;
-    QStringView containerTag;
-    QStringView owner; // what holds the container, for the message
-    QStringView plural;
-};
-
-constexpr ObjectKind ObjectKinds[] = {
-    {u"MIDIRoute", u"MIDIRoutes", u"A setup", u"inputs"},
-    {u"MIDIOutput", u"MIDIOutputs", u"An input", u"outputs"},
-    {u"MIDIPatchTarget", u"MIDIPatchTargets", u"An output", u"patches"},
-    {u"MIDIPatchInitializer", u"MIDIPatchInitializers", u"A patch", u"initializers"},
-    {u"MIDIDataTransform", u"MIDIDataTransforms", u"A patch", u"transforms"},
-};
-constexpr int NoKind = -1;
-constexpr int RouteKind = 0;
-constexpr int PatchKind = 2;
-constexpr int InitializerKind = 3;
-
-int objectKindOf(QStringView tag)
-{
-    for (int k = 0; k < int(std::size(ObjectKinds)); ++k)
-        if (ObjectKinds[k].tag == tag)
-            return k;
-    return NoKind;
-}
-
-int containedKindOf(QStringView tag)
-{
-    for (int k = 0; k < int(std::size(ObjectKinds)); ++k)
-        if (ObjectKinds[k].containerTag == tag)
-            return k;
-    return NoKind;
-}
-
-// Names are what menus, titles and messages show: the objects' own, the
-// port names and the active input's name.
-bool isNameAttribute(QStringView attribute)
-{
-    return attribute == u"name" || attribute.endsWith(u"Name");
-}
 
 bool isXmlSpace(QChar c)
 {
@@ -321,78 +275,6 @@ QString resolvedAttributeValue(QStringView raw)
     return value;
 }
 
-// The length of an attribute value in characters as the document holds
-// them (a name's QString size): a reference counts one, and so does a
-// character that the control-character mapping escaped.
-qsizetype valueLength(QStringView raw)
-{
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] == u'&') {
-            const qsizetype end = raw.indexOf(u';', i);
-            if (end > i)
-                i = end;
-        } else if (raw[i] == QChar(MappingEscape) && i + 1 < raw.size() &&
-                   (isStandIn(raw[i + 1].unicode()) || raw[i + 1] == QChar(MappingEscape))) {
-            ++i;
-        }
-        ++length;
-    }
-    return length;
-}
-
-// Older files kept up to three initializers of a patch in its attributes:
-// a flag, and the value, which makes the initializer when the flag is a
-// non-zero integer (a keyswitch makes two, a Note On and a Note Off).
-struct LegacyInitializer
-{
-    QStringView flag;
-    QStringView value;
-    int made;
-};
-
-constexpr LegacyInitializer LegacyInitializers[] = {
-    {u"needsInitProgramChange", u"initProgramChange", 1},
-    {u"needsInitKeyswitch", u"initKeyswitch", 2},
-    {u"needsInitVolume", u"initVolume", 1},
-};
-constexpr int NumLegacyAttributes = 2 * int(std::size(LegacyInitializers));
-
-QStringView legacyAttributeName(int index)
-{
-    const LegacyInitializer& legacy = LegacyInitializers[index / 2];
-    return index % 2 == 0 ? legacy.flag : legacy.value;
-}
-
-// What the scan learns of one start tag.
-struct StartTag
-{
-    int attributes = 0;
-    qsizetype longestName = 0;
-    qsizetype longestNameAt = -1;
-    QStringView nameValue; // the raw value of its "name" attribute
-    // The raw values of the legacy initializer attributes, in the order of
-    // legacyAttributeName().
-    std::array<std::optional<QStringView>, NumLegacyAttributes> legacyValues;
-
-    // The initializers a patch's reader makes of its legacy attributes, as
-    // it reads them (an integer, surrounding spaces ignored).
-    int legacyInitializers() const
-    {
-        int made = 0;
-        for (int k = 0; k < int(std::size(LegacyInitializers)); ++k) {
-            const std::optional<QStringView>& flag = legacyValues[size_t(2 * k)];
-            if (!flag || !legacyValues[size_t(2 * k + 1)])
-                continue;
-            bool ok = false;
-            const int value = unmapped(resolvedAttributeValue(*flag)).toInt(&ok, 10);
-            if (ok && value != 0)
-                made += LegacyInitializers[k].made;
-        }
-        return made;
-    }
-};
-
 class StructureScanner
 {
 public:
@@ -401,8 +283,8 @@ public:
     }
 
     // The first problem, if any. Past a bound the scan goes on to the end,
-    // so that the outline of a refused document is whole; a document that
-    // declares entities is not looked at any further.
+    // so that the outline of a refused document is whole; a document whose
+    // type declares anything is not looked at any further.
     std::optional<StructureProblem> scan()
     {
         qsizetype pos = 0;
@@ -410,19 +292,24 @@ public:
             const qsizetype open = _text.indexOf(u'<', pos);
             if (open < 0)
                 break;
-            if (_at(open, u"<!--"))
+            _checkText(pos, open);
+            if (_at(open, u"<!--")) {
                 pos = _skipPast(open + 4, u"-->");
-            else if (_at(open, u"<![CDATA["))
+                _unread.append({open, pos});
+            } else if (_at(open, u"<![CDATA[")) {
                 pos = _skipPast(open + 9, u"]]>");
-            else if (_at(open, u"<?"))
+                _checkValue(open, pos - open - 12);
+            } else if (_at(open, u"<?")) {
                 pos = _skipPast(open + 2, u"?>");
+                _unread.append({open, pos});
+            }
             else if (_at(open, u"<!DOCTYPE"))
-                pos = _skipMarkup(open + 9, true);
+                pos = _skipDocumentType(open + 9);
             else if (_at(open, u"<!"))
                 pos = _skipPast(open + 2, u">");
             else if (_at(open, u"</")) {
-                if (!_levels.isEmpty())
-                    _levels.removeLast();
+                if (_depth > 0)
+                    --_depth;
                 pos = _skipPast(open + 2, u">");
             } else {
                 pos = _scanStartTag(open);
@@ -433,17 +320,46 @@ public:
 
     const SetupXmlOutline& outline() const { return _outline; }
 
-private:
-    // An open element, and how many objects its readers would take from it
-    // when it is a container.
-    struct Level
+    // The text the parser is to read: comments and processing instructions
+    // carry nothing the readers look at, and a file may be padded with them
+    // to the byte limit, so they go, all but their line breaks (every line
+    // keeps its number).
+    QString parserText(QString text) const
     {
-        int containedKind;
-        qint64 items;
-        bool isInput;
-        qint64 inputObjects;    // what an input element holds, all below it
-        int legacyInitializers; // what a patch element makes of its attributes; -1 for others
-    };
+        if (_unread.isEmpty())
+            return text;
+        QString kept;
+        kept.reserve(text.size());
+        qsizetype from = 0;
+        for (const auto& [start, end] : _unread) {
+            kept.append(QStringView(text).sliced(from, start - from));
+            for (qsizetype i = start; i < end; ++i)
+                if (text[i] == u'\n')
+                    kept.append(u'\n');
+            from = end;
+        }
+        kept.append(QStringView(text).sliced(from));
+        return kept;
+    }
+
+private:
+    void _checkValue(qsizetype at, qsizetype length)
+    {
+        if (length > _limits.maxValueLength)
+            _fail(at, QStringLiteral("A value or text is longer than %1 characters, far longer "
+                                     "than in a setup")
+                          .arg(_limits.maxValueLength));
+    }
+
+    // Character data between markup; white space alone is dropped.
+    void _checkText(qsizetype from, qsizetype to)
+    {
+        if (to - from <= _limits.maxValueLength)
+            return;
+        const QStringView run = _text.sliced(from, to - from);
+        if (std::any_of(run.begin(), run.end(), [](QChar c) { return !isXmlSpace(c); }))
+            _checkValue(from, to - from);
+    }
 
     bool _at(qsizetype pos, QStringView token) const { return _text.sliced(pos).startsWith(token); }
 
@@ -453,10 +369,12 @@ private:
         return hit < 0 ? _text.size() : hit + terminator.size();
     }
 
-    // Index just past the closing '>' found outside quotes, or the end. In a
-    // document type declaration, an internal subset ('[' to ']') is scanned
-    // on the way.
-    qsizetype _skipMarkup(qsizetype from, bool inDoctype = false)
+    // Index just past the declaration's closing '>' (found outside quotes),
+    // or the end. Setup files name their type and nothing more: anything
+    // but white space in an internal subset (a declaration, a parameter
+    // entity reference, a comment, which the parser would keep whole with
+    // the subset) refuses the document.
+    qsizetype _skipDocumentType(qsizetype from)
     {
         QChar quote;
         for (qsizetype i = from; i < _text.size(); ++i) {
@@ -466,7 +384,7 @@ private:
                     quote = QChar();
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
-            } else if (c == u'[' && inDoctype) {
+            } else if (c == u'[') {
                 i = _scanInternalSubset(i + 1);
                 if (_problem)
                     return i;
@@ -477,10 +395,33 @@ private:
         return _text.size();
     }
 
-    // Like _skipMarkup, for a start tag: counts its attributes (the '='
-    // outside quotes) and measures the names among them.
-    qsizetype _skipStartTag(qsizetype from, StartTag& tag) const
+    // Returns the index of the ']' that closes the subset, or the end.
+    qsizetype _scanInternalSubset(qsizetype from)
     {
+        qsizetype i = from;
+        while (i < _text.size()) {
+            if (_text[i] == u']')
+                return i;
+            if (isXmlSpace(_text[i])) {
+                ++i;
+            } else {
+                _fail(i,
+                      QStringLiteral("The document type declares markup of its own, which setup "
+                                     "files never do"),
+                      false);
+                return i;
+            }
+        }
+        return _text.size();
+    }
+
+    // Just past the start tag's closing '>' (found outside quotes), or the
+    // end; counts its attributes (the '=' outside quotes) and finds the
+    // value of its "name" attribute.
+    qsizetype _skipStartTag(qsizetype from, int* attributes, QStringView* nameValue,
+                            qsizetype* longestValueAt) const
+    {
+        qsizetype longest = -1;
         QChar quote;
         qsizetype valueStart = -1;
         QStringView attribute; // the word before the latest '='
@@ -494,19 +435,12 @@ private:
                 if (c != quote)
                     continue;
                 quote = QChar();
-                const QStringView value = _text.sliced(valueStart, i - valueStart);
-                if (isNameAttribute(reading)) {
-                    const qsizetype length = valueLength(value);
-                    if (length > tag.longestName) {
-                        tag.longestName = length;
-                        tag.longestNameAt = valueStart;
-                    }
-                }
                 if (reading == u"name")
-                    tag.nameValue = value;
-                for (int k = 0; k < NumLegacyAttributes; ++k)
-                    if (reading == legacyAttributeName(k))
-                        tag.legacyValues[size_t(k)] = value;
+                    *nameValue = _text.sliced(valueStart, i - valueStart);
+                if (i - valueStart > longest) {
+                    longest = i - valueStart;
+                    *longestValueAt = valueStart;
+                }
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
                 valueStart = i + 1;
@@ -514,7 +448,7 @@ private:
                 attribute = QStringView();
                 inWord = false;
             } else if (c == u'=') {
-                ++tag.attributes;
+                ++*attributes;
                 if (wordStart >= 0)
                     attribute = _text.sliced(wordStart, wordEnd - wordStart);
                 inWord = false;
@@ -532,9 +466,8 @@ private:
         return _text.size();
     }
 
-    // A name as a menu can show it. A name within the limit stays whole (a
-    // reference is at most ten characters); of one far longer only its
-    // start and its end are resolved, which is all a menu shows of it.
+    // A name as a menu can show it: of one far longer than a name may be,
+    // only its start and its end are resolved, which is all a menu shows.
     QString _shownName(QStringView raw) const
     {
         const qsizetype kept = 5 * qsizetype(_limits.maxNameLength) + 32;
@@ -548,6 +481,13 @@ private:
         return unmapped(resolvedAttributeValue(raw.first(kept)) + resolvedAttributeValue(tail));
     }
 
+    // The closing quote of the value that starts at `start`.
+    qsizetype _valueEnd(qsizetype start) const
+    {
+        const qsizetype end = _text.indexOf(_text[start - 1], start);
+        return end < 0 ? _text.size() : end;
+    }
+
     QStringView _tagNameAt(qsizetype from) const
     {
         qsizetype end = from;
@@ -559,129 +499,41 @@ private:
 
     qsizetype _scanStartTag(qsizetype open)
     {
-        StartTag tag;
-        const qsizetype end = _skipStartTag(open + 1, tag);
+        int attributes = 0;
+        QStringView nameValue;
+        qsizetype longestValueAt = -1;
+        const qsizetype end = _skipStartTag(open + 1, &attributes, &nameValue, &longestValueAt);
         const bool closedHere = end - open >= 3 && _text[end - 1] == u'>' && _text[end - 2] == u'/';
-        const QStringView tagName = _tagNameAt(open + 1);
 
         ++_elements;
-        _attributes += tag.attributes;
+        _attributes += attributes;
         if (_elements == 1) {
-            _outline.rootTagName = tagName.toString();
-            _outline.rootName = _shownName(tag.nameValue);
+            _outline.rootTagName = _tagNameAt(open + 1).toString();
+            _outline.rootName = _shownName(nameValue);
+        } else if (_depth == 1) {
+            ++_outline.numRootChildren;
         }
-        if (tag.attributes > _limits.maxAttributesPerElement)
-            _fail(open, QStringLiteral("An element has more than %1 attributes")
+        if (attributes > _limits.maxAttributesPerElement)
+            _fail(open, QStringLiteral("An element has more than %1 attributes, far more than a "
+                                       "setup has")
                             .arg(_limits.maxAttributesPerElement));
         else if (_elements > _limits.maxElements)
-            _fail(
-                open,
-                QStringLiteral("The document has more than %1 elements").arg(_limits.maxElements));
+            _fail(open, QStringLiteral("The document has more than %1 elements, far more than a "
+                                       "setup has")
+                            .arg(_limits.maxElements));
         else if (_attributes > _limits.maxAttributes)
-            _fail(open, QStringLiteral("The document has more than %1 attributes")
+            _fail(open, QStringLiteral("The document has more than %1 attributes, far more than a "
+                                       "setup has")
                             .arg(_limits.maxAttributes));
-        else if (_levels.size() + 1 > _limits.maxDepth)
-            _fail(open, QStringLiteral("Elements are nested more than %1 levels deep")
+        else if (_depth + 1 > _limits.maxDepth)
+            _fail(open, QStringLiteral("Elements are nested more than %1 levels deep, far deeper "
+                                       "than in a setup")
                             .arg(_limits.maxDepth));
-        else if (tag.longestName > _limits.maxNameLength)
-            _fail(tag.longestNameAt,
-                  QStringLiteral("A name is longer than %1 characters").arg(_limits.maxNameLength));
-        const int kind = objectKindOf(tagName);
-        const int legacyInitializers = kind == PatchKind ? tag.legacyInitializers() : 0;
-        _countObject(open, kind, legacyInitializers);
-
-        if (!closedHere) {
-            const int contained = containedKindOf(tagName);
-            // A patch's legacy initializers come first in its list.
-            qint64 items = 0;
-            for (qsizetype i = _levels.size() - 1; contained == InitializerKind && i >= 0; --i) {
-                if (_levels[i].legacyInitializers >= 0) {
-                    items = _levels[i].legacyInitializers;
-                    break;
-                }
-            }
-            _levels.append(Level{contained, items, kind == RouteKind, 0,
-                                 kind == PatchKind ? legacyInitializers : -1});
-        }
+        else if (longestValueAt >= 0)
+            _checkValue(longestValueAt, _valueEnd(longestValueAt) - longestValueAt);
+        if (!closedHere)
+            ++_depth;
         return end;
-    }
-
-    // An object element is made once for every open container of its kind
-    // (the readers take every such element below their container), and the
-    // root element of a payload is made by itself.
-    void _countObject(qsizetype open, int kind, int legacyInitializers)
-    {
-        if (kind == NoKind)
-            return;
-        if (kind == PatchKind)
-            ++_outline.numPatchTargets;
-        qint64 made = _levels.isEmpty() ? 1 : 0;
-        for (Level& level : _levels) {
-            if (level.containedKind != kind)
-                continue;
-            ++made;
-            if (++level.items > _limits.maxItemsPerList)
-                _failItems(open, kind);
-        }
-        if (legacyInitializers > _limits.maxItemsPerList)
-            _failItems(open, InitializerKind);
-        // Each patch made makes its legacy initializers.
-        made += made * legacyInitializers;
-        _objects += made;
-        _outline.numObjects = _objects;
-        if (_objects > _limits.maxObjects)
-            _fail(open, QStringLiteral("The document holds more than %1 inputs, outputs, patches, "
-                                       "initializers and transforms in all")
-                            .arg(_limits.maxObjects));
-
-        // The setup view shows one input with everything it holds at once.
-        // A payload (an output, patches) all goes into one input.
-        if (kind == RouteKind || made == 0 || _levels.isEmpty())
-            return;
-        Level* input = &_levels.first();
-        for (Level& level : _levels)
-            if (level.isInput)
-                input = &level;
-        input->inputObjects += made;
-        if (input->inputObjects > _limits.maxObjectsPerInput)
-            _fail(open, QStringLiteral("An input holds more than %1 outputs, patches, "
-                                       "initializers and transforms in all")
-                            .arg(_limits.maxObjectsPerInput));
-    }
-
-    void _failItems(qsizetype open, int kind)
-    {
-        const ObjectKind& k = ObjectKinds[kind];
-        _fail(open, QStringLiteral("%1 holds more than %2 %3")
-                        .arg(k.owner)
-                        .arg(_limits.maxItemsPerList)
-                        .arg(k.plural));
-    }
-
-    // Returns the index of the ']' that closes the subset, or the end.
-    qsizetype _scanInternalSubset(qsizetype from)
-    {
-        qsizetype i = from;
-        while (i < _text.size()) {
-            if (_text[i] == u']')
-                return i;
-            if (_at(i, u"<!--")) {
-                i = _skipPast(i + 4, u"-->");
-            } else if (_at(i, u"<?")) {
-                i = _skipPast(i + 2, u"?>");
-            } else if (_at(i, u"<!ENTITY")) {
-                _fail(i,
-                      QStringLiteral("The document declares entities, which setup files "
-                                     "never use"),
-                      false);
-                return i;
-            } else if (_at(i, u"<!")) {
-                i = _skipMarkup(i + 2);
-            } else {
-                ++i;
-            }
-        }
-        return _text.size();
     }
 
     // Only the first problem is reported.
@@ -693,10 +545,10 @@ private:
 
     QStringView _text;
     const SetupXmlLimits& _limits;
-    QVarLengthArray<Level, 32> _levels;
+    int _depth = 0;
+    QList<std::pair<qsizetype, qsizetype>> _unread; // comments and processing instructions
     qint64 _elements = 0;
     qint64 _attributes = 0;
-    qint64 _objects = 0;
     SetupXmlOutline _outline;
     std::optional<StructureProblem> _problem;
 };
@@ -720,6 +572,7 @@ SetupXmlParseResult failure(QString reason, int line = 0, int column = 0)
     SetupXmlParseResult result;
     result.errorLine = line;
     result.errorColumn = column;
+    result.errorReason = reason + u'.';
     result.errorMessage = line > 0
                               ? QStringLiteral("%1 at line %2, column %3.")
                                     .arg(reason, QString::number(line), QString::number(column))
@@ -738,7 +591,8 @@ QString describeSize(qint64 bytes)
 SetupXmlParseResult tooLarge(const SetupXmlLimits& limits)
 {
     SetupXmlParseResult result =
-        failure(QStringLiteral("The document is larger than the limit of %1")
+        failure(QStringLiteral("The document is larger than %1, the most a setup file may have: "
+                               "remove some items or shorten some names")
                     .arg(describeSize(limits.maxBytes)));
     result.exceedsLimit = true;
     return result;
@@ -949,12 +803,16 @@ void appendElement(QString& out, const QDomElement& elem, int level)
 
 } // namespace
 
-SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
+namespace {
+
+// Everything the loader checks before it builds the document. The text
+// that the parser is to read is left in `text`.
+SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QString& text)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
 
-    QString text = decodeDocument(data);
+    text = decodeDocument(data);
     // Given up before the document is built, when nothing else holds it.
     data = QByteArray();
     if (text.isEmpty())
@@ -968,16 +826,44 @@ SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
         locate(text, problem->position, &line, &column);
         SetupXmlParseResult refused = failure(problem->reason, line, column);
         refused.exceedsLimit = problem->exceedsLimit;
+        if (refused.exceedsLimit)
+            refused.errorMessage = describeLimitRefusal(problem->reason, line, column);
         refused.outline = scanner.outline();
         return refused;
     }
-
     SetupXmlParseResult result;
     result.outline = scanner.outline();
+    text = scanner.parserText(std::move(text));
+    return result;
+}
+
+} // namespace
+
+SetupXmlParseResult checkSetupXmlText(QByteArray data, const SetupXmlLimits& limits)
+{
+    QString text;
+    return checkText(std::move(data), limits, text);
+}
+
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
+{
+    QString text;
+    SetupXmlParseResult result = checkText(std::move(data), limits, text);
+    if (!result.isValid())
+        return result;
+    // The parser reads UTF-8 from a buffer, a piece at a time. Handed the
+    // text itself it keeps a UTF-8 copy and a decoded copy of all of it
+    // beside the document it builds, which took a 48 MB file past 512 MB.
+    // (The text is decoded already: an XML declaration naming an encoding
+    // went with the processing instructions.)
+    QByteArray utf8 = text.toUtf8();
+    text = QString();
+    QBuffer buffer(&utf8);
+    buffer.open(QIODevice::ReadOnly);
     QString message;
     int line = 0;
     int column = 0;
-    if (!result.document.setContent(text, false, &message, &line, &column))
+    if (!result.document.setContent(&buffer, false, &message, &line, &column))
         return failure(message, line, column);
     unmapDocument(result.document);
     return result;
@@ -1013,6 +899,17 @@ SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimi
     if (filled > limits.maxBytes)
         return tooLarge(limits);
     return parseSetupXml(std::move(data), limits);
+}
+
+QString describeLimitRefusal(QString limit, int line, int column)
+{
+    while (limit.endsWith(u'.'))
+        limit.chop(1);
+    limit += u'.';
+    if (line <= 0)
+        return limit;
+    return limit + QStringLiteral(" It is exceeded at line %1, column %2.")
+                       .arg(QString::number(line), QString::number(column));
 }
 
 bool hasRootElement(const QDomDocument& doc, const QString& tagName)

@@ -7,8 +7,9 @@
 //  - parseSetupXml() / readSetupXmlFile(): one tolerant, bounded loader for
 //    files and clipboard payloads. Value maps are stored with raw control
 //    characters that XML 1.0 forbids, and older files may hold stray Latin-1
-//    bytes; both load. Hostile input (huge, deeply nested, entity tricks) is
-//    refused with a reason before the DOM is built.
+//    bytes; both load. Hostile input (huge, deeply nested, a document type
+//    that declares anything) is refused with a reason before the DOM is
+//    built.
 //  - read...Attribute(): the attribute readers every element reader uses.
 //  - serializeSetupXml(): the writer, with one fixed attribute order per
 //    element tag, so saving the same setup twice gives the same bytes (QDom's
@@ -24,26 +25,33 @@
 constexpr char SetupDocumentTypeName[] = "MIDIRoutingSetupDocument";
 constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
 
-// Bounds on what the loader accepts. The defaults leave wide room above the
-// largest real setup (nine element levels, at most fourteen attributes per
-// element, a few megabytes; the limits below on what a document makes take
-// at most some 60,000 elements and 220,000 attributes) while keeping a
-// hostile document from costing more than seconds and a few hundred
-// megabytes inside QDom, which spends some hundreds of bytes per node.
-// Tests inject small values.
+// Bounds on what the loader accepts. The text-level ones (bytes, depth,
+// attributes, elements) are the structure scan's, checked before QDom sees
+// the text; the rest bound what a document makes, and are counted by the
+// element readers' own classes (SetupReadBudget) before anything is built.
+// The defaults leave wide room above the largest real setup (nine element
+// levels, at most fourteen attributes per element, a few megabytes; the
+// limits below on what a document makes take at most some 60,000 elements
+// and 220,000 attributes) while keeping a hostile document from costing
+// more than seconds and a few hundred megabytes inside QDom, which spends
+// some hundreds of bytes per node. Tests inject small values.
 struct SetupXmlLimits
 {
     // A setup at the object limits with every name at the length limit, in
     // letters of any script (three bytes each at most), comes to some 40 MB.
     // Names full of the characters the writer spends most on ('"' is
     // written "&quot;"), or port names as long as JACK gives, could take one
-    // beyond this; SetupFileReaderWriter does not save a setup that would
-    // make a file the loader refuses.
+    // beyond this; SetupFileReaderWriter checks what it is about to write
+    // with the loader's own check, and does not save what would not open.
     qint64 maxBytes = 48 * 1024 * 1024;
     int maxDepth = 16;
     int maxAttributesPerElement = 64;
     qint64 maxElements = 100000;
     qint64 maxAttributes = 300000;
+    // The characters of one attribute value, text or CDATA section (a name
+    // or a value map takes a few thousand at most, written): the parser
+    // takes twice as long over one long token as over many short ones.
+    qint64 maxValueLength = 256 * 1024;
 
     // What a document may make. The element readers build all of it, and
     // the setup view shows an input with all it holds at once, so these keep
@@ -55,11 +63,20 @@ struct SetupXmlLimits
     // every input, output, patch, initializer and transform together;
     qint64 maxObjects = 20000;
     // the outputs, patches, initializers and transforms of one input (or of
-    // one clipboard payload, which goes into one input);
-    qint64 maxObjectsPerInput = 3000;
-    // the characters of a name: an object's, a port's, the active input's
-    // (a JACK port's full name has at most 320); each label that shows one
-    // measures it whole, several times over.
+    // one clipboard payload, which goes into one input): room for an output
+    // for each of 128 programs, each of eight patches with two initializers
+    // and six transforms (9,344 objects);
+    qint64 maxObjectsPerInput = 10000;
+    // the outputs and patches of one input, each of which the setup view
+    // shows as a widget of its own, which costs far more than an
+    // initializer or a transform in a patch's strip: room for the 1,152 of
+    // the bank of programs above, and for an input of as many outputs as a
+    // list may hold, each with its patch;
+    qint64 maxOutputsAndPatchesPerInput = 2000;
+    // the characters of a name (UTF-16 units, as the name is held): an
+    // object's, a port's, the active input's (a JACK port's full name has
+    // at most 320); each label that shows one measures it whole, several
+    // times over.
     int maxNameLength = 512;
 };
 
@@ -68,15 +85,15 @@ struct SetupXmlLimits
 struct SetupXmlOutline
 {
     QString rootTagName;
-    QString rootName;           // the root element's name attribute
-    qint64 numPatchTargets = 0; // patch elements anywhere in the document
-    qint64 numObjects = 0;      // the objects the readers would make
+    QString rootName;           // the root's name attribute, as far as a menu shows it
+    qint64 numRootChildren = 0; // elements directly below the root
 };
 
 struct SetupXmlParseResult
 {
     QDomDocument document; // null unless the document was accepted
     QString errorMessage;  // the reason, with line and column where there is one
+    QString errorReason;   // the reason alone
     int errorLine = 0;     // 0 when the reason has no position
     int errorColumn = 0;
     // Refused for a size beyond the limits, not for a fault in the text.
@@ -95,11 +112,21 @@ struct SetupXmlParseResult
 // whitespace-only text is dropped. Does not look at the root tag.
 SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits = SetupXmlLimits());
 
+// What parseSetupXml checks before it builds the document (the bytes, the
+// structure scan, the document type), without building it: the document
+// stays null.
+SetupXmlParseResult checkSetupXmlText(QByteArray data,
+                                      const SetupXmlLimits& limits = SetupXmlLimits());
+
 // Reads at most limits.maxBytes + 1 bytes of the file (so a huge file or an
 // endless device is refused without being read whole), then parseSetupXml().
 // The error message gives the reason only; callers add the file's name.
 SetupXmlParseResult readSetupXmlFile(const QString& filePath,
                                      const SetupXmlLimits& limits = SetupXmlLimits());
+
+// A refusal for a limit, in two sentences: the limit (and what to do),
+// then where the document goes past it (left out when line is 0).
+QString describeLimitRefusal(QString limit, int line, int column);
 
 bool hasRootElement(const QDomDocument& doc, const QString& tagName);
 bool isSetupDocument(const QDomDocument& doc); // root tag is MIDIRoutingSetup

@@ -5,7 +5,6 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/MIMEUtils.h"
-#include "model/SetupCapacity.h"
 #include "setupview/ArrowKeyPressSignalingScrollArea.h"
 #include "setupview/MIDIOutputWidget.h"
 #include "setupview/MIDIRouteInputWidget.h"
@@ -447,11 +446,10 @@ void CurrentRoutingSetupWidget::_scrollToActiveOutputSoon(MIDIRoute* route)
 
 void CurrentRoutingSetupWidget::_addInputSLOT()
 {
-    if (!currentSetup || !SetupCapacity::allowsNewInput(currentSetup)) {
-        return;
+    // Without room the setup says why, and makes nothing.
+    if (MIDIRoute* route = currentSetup ? currentSetup->createNewMIDIRoute(true) : nullptr) {
+        currentSetup->setActiveRoute(route);
     }
-    MIDIRoute* route = currentSetup->createNewMIDIRoute(true);
-    currentSetup->setActiveRoute(route);
 }
 
 void CurrentRoutingSetupWidget::_addOutputSLOT()
@@ -460,7 +458,7 @@ void CurrentRoutingSetupWidget::_addOutputSLOT()
         return;
     }
     MIDIRoute* route = currentSetup->getActiveRoute();
-    if (route && SetupCapacity::allowsNewOutput(route)) {
+    if (route) {
         route->createNewMIDIOutput(true);
     }
 }

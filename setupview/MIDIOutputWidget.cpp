@@ -8,7 +8,6 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIMEUtils.h"
-#include "model/SetupCapacity.h"
 #include "setupview/MIDIPatchTargetStackWidget.h"
 #include "setupview/ModifierKeys.h"
 #include "setupview/SharedComboModel.h"
@@ -433,7 +432,7 @@ void MIDIOutputWidget::_rangeValueActivatedSLOT(int index)
 
 void MIDIOutputWidget::_newMPTClickedSLOT()
 {
-    if (output && SetupCapacity::allowsNewPatch(output)) {
+    if (output) {
         output->createNewMIDIPatchTarget(true, QString());
     }
 }
@@ -583,7 +582,7 @@ void MIDIOutputWidget::_copyTriggeredSLOT()
 
 void MIDIOutputWidget::_duplicateTriggeredSLOT()
 {
-    if (output && route && SetupCapacity::allowsDuplicateOf(output.data())) {
+    if (output && route) {
         route->duplicateMIDIOutput(output);
     }
 }

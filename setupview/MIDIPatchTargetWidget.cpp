@@ -10,7 +10,6 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIMEUtils.h"
-#include "model/SetupCapacity.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
 #include "setupview/InitializerStripWidget.h"
@@ -523,7 +522,7 @@ void MIDIPatchTargetWidget::_copyTriggeredSLOT()
 void MIDIPatchTargetWidget::_duplicateTriggeredSLOT()
 {
     MIDIOutput* output = patch->getParentMIDIOutput();
-    if (output && SetupCapacity::allowsDuplicateOf(patch)) {
+    if (output) {
         output->duplicateMIDIPatchTarget(patch);
     }
 }
@@ -702,9 +701,6 @@ void MIDIPatchTargetWidget::_initializerChosenSLOT(QAction* action)
     // After the menu has gone: the editor is modal and should not run inside
     // the menu's own loop.
     QTimer::singleShot(0, this, [this, typeName]() {
-        if (!SetupCapacity::allowsNewInitializer(patch)) {
-            return;
-        }
         if (MIDIPatchInitializer* mpi = patch->createNewMIDIPatchInitializer(typeName)) {
             editMIDIPatchInitializer(mpi, this);
         }
@@ -718,9 +714,6 @@ void MIDIPatchTargetWidget::_transformChosenSLOT(QAction* action)
         return;
     }
     QTimer::singleShot(0, this, [this, typeName]() {
-        if (!SetupCapacity::allowsNewTransform(patch)) {
-            return;
-        }
         MIDIDataTransform* mdt = patch->createNewMIDIDataTransform(typeName);
         if (mdt && mdt->hasEditableParameters()) {
             editMIDIDataTransform(mdt);

@@ -6,7 +6,6 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIMEUtils.h"
-#include "model/SetupCapacity.h"
 #include "setupview/ModifierKeys.h"
 #include "setupview/SharedComboModel.h"
 #include "widgets/ActivityIndicator.h"
@@ -407,7 +406,7 @@ void MIDIRouteInputWidget::_duplicateTriggeredSLOT()
         return;
     }
     MIDIRoutingSetup* setup = route->getParentRoutingSetup();
-    if (setup && SetupCapacity::allowsDuplicateOf(route.data())) {
+    if (setup) {
         setup->duplicateMIDIRoute(route);
     }
 }

@@ -561,15 +561,18 @@ void TestMainWindow::createActionsStopAtTheLimits_data()
 
     QTest::newRow("New Input: inputs of a setup")
         << "New Input"
-        << QString("A new input could not be added.\n\nA setup may hold at most %1 inputs.")
+        << QString("A new input could not be added.\n\nA setup may hold at most %1 inputs: split them over two "
+                   "setups.")
                .arg(list);
     QTest::newRow("New Output: outputs of an input")
         << "New Output"
-        << QString("A new output could not be added.\n\nAn input may hold at most %1 outputs.")
+        << QString("A new output could not be added.\n\nAn input may hold at most %1 outputs: split them over "
+                   "two inputs.")
                .arg(list);
     QTest::newRow("New Patch: patches of an output")
         << "New Patch"
-        << QString("A new patch could not be added.\n\nAn output may hold at most %1 patches.")
+        << QString("A new patch could not be added.\n\nAn output may hold at most %1 patches: split them over "
+                   "two outputs.")
                .arg(list);
 }
 

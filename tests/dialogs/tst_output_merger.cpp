@@ -371,23 +371,23 @@ private slots:
 
         QTest::newRow("patches of a target output")
             << "Pad@0-0:2" << QString("Pad@0-0:%1").arg(limits.maxItemsPerList - 1) << qint64(0)
-            << QString("An output may hold at most %1 patches.").arg(limits.maxItemsPerList);
-        // Eight outputs nearly filling the input; the 101 patches merged in
-        // take it past its limit, and no output past its own.
-        const qint64 perOutput = (limits.maxObjectsPerInput - 8) / 8 - 5;
-        QTest::newRow("objects of the target input")
-            << "A@0-0:50,B@1-1:51"
-            << QString("A@0-0:%1,B@1-1:%1,C@2-2:%1,D@3-3:%1,E@4-4:%1,F@5-5:%1,G@6-6:%1,H@7-7:%1")
-                   .arg(perOutput)
-            << qint64(0)
-            << QString("An input may hold at most %1 outputs, patches, initializers and "
-                       "transforms in all.")
-                   .arg(limits.maxObjectsPerInput);
+            << QString("An output may hold at most %1 patches: split them over two outputs.").arg(limits.maxItemsPerList);
+        // Twelve outputs nearly filling the input; the 101 patches merged
+        // in take it past its limit, and no output past its own.
+        const qint64 perOutput = (limits.maxOutputsAndPatchesPerInput - 12) / 12 - 5;
+        QStringList targets;
+        for (int t = 0; t < 12; ++t)
+            targets.append(QString("%1@%2-%2:%3").arg(QChar('A' + t)).arg(t).arg(perOutput));
+        QTest::newRow("outputs and patches of the target input")
+            << "A@0-0:50,B@1-1:51" << targets.join(',') << qint64(0)
+            << QString("An input may hold at most %1 outputs and patches in all: split the "
+                       "outputs over two inputs.")
+                   .arg(limits.maxOutputsAndPatchesPerInput);
         QTest::newRow("objects of the setup")
             << "Pad@0-0:2"
             << "Pad@0-0:1" << limits.maxObjects - 1
             << QString("A setup may hold at most %1 inputs, outputs, patches, initializers and "
-                       "transforms in all.")
+                       "transforms in all: split the inputs over two setups.")
                    .arg(limits.maxObjects);
     }
     void mergeBeyondTheLimitsMergesNothing()

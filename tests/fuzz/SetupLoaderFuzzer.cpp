@@ -1,8 +1,9 @@
 // libFuzzer target: every input is taken as a setup file and as each kind of
 // clipboard payload, and whatever loads is built into live model objects,
-// written back and destroyed. Built with AddressSanitizer and
+// saved, loaded again and destroyed. Built with AddressSanitizer and
 // UndefinedBehaviorSanitizer (PLEXWYN_FUZZ): a crash, a leak, a sanitizer
-// report or a run over the time limit is a finding.
+// report or a run over the time limit is a finding, and so is anything that
+// loaded but whose saved form the loader refuses or reads differently.
 //
 // The port layout is fixed and sends go to a tap, so no MIDI system is
 // touched. Messages the readers post have no listener.
@@ -16,6 +17,9 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIMEUtils.h"
+#include "model/SetupCapacity.h"
+#include "model/SetupFileReaderWriter.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
@@ -38,13 +42,18 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
     }
 }
 
-QByteArray setupFileText(MIDIRoutingSetup* setup)
+QDomDocument setupFileDocument(MIDIRoutingSetup* setup)
 {
     QDomDocument doc{QString::fromLatin1(SetupDocumentTypeName)};
     ProgressReporter reporter;
     QDomElement root = setup->toDomElement(doc, &reporter);
     doc.appendChild(root);
-    return serializeSetupXml(doc);
+    return doc;
+}
+
+QByteArray setupFileText(MIDIRoutingSetup* setup)
+{
+    return serializeSetupXml(setupFileDocument(setup));
 }
 
 // Whatever a file stores reaches arithmetic only when it is used: every
@@ -76,6 +85,24 @@ void exerciseInput(MIDIRoute* route)
     }
 }
 
+[[noreturn]] void finding(const char* what, const QString& detail)
+{
+    fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
+    abort();
+}
+
+// As the file reader builds a setup: only what stays within the budget.
+bool buildSetup(const QDomDocument& document, MIDIRoutingSetup* setup)
+{
+    SetupReadBudget budget(SetupCapacity::limits());
+    MIDIRoutingSetup::chargeElement(document.documentElement(), budget);
+    if (budget.isRefused())
+        return false;
+    ProgressReporter reporter;
+    setup->initFromDomElement(document.documentElement(), &reporter);
+    return true;
+}
+
 void readAsSetupFile(const SetupXmlParseResult& loaded)
 {
     if (!loaded.isValid())
@@ -84,17 +111,51 @@ void readAsSetupFile(const SetupXmlParseResult& loaded)
     if (!isSetupDocument(loaded.document))
         return;
     MIDIRoutingSetup setup(QString(), nullptr);
-    ProgressReporter reporter;
-    setup.initFromDomElement(loaded.document.documentElement(), &reporter);
+    if (!buildSetup(loaded.document, &setup))
+        return;
     for (int r = 0; r < setup.getNumMIDIRoutes(); ++r)
         exerciseInput(setup.getMIDIRouteAtIndex(r));
-    // What the model writes must load again.
-    const SetupXmlParseResult again = parseSetupXml(setupFileText(&setup));
-    if (!again.isValid() || !isSetupDocument(again.document)) {
-        fprintf(stderr, "A setup built from a loaded file writes text that does not load: %s\n",
-                qPrintable(again.errorMessage));
-        abort();
+
+    // Whatever opened saves, and opens again as it was: the save's own
+    // check passes, and the loader makes as much of the saved text.
+    const QDomDocument written = setupFileDocument(&setup);
+    const QByteArray saved = serializeSetupXml(written);
+    const QString refused = SetupFileReaderWriter::whyTheLoaderRefuses(saved, written);
+    if (!refused.isEmpty())
+        finding("A setup that opened is refused once saved", refused);
+    const SetupXmlParseResult again = parseSetupXml(saved);
+    MIDIRoutingSetup reopened(QString(), nullptr);
+    if (!again.isValid() || !buildSetup(again.document, &reopened))
+        finding("A setup that opened does not open once saved", again.errorMessage);
+    if (SetupCapacity::objectsOf(&reopened) != SetupCapacity::objectsOf(&setup) ||
+        setupFileText(&reopened) != saved)
+        finding("A setup that opened opens differently once saved", QString::fromUtf8(saved));
+}
+
+// What a pasted payload copies to the clipboard pastes again, making as
+// many objects.
+void pasteAgain(const QByteArray& copied, const QString& rootTag, qint64 objects)
+{
+    auto* route = new MIDIRoute(QStringLiteral("Keys In"), 0, QStringLiteral("Again"), nullptr);
+    auto* output = new MIDIOutput(QStringLiteral("Again"), route);
+    qint64 made = -1;
+    if (rootTag == QLatin1String(MIDIOutputPayloadRootTag)) {
+        if (MIDIOutput* again = createMIDIOutputFromPayload(copied, route)) {
+            made = SetupCapacity::objectsOf(again);
+            delete again;
+        }
+    } else if (rootTag == QLatin1String(MIDIPatchTargetPayloadRootTag)) {
+        if (MIDIPatchTarget* again = createMIDIPatchTargetFromPayload(copied, output))
+            made = SetupCapacity::objectsOf(again);
+    } else {
+        const QList<MIDIPatchTarget*> again = createMIDIPatchTargetListFromPayload(copied, output);
+        made = again.isEmpty() ? -1 : 0;
+        for (MIDIPatchTarget* patch : again)
+            made += SetupCapacity::objectsOf(patch);
     }
+    delete route;
+    if (made != objects)
+        finding("What a paste copies does not paste again alike", QString::fromUtf8(copied));
 }
 
 void readAsPayloads(const QByteArray& bytes, const QString& rootTag)
@@ -108,7 +169,7 @@ void readAsPayloads(const QByteArray& bytes, const QString& rootTag)
     MIDIOutput* output = route->createNewMIDIOutput(false);
     if (rootTag == QLatin1String(MIDIOutputPayloadRootTag)) {
         if (MIDIOutput* pasted = createMIDIOutputFromPayload(bytes, route)) {
-            makeMIDIOutputPayload(pasted);
+            pasteAgain(makeMIDIOutputPayload(pasted), rootTag, SetupCapacity::objectsOf(pasted));
             // Deleted unadded: the input must not keep routing to it.
             delete pasted;
             route->injectNoteOnMessage(60, 100);
@@ -123,20 +184,28 @@ void readAsPayloads(const QByteArray& bytes, const QString& rootTag)
         if (MIDIPatchTarget* pasted = createMIDIPatchTargetFromPayload(bytes, output)) {
             output->addMIDIPatchTarget(pasted);
             exerciseInput(route);
-            makeMIDIPatchTargetPayload(pasted);
+            pasteAgain(makeMIDIPatchTargetPayload(pasted), rootTag,
+                       SetupCapacity::objectsOf(pasted));
         }
     } else if (rootTag == QLatin1String(MIDIPatchTargetListPayloadRootTag)) {
         const int count = countMIDIPatchTargetsInPayload(bytes);
         const QList<MIDIPatchTarget*> pasted = createMIDIPatchTargetListFromPayload(bytes, output);
-        if (pasted.size() != count) {
-            fprintf(stderr, "The patch list counts %d patches but creates %d\n", count,
-                    int(pasted.size()));
-            abort();
+        // Nothing at all when the list holds more than a payload may.
+        if (!pasted.isEmpty() && pasted.size() != count)
+            finding("The patch list counts other patches than it creates",
+                    QStringLiteral("%1 counted, %2 created").arg(count).arg(pasted.size()));
+        if (!pasted.isEmpty()) {
+            // Copied as "Copy All Patches" copies them, from an output of
+            // their own.
+            MIDIOutput copied(QStringLiteral("Copied"), nullptr);
+            for (MIDIPatchTarget* patch : pasted)
+                copied.addNewCloneOfMIDIPatchTarget(patch);
+            pasteAgain(makeMIDIPatchTargetListPayload(&copied), rootTag,
+                       SetupCapacity::objectsOf(&copied) - 1);
         }
         for (MIDIPatchTarget* patch : pasted)
             output->addMIDIPatchTarget(patch);
         exerciseInput(route);
-        makeMIDIPatchTargetListPayload(output);
     }
     delete route;
 }

@@ -137,7 +137,8 @@ private slots:
     }
 
     // Fault guarded: the list size counted child nodes of the root, while
-    // creation takes every patch element below it.
+    // creation took every patch element below it. Both take the patches
+    // directly in the root, as the writer writes them.
     void aPatchListCountsWhatItCreates_data()
     {
         QTest::addColumn<QByteArray>("payload");
@@ -148,8 +149,9 @@ private slots:
         QTest::newRow("comment, text and nesting")
             << QByteArray("<!DOCTYPE MIDIPatchTargetList_XML><MIDIPatchTargets><!-- note -->"
                           "text<x><MIDIPatchTarget name='a'/></x><MIDIPatchTarget name='b'/>"
-                          "<y/></MIDIPatchTargets>")
-            << QStringList{"a", "b"};
+                          "<y/><MIDIPatchTarget name='c'><MIDIPatchTarget name='d'/>"
+                          "</MIDIPatchTarget></MIDIPatchTargets>")
+            << QStringList{"b", "c"};
         QTest::newRow("empty list") << QByteArray("<MIDIPatchTargets/>") << QStringList{};
     }
 

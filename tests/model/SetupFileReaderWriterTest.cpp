@@ -407,9 +407,9 @@ private slots:
         QVERIFY2(!error.section("\n\n", 1).isEmpty(), qPrintable(error));
         if (beyondWhatOpens) {
             QCOMPARE(error.section("\n\n", 1),
-                     QStringLiteral("The file would be larger than the limit of %1 MB and could "
-                                    "not be opened again. Shorten some names or remove some "
-                                    "items, then save again.")
+                     QStringLiteral("It would not open again. The document is larger than %1 MB, "
+                                    "the most a setup file may have: remove some items or "
+                                    "shorten some names.")
                          .arg(SetupXmlLimits().maxBytes / (1024 * 1024)));
         }
     }
@@ -589,7 +589,7 @@ private slots:
                           "'aaaaaaaaaaaaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
                           "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]>"
                           "<MIDIRoutingSetup name='&c;'/>")
-            << qint64(0) << "entities";
+            << qint64(0) << "declares markup";
         QTest::newRow("200 MB") << QByteArray() << qint64(200) * 1024 * 1024 << "48 MB";
         QTest::newRow("a folder") << QByteArray() << qint64(-1) << "director";
     }
@@ -995,9 +995,14 @@ private slots:
             << "input 0 output 0 patch 0 transform 0" << QStringList{"name=[Inspector]"}
             << QStringList{"Invalid transform: transpose"} << none;
         // Containers.
-        QTest::newRow("containers and children at any depth")
-            << onePatchFile("<MIDIPatchTarget name='P'><x><MIDIDataTransforms><y>"
-                            "<MIDIDataTransform name='Inspector'/></y></MIDIDataTransforms></x>"
+        // Only where the writer writes them: a container or a child below
+        // anything else is not read (read at any depth, nested elements
+        // were made once per container around them).
+        QTest::newRow("containers and children only where the writer puts them")
+            << onePatchFile("<MIDIPatchTarget name='P'><x><MIDIDataTransforms>"
+                            "<MIDIDataTransform name='Transpose'/></MIDIDataTransforms></x>"
+                            "<MIDIDataTransforms><y><MIDIDataTransform name='Transpose'/></y>"
+                            "<MIDIDataTransform name='Inspector'/></MIDIDataTransforms>"
                             "</MIDIPatchTarget>")
             << "input 0 output 0 patch 0 transform 0" << QStringList{"name=[Inspector]"} << none
             << none;

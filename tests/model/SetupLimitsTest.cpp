@@ -16,6 +16,7 @@
 #include "model/MIMEUtils.h"
 #include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 #include <QClipboard>
@@ -65,32 +66,33 @@ QByteArray outputWith(const QByteArray& patches, const QByteArray& name = "Piano
            "</MIDIPatchTargets></MIDIOutput>\n";
 }
 
-// The loader's reasons come with the place where the document went too far.
-QString itemsMessage(const char* owner, const char* items)
+// The limits as the loader and the window name them, with what to do.
+QString itemsMessage(const char* owner, const char* items, const char* over)
 {
-    return QStringLiteral("%1 holds more than %2 %3 at line ")
+    return QStringLiteral("%1 may hold at most %2 %3: split them over two %4.")
         .arg(owner)
         .arg(Limits.maxItemsPerList)
-        .arg(items);
+        .arg(items, over);
 }
 
 QString objectsMessage()
 {
-    return QStringLiteral("The document holds more than %1 inputs, outputs, patches, initializers "
-                          "and transforms in all at line ")
+    return QStringLiteral("A setup may hold at most %1 inputs, outputs, patches, initializers "
+                          "and transforms in all: split the inputs over two setups.")
         .arg(Limits.maxObjects);
 }
 
 QString inputMessage()
 {
-    return QStringLiteral("An input holds more than %1 outputs, patches, initializers and "
-                          "transforms in all at line ")
+    return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
+                          "transforms in all: split the outputs over two inputs.")
         .arg(Limits.maxObjectsPerInput);
 }
 
 QString nameMessage()
 {
-    return QStringLiteral("A name is longer than %1 characters at line ").arg(Limits.maxNameLength);
+    return QStringLiteral("A name may be at most %1 characters long: shorten it.")
+        .arg(Limits.maxNameLength);
 }
 
 // Patches of full transform lists, as many as an input may hold.
@@ -163,6 +165,72 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The kinds of document a hostile author can hand the loader: a setup file,
+// or one of the clipboard payloads.
+enum class Via
+{
+    File,
+    Output,
+    Patch,
+    PatchList,
+};
+
+const char* mimeTypeOf(Via via)
+{
+    return via == Via::Output ? MIDIOutputMimeType
+           : via == Via::Patch ? MIDIPatchTargetMimeType
+                               : MIDIPatchTargetListMimeType;
+}
+
+QByteArray documentTypeOf(Via via)
+{
+    return via == Via::File     ? "MIDIRoutingSetupDocument"
+           : via == Via::Output ? "MIDIOutput_XML"
+           : via == Via::Patch  ? "MIDIPatchTarget_XML"
+                                : "MIDIPatchTargetList_XML";
+}
+
+// The document's body as each kind carries an output (`output`) or the
+// patches of one (`patches`).
+QByteArray documentOf(Via via, const QByteArray& output, const QByteArray& patches,
+                      const QByteArray& subset = QByteArray())
+{
+    QByteArray body;
+    switch (via) {
+    case Via::File:
+        body = "<MIDIRoutingSetup name=\"S\"><MIDIRoutes><MIDIRoute name=\"Keys\">"
+               "<MIDIOutputs>" +
+               output + "</MIDIOutputs></MIDIRoute></MIDIRoutes></MIDIRoutingSetup>\n";
+        break;
+    case Via::Output:
+        body = output;
+        break;
+    case Via::Patch:
+        body = patches;
+        break;
+    case Via::PatchList:
+        body = "<MIDIPatchTargets>" + patches + "</MIDIPatchTargets>\n";
+        break;
+    }
+    return "<!DOCTYPE " + documentTypeOf(via) + subset + ">\n" + body;
+}
+
+// What the document made: the setup read from the file, or what was pasted
+// into `into`, and the number of objects of either.
+qint64 objectsMade(Via via, MIDIRoutingSetup* setup, MIDIRoute* input, MIDIOutput* into)
+{
+    if (via == Via::File)
+        return SetupCapacity::objectsOf(setup);
+    return via == Via::Output ? SetupCapacity::objectsHeldBy(input)
+                              : SetupCapacity::objectsOf(into) - 1;
+}
+
+QString declaresMarkup()
+{
+    return QStringLiteral(
+        "The document type declares markup of its own, which setup files never do");
+}
+
 // The current setup: one input, one output, two patches.
 MIDIRoutingSetup* makeCurrentSetup()
 {
@@ -179,6 +247,8 @@ MIDIRoutingSetup* makeCurrentSetup()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Via)
+
 class SetupLimitsTest : public QObject
 {
     Q_OBJECT
@@ -193,13 +263,208 @@ private slots:
         QGuiApplication::clipboard()->clear();
     }
 
+    void hostileDocumentsAreRefusedOrReopenAlike_data();
+    void hostileDocumentsAreRefusedOrReopenAlike();
     void refusedBeyondTheLimits_data();
     void refusedBeyondTheLimits();
     void setupAtEveryLimitSavesAndOpensAgain_data();
     void setupAtEveryLimitSavesAndOpensAgain();
+    void theModelMakesNothingPastTheLimits_data();
+    void theModelMakesNothingPastTheLimits();
     void duplicateNamesStayWithinTheLength_data();
     void duplicateNamesStayWithinTheLength();
 };
+
+void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("refusal"); // empty: it opens
+    QTest::addColumn<qint64>("objects");  // what it makes when it opens
+
+    const QByteArray patch = "<MIDIPatchTarget name=\"Pad\"><MIDIDataTransforms>"
+                             "<MIDIDataTransform name=\"Transpose\"/></MIDIDataTransforms>"
+                             "</MIDIPatchTarget>";
+    const QByteArray output = "<MIDIOutput name=\"Piano\"><MIDIPatchTargets>" + patch +
+                              "</MIDIPatchTargets></MIDIOutput>";
+    const QByteArray pianos = repeated("&#x1F3B9;", 300);
+    const QByteArray pianosAtTheLimit = repeated("&#x1F3B9;", Limits.maxNameLength / 2);
+
+    const QList<std::pair<const char*, Via>> vias = {{"file", Via::File},
+                                                     {"output", Via::Output},
+                                                     {"patch", Via::Patch},
+                                                     {"patch list", Via::PatchList}};
+    for (const auto& [viaName, via] : vias) {
+        // The parser puts a declared attribute default on every element it
+        // names: a long name, the initializers older files kept in a
+        // patch's attributes, or a thousand attributes on each of many
+        // elements, none of which the text shows.
+        const QList<std::pair<const char*, QByteArray>> subsets = {
+            {"a name by default",
+             " [<!ATTLIST MIDIOutput name CDATA \"" + repeated("n", 640) + "\">]"},
+            {"legacy initializers by default",
+             " [\n<!ATTLIST MIDIPatchTarget needsInitKeyswitch CDATA \"1\" "
+             "initKeyswitch CDATA \"36\">]"},
+            {"many attributes by default",
+             " [<!ATTLIST x a0 CDATA \"v\" a1 CDATA \"v\" a2 CDATA \"v\">]"},
+            {"an element declared", " [<!ELEMENT MIDIOutput ANY>]"},
+            {"a notation declared", " [<!NOTATION n SYSTEM \"n\">]"},
+            {"a parameter entity", " [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]"},
+            {"a comment kept whole with the subset", " [<!-- " + repeated("c", 100) + " -->]"},
+        };
+        for (const auto& [subsetName, subset] : subsets) {
+            QTest::addRow("%s: %s", viaName, subsetName)
+                << via << documentOf(via, output, patch, subset) << declaresMarkup() << qint64(0);
+        }
+        // A document type that declares nothing is the writer's own.
+        QTest::addRow("%s: an empty internal subset", viaName)
+            << via << documentOf(via, output, patch, " [ \n ]") << QString()
+            << qint64(via == Via::File ? 4 : via == Via::Output ? 3 : 2);
+
+        // A name as long as the limit once its references are resolved:
+        // each of these characters is two UTF-16 units.
+        const QByteArray named = "<MIDIOutput name=\"" + pianos + "\"><MIDIPatchTargets>" +
+                                 "<MIDIPatchTarget name=\"" + pianos + "\"/></MIDIPatchTargets>"
+                                 "</MIDIOutput>";
+        const QByteArray namedPatch = "<MIDIPatchTarget name=\"" + pianos + "\"/>";
+        QTest::addRow("%s: a name of references beyond the length", viaName)
+            << via << documentOf(via, named, namedPatch)
+            << SetupReadBudget::nameLimit(Limits) << qint64(0);
+        const QByteArray atLimit = QByteArray(named).replace(pianos, pianosAtTheLimit);
+        QTest::addRow("%s: a name of references at the length", viaName)
+            << via
+            << documentOf(via, atLimit, QByteArray(namedPatch).replace(pianos, pianosAtTheLimit))
+            << QString() << qint64(via == Via::File ? 3 : via == Via::Output ? 2 : 1);
+
+        // Elements where the writer never puts them are not read: an output
+        // inside an output, a container inside a container, a patch inside
+        // a patch. They once counted and opened once per container.
+        const QByteArray nestedOutputs = "<MIDIOutput name=\"Outer\">" +
+                                         repeated("<MIDIOutput name=\"Inner\">", 3) + output +
+                                         repeated("</MIDIOutput>", 3) + "</MIDIOutput>";
+        const QByteArray nestedContainers =
+            "<MIDIPatchTarget name=\"Pad\"><MIDIDataTransforms><MIDIDataTransforms>" +
+            repeated("<MIDIDataTransform name=\"Transpose\"/>", 3) +
+            "</MIDIDataTransforms><x><MIDIDataTransform name=\"Transpose\"/></x>"
+            "<MIDIDataTransform name=\"Transpose\"/></MIDIDataTransforms>" +
+            patch + "</MIDIPatchTarget>";
+        QTest::addRow("%s: outputs nested in an output", viaName)
+            << via << documentOf(via, nestedOutputs, patch) << QString()
+            << qint64(via == Via::File ? 2 : via == Via::Output ? 1 : 2);
+        QTest::addRow("%s: containers nested in containers", viaName)
+            << via
+            << documentOf(via,
+                          "<MIDIOutput><MIDIPatchTargets>" + nestedContainers +
+                              "</MIDIPatchTargets></MIDIOutput>",
+                          nestedContainers)
+            << QString() << qint64(via == Via::File ? 4 : via == Via::Output ? 3 : 2);
+    }
+}
+
+// Tried as a hostile author would: a document type declaring attribute
+// defaults (a 375 KB file took 3.3 GB and aborted), a name of character
+// references (read twice as long as measured, and refused once saved),
+// elements nested where the writer never puts them (made once per
+// container: 419 KB opened as 16,000 objects). Each is refused with a
+// message before anything is built, or opens, saves and opens again alike.
+void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike()
+{
+    QFETCH(Via, via);
+    QFETCH(QByteArray, document);
+    QFETCH(QString, refusal);
+    QFETCH(qint64, objects);
+
+    MIDIRoutingSetup* current = makeCurrentSetup();
+    const SetupDescription before = describeSetup(current);
+    MIDIRoute* input = current->getMIDIRouteAtIndex(0);
+    MIDIOutput* into = input->getMIDIOutputAtIndex(0);
+    SetupFileReaderWriter* files = SetupFileReaderWriter::GetInstance();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.ms");
+
+    if (via == Via::File) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(document), document.size());
+        file.close();
+        auto opened = std::make_unique<MIDIRoutingSetup>(QString(), nullptr);
+        const bool read = files->readSetupFromDisk(opened.get(), path);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!read);
+            QVERIFY2(files->getLastErrorString().contains(refusal),
+                     qPrintable(files->getLastErrorString()));
+            QVERIFY2(files->getLastErrorString().contains(" at line "),
+                     qPrintable(files->getLastErrorString()));
+            QVERIFY(opened->isEmpty());
+            return;
+        }
+        QVERIFY2(read, qPrintable(files->getLastErrorString()));
+        QCOMPARE(objectsMade(via, opened.get(), nullptr, nullptr), objects);
+        const QString saved = dir.filePath("saved.ms");
+        QVERIFY2(files->saveSetupToDisk(opened.get(), saved),
+                 qPrintable(files->getLastErrorString()));
+        auto reopened = std::make_unique<MIDIRoutingSetup>(QString(), nullptr);
+        QVERIFY2(files->readSetupFromDisk(reopened.get(), saved),
+                 qPrintable(files->getLastErrorString()));
+        QCOMPARE(describeSetup(reopened.get()), describeSetup(opened.get()));
+        QVERIFY(ModelTestRig::get().errors.isEmpty());
+        return;
+    }
+
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(mimeTypeOf(via)), document);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    // Pastes it as the setup view does; the copy of what was pasted.
+    const auto paste = [via, input, into]() -> QByteArray {
+        if (via == Via::Output) {
+            MIDIOutput* pasted = createMIDIOutputFromClipboard(input);
+            if (!pasted)
+                return QByteArray();
+            input->addMIDIOutput(pasted);
+            return makeMIDIOutputPayload(pasted);
+        }
+        const QList<MIDIPatchTarget*> pasted =
+            via == Via::Patch ? QList<MIDIPatchTarget*>{createMIDIPatchTargetFromClipboard(into)}
+                              : createMIDIPatchTargetListFromClipboard(into);
+        if (pasted.isEmpty() || !pasted.first())
+            return QByteArray();
+        MIDIOutput copied(QStringLiteral("Copied"), nullptr);
+        for (MIDIPatchTarget* patch : pasted) {
+            into->addMIDIPatchTarget(patch);
+            copied.addNewCloneOfMIDIPatchTarget(patch);
+        }
+        return via == Via::Patch ? makeMIDIPatchTargetPayload(copied.getMIDIPatchTargetAtIndex(0))
+                                 : makeMIDIPatchTargetListPayload(&copied);
+    };
+    const qint64 objectsBefore = objectsMade(via, nullptr, input, into);
+    const QByteArray copied = paste();
+    if (refusal == declaresMarkup()) {
+        // Not a payload at all: not offered, nothing pasted, nothing said.
+        QVERIFY(!doesClipboardHaveMIDIOutput() && !doesClipboardHaveMIDIPatchTarget() &&
+                !doesClipboardHaveMIDIPatchTargetList());
+        QVERIFY(copied.isEmpty());
+        QVERIFY(ModelTestRig::get().errors.isEmpty());
+        QCOMPARE(describeSetup(current), before);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        QVERIFY(copied.isEmpty());
+        QCOMPARE(ModelTestRig::get().errors.size(), 1);
+        QVERIFY2(ModelTestRig::get().errors.first().contains(refusal),
+                 qPrintable(ModelTestRig::get().errors.first()));
+        QCOMPARE(describeSetup(current), before);
+        return;
+    }
+    QVERIFY(!copied.isEmpty());
+    QCOMPARE(objectsMade(via, nullptr, input, into) - objectsBefore, objects);
+    // What was pasted, copied and pasted again, makes the same again.
+    auto* again = new QMimeData;
+    again->setData(QLatin1String(mimeTypeOf(via)), copied);
+    QGuiApplication::clipboard()->setMimeData(again, QClipboard::Clipboard);
+    QVERIFY(!paste().isEmpty());
+    QCOMPARE(objectsMade(via, nullptr, input, into) - objectsBefore, 2 * objects);
+    QVERIFY(ModelTestRig::get().errors.isEmpty());
+}
 
 void SetupLimitsTest::refusedBeyondTheLimits_data()
 {
@@ -218,10 +483,10 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
 
     QTest::newRow("file: outputs beyond a list")
         << "file" << setupWith(routeWith(repeated("<MIDIOutput/>\n", oneTooMany)))
-        << itemsMessage("An input", "outputs") << QString();
+        << itemsMessage("An input", "outputs", "inputs") << QString();
     QTest::newRow("file: the patch of 50,000 transforms")
         << "file" << setupWith(routeWith(outputWith(patchWithTransforms(50000))))
-        << itemsMessage("A patch", "transforms") << QString();
+        << itemsMessage("A patch", "transforms", "patches") << QString();
     QTest::newRow("file: more than an input may hold")
         << "file"
         << setupWith(
@@ -239,7 +504,7 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
                "<MIDIPatchInitializers>" +
                repeated("<MIDIPatchInitializer name=\"Volume\"/>\n", Limits.maxItemsPerList - 1) +
                "</MIDIPatchInitializers></MIDIPatchTarget>")))
-        << itemsMessage("A patch", "initializers") << QString();
+        << itemsMessage("A patch", "initializers", "patches") << QString();
     QTest::newRow("file: a name beyond the length")
         << "file" << setupWith(routeWith(outputWith("<MIDIPatchTarget/>"), longName))
         << nameMessage() << QString();
@@ -247,7 +512,7 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
     QTest::newRow("patch payload: the patch of 50,000 transforms")
         << "patch"
         << "<!DOCTYPE MIDIPatchTarget_XML>\n" + patchWithTransforms(50000)
-        << itemsMessage("A patch", "transforms") << QStringLiteral("Strings");
+        << itemsMessage("A patch", "transforms", "patches") << QStringLiteral("Strings");
     QTest::newRow("patch payload: a name beyond the length")
         << "patch"
         << "<!DOCTYPE MIDIPatchTarget_XML>\n" + patchWithTransforms(1, longName) << nameMessage()
@@ -256,7 +521,7 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "patch list"
         << "<!DOCTYPE MIDIPatchTargetList_XML>\n<MIDIPatchTargets>" +
                repeated("<MIDIPatchTarget name=\"Pad\"/>\n", oneTooMany) + "</MIDIPatchTargets>\n"
-        << itemsMessage("An output", "patches") << QString();
+        << itemsMessage("An output", "patches", "outputs") << QString();
     QTest::newRow("patch list payload: more than an input may hold")
         << "patch list"
         << "<!DOCTYPE MIDIPatchTargetList_XML>\n<MIDIPatchTargets>" + fullPatchesOfOneInput() +
@@ -266,7 +531,7 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "output"
         << "<!DOCTYPE MIDIOutput_XML>\n" +
                outputWith(repeated("<MIDIPatchTarget/>\n", oneTooMany), "Strings")
-        << itemsMessage("An output", "patches") << QStringLiteral("Strings");
+        << itemsMessage("An output", "patches", "outputs") << QStringLiteral("Strings");
     QTest::newRow("output payload: a name beyond the length")
         << "output"
         << "<!DOCTYPE MIDIOutput_XML>\n" + outputWith("<MIDIPatchTarget/>", longName)
@@ -280,15 +545,11 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "<!DOCTYPE MIDIPatchTargetList_XML>\n<MIDIPatchTargets>" +
                repeated("<MIDIPatchTarget name=\"Pad\"/>\n", Limits.maxItemsPerList - 1) +
                "</MIDIPatchTargets>\n"
-        << QStringLiteral("An output may hold at most %1 patches.").arg(Limits.maxItemsPerList)
-        << QString();
+        << itemsMessage("An output", "patches", "outputs") << QString();
     QTest::newRow("output payload: more than the input has room for")
         << "output"
         << "<!DOCTYPE MIDIOutput_XML>\n" + outputHolding(Limits.maxObjectsPerInput - 1)
-        << QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
-                          "transforms in all.")
-               .arg(Limits.maxObjectsPerInput)
-        << QStringLiteral("Strings");
+        << inputMessage() << QStringLiteral("Strings");
 }
 
 void SetupLimitsTest::refusedBeyondTheLimits()
@@ -319,6 +580,9 @@ void SetupLimitsTest::refusedBeyondTheLimits()
         QVERIFY(!files->readSetupFromDisk(current, path));
         message = files->getLastErrorString();
         QVERIFY2(message.startsWith(QStringLiteral("Could not open the setup file")),
+                 qPrintable(message));
+        // Where the file goes past the limit, after it.
+        QVERIFY2(message.contains(reason + QStringLiteral(" It is exceeded at line ")),
                  qPrintable(message));
     } else {
         const char* mimeType = via == QLatin1String("patch")        ? MIDIPatchTargetMimeType
@@ -385,7 +649,7 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
         setup->createNewMIDIRoute(false);
 
     // An input as full as an input may be: a patch of the most transforms,
-    // one of the most initializers, and patches to fill it up.
+    // one of the most initializers, and transforms in patches to fill it up.
     MIDIRoute* full = setup->getMIDIRouteAtIndex(0);
     MIDIPatchTarget* transforms = full->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
     for (int t = 0; t < list; ++t)
@@ -398,13 +662,9 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
         QStringLiteral("Volume"),  QStringLiteral("CC"),       QStringLiteral("Pitch Bend")};
     for (int i = 0; i < list; ++i)
         initializers->createNewMIDIPatchInitializer(initializerKinds.at(i % 6));
-    MIDIOutput* filling = full->createNewMIDIOutput(false);
-    while (SetupCapacity::objectsHeldBy(full) < Limits.maxObjectsPerInput) {
-        if (filling->getNumMIDIPatchTargets() == list)
-            filling = full->createNewMIDIOutput(false);
-        else
-            filling->createNewMIDIPatchTarget(false, QString());
-    }
+    // The rest in transforms: an input may show fewer outputs and patches
+    // than it holds objects.
+    fillInput(full, Limits.maxObjectsPerInput);
     // An output of the most patches, an input of the most outputs.
     MIDIOutput* patches = setup->getMIDIRouteAtIndex(1)->getMIDIOutputAtIndex(0);
     while (patches->getNumMIDIPatchTargets() < list)
@@ -436,7 +696,7 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
     QCOMPARE(SetupCapacity::objectsOf(setup.get()), Limits.maxObjects);
     QCOMPARE(SetupCapacity::objectsHeldBy(full), Limits.maxObjectsPerInput);
     QVERIFY(!SetupCapacity::roomForInputs(setup.get(), 1, 1).isEmpty());
-    QVERIFY(!SetupCapacity::roomForOutputs(outputs, 1, 0).isEmpty());
+    QVERIFY(!SetupCapacity::roomForOutputs(outputs, 1, 0, 0).isEmpty());
     QVERIFY(!SetupCapacity::roomForPatches(patches, 1, 0).isEmpty());
     QVERIFY(!SetupCapacity::roomForTransforms(transforms, 1).isEmpty());
     QVERIFY(!SetupCapacity::roomForInitializers(initializers, 1).isEmpty());
@@ -459,6 +719,112 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
     const QByteArray bytes = fileBytes(saved);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(fileBytes(savedAgain) == bytes);
+}
+
+void SetupLimitsTest::theModelMakesNothingPastTheLimits_data()
+{
+    QTest::addColumn<QString>("full");      // what is filled to its limit
+    QTest::addColumn<QString>("operation"); // what then asks for more
+    QTest::addColumn<QString>("message");
+
+    const QString transforms = itemsMessage("A patch", "transforms", "patches");
+    const QString patches = itemsMessage("An output", "patches", "outputs");
+    QTest::newRow("new transform") << "transforms"
+                                   << "new transform"
+                                   << "A new transform could not be added.\n\n" + transforms;
+    QTest::newRow("new initializer")
+        << "initializers"
+        << "new initializer"
+        << "A new initializer could not be added.\n\n" +
+               itemsMessage("A patch", "initializers", "patches");
+    QTest::newRow("new patch") << "patches"
+                               << "new patch"
+                               << "A new patch could not be added.\n\n" + patches;
+    QTest::newRow("duplicate patch") << "patches"
+                                     << "duplicate patch"
+                                     << "The patch could not be duplicated.\n\n" + patches;
+    QTest::newRow("clone of a patch") << "patches"
+                                      << "clone patch"
+                                      << "The patch could not be copied.\n\n" + patches;
+    QTest::newRow("copy of all patches") << "patches"
+                                         << "copy all patches"
+                                         << "The patch could not be copied.\n\n" + patches;
+    QTest::newRow("new output") << "outputs"
+                                << "new output"
+                                << "A new output could not be added.\n\n" +
+                                       itemsMessage("An input", "outputs", "inputs");
+    QTest::newRow("duplicate output: objects of an input")
+        << "input"
+        << "duplicate output"
+        << "The output could not be duplicated.\n\n" + inputMessage();
+    const QString inputs = itemsMessage("A setup", "inputs", "setups");
+    QTest::newRow("new input") << "inputs"
+                               << "new input"
+                               << "A new input could not be added.\n\n" + inputs;
+    QTest::newRow("duplicate input") << "inputs"
+                                     << "duplicate input"
+                                     << "The input could not be duplicated.\n\n" + inputs;
+}
+
+// Whatever asks the model for more than a setup file may hold gets nothing,
+// and the reason is posted once: a command that forgot to ask first used
+// to make a setup that, once saved, never opened again.
+void SetupLimitsTest::theModelMakesNothingPastTheLimits()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+
+    auto setup = std::make_unique<MIDIRoutingSetup>(QStringLiteral("full"), nullptr);
+    MIDIRoute* input = setup->createNewMIDIRoute(false);
+    MIDIOutput* output = input->getMIDIOutputAtIndex(0);
+    MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(0);
+    if (full == QLatin1String("transforms")) {
+        while (patch->getNumMIDIDataTransforms() < Limits.maxItemsPerList)
+            QVERIFY(patch->createNewMIDIDataTransform(QStringLiteral("Transpose")));
+    } else if (full == QLatin1String("initializers")) {
+        while (patch->getNumMIDIPatchInitializers() < Limits.maxItemsPerList)
+            QVERIFY(patch->createNewMIDIPatchInitializer(QStringLiteral("Volume")));
+    } else if (full == QLatin1String("patches")) {
+        while (output->getNumMIDIPatchTargets() < Limits.maxItemsPerList)
+            QVERIFY(output->createNewMIDIPatchTarget(false, QString()));
+    } else if (full == QLatin1String("outputs")) {
+        while (input->getNumMIDIOutputs() < Limits.maxItemsPerList)
+            QVERIFY(input->createNewMIDIOutput(false));
+    } else if (full == QLatin1String("input")) {
+        fillInput(input, Limits.maxObjectsPerInput);
+    } else {
+        while (setup->getNumMIDIRoutes() < Limits.maxItemsPerList)
+            QVERIFY(setup->createNewMIDIRoute(false));
+    }
+    const SetupDescription before = describeSetup(setup.get());
+    ModelTestRig::get().clearPosts();
+
+    bool madeNothing = false;
+    if (operation == QLatin1String("new transform"))
+        madeNothing = !patch->createNewMIDIDataTransform(QStringLiteral("Transpose"));
+    else if (operation == QLatin1String("new initializer"))
+        madeNothing = !patch->createNewMIDIPatchInitializer(QStringLiteral("Volume"));
+    else if (operation == QLatin1String("new patch"))
+        madeNothing = !output->createNewMIDIPatchTarget(true, QString());
+    else if (operation == QLatin1String("duplicate patch"))
+        madeNothing = !output->duplicateMIDIPatchTarget(patch);
+    else if (operation == QLatin1String("clone patch"))
+        madeNothing = !output->addNewCloneOfMIDIPatchTarget(patch);
+    else if (operation == QLatin1String("copy all patches"))
+        madeNothing = output->copyAllPatchesFrom(output) == 0;
+    else if (operation == QLatin1String("new output"))
+        madeNothing = !input->createNewMIDIOutput(true);
+    else if (operation == QLatin1String("duplicate output"))
+        madeNothing = !input->duplicateMIDIOutput(output);
+    else if (operation == QLatin1String("new input"))
+        madeNothing = !setup->createNewMIDIRoute(true);
+    else
+        madeNothing = !setup->duplicateMIDIRoute(input);
+
+    QVERIFY(madeNothing);
+    QCOMPARE(ModelTestRig::get().errors, QStringList{message});
+    QCOMPARE(describeSetup(setup.get()), before);
 }
 
 void SetupLimitsTest::duplicateNamesStayWithinTheLength_data()

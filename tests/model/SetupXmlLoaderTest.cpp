@@ -1,3 +1,8 @@
+#include "model/MIDIOutput.h"
+#include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
+#include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
 #include <QStringEncoder>
@@ -68,19 +73,35 @@ QDomElement firstElement(const QDomDocument& doc, const QString& tag)
     return doc.elementsByTagName(tag).item(0).toElement();
 }
 
-// The column (from 1) of the n-th occurrence (from 1) of a piece of a
-// one-line document.
-int columnOf(const QByteArray& data, const QByteArray& piece, int occurrence)
+QString declaresMarkup()
 {
-    qsizetype at = -1;
-    for (int i = 0; i < occurrence; ++i)
-        at = data.indexOf(piece, at + 1);
-    return int(at) + 1;
+    return QStringLiteral(
+        "The document type declares markup of its own, which setup files never do");
 }
 
-QString at(const QString& reason, int column)
+QString limitAt(const QString& limit, int line, int column)
 {
-    return QStringLiteral("%1 at line 1, column %2.").arg(reason).arg(column);
+    return QStringLiteral("%1. It is exceeded at line %2, column %3.")
+        .arg(limit)
+        .arg(line)
+        .arg(column);
+}
+
+// What the element readers would make of a document whose root is one of
+// their elements, charged as they charge it.
+SetupReadBudget chargedBudget(const QDomElement& root, const SetupXmlLimits& limits)
+{
+    SetupReadBudget budget(limits);
+    const QString tag = root.tagName();
+    if (tag == QLatin1String("MIDIRoutingSetup"))
+        MIDIRoutingSetup::chargeElement(root, budget);
+    else if (tag == QLatin1String("MIDIRoute"))
+        MIDIRoute::chargeElement(root, budget);
+    else if (tag == QLatin1String("MIDIOutput"))
+        MIDIOutput::chargeElement(root, budget);
+    else
+        MIDIPatchTarget::chargeElement(root, budget);
+    return budget;
 }
 
 } // namespace
@@ -99,9 +120,12 @@ private slots:
     void scanFollowsXmlTokens_data();
     void scanFollowsXmlTokens();
     void acceptsDocumentsAtTheLimits();
+    void countsWhatTheReadersMake_data();
+    void countsWhatTheReadersMake();
     void reportsWhereMalformedDocumentsBreak_data();
     void reportsWhereMalformedDocumentsBreak();
     void refusesEmptyDocuments();
+    void dropsCommentsAndKeepsTheLines();
     void dropsWhitespaceOnlyText();
     void parsesForeignDocumentsButTellsTheirRoot();
     void readsAttributes_data();
@@ -202,7 +226,8 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
     // Through QDom this takes minutes and then overflows the stack.
     QTest::newRow("depth bomb of 200,000 levels")
         << repeated("<a>", 200000) + repeated("</a>", 200000) << defaults
-        << "Elements are nested more than 16 levels deep at line 1, column 49." << 1 << 49;
+        << limitAt("Elements are nested more than 16 levels deep, far deeper than in a setup", 1, 49)
+        << 1 << 49;
 
     QByteArray laughs = "<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
     for (int i = 1; i <= 9; ++i) {
@@ -213,8 +238,7 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
     }
     laughs += "]>\n<lolz name=\"&lol9;\"/>\n";
     QTest::newRow("entity bomb") << laughs << defaults
-                                 << "The document declares entities, which setup files never use "
-                                    "at line 2, column 2."
+                                 << declaresMarkup() + " at line 2, column 2."
                                  << 2 << 2;
 
     // Each expansion stays under Qt's per-entity limit; the total does not.
@@ -222,8 +246,7 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << "<!DOCTYPE a [<!ENTITY x \"" + repeated("x", 4000) + "\">]>\n<a>" +
                repeated("&x;", 20000) + "</a>"
         << defaults
-        << "The document declares entities, which setup files never use at line 1, "
-           "column 14."
+        << declaresMarkup() + " at line 1, column 14."
         << 1 << 14;
     QTest::newRow("external entity")
         << QByteArray("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>")
@@ -233,10 +256,21 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << defaults << QString() << 1 << 14;
     QTest::newRow("entity after a bracket in a comment")
         << QByteArray("<!DOCTYPE a [<!-- ] -->\n<!ENTITY e \"x\">]><a n=\"&e;\"/>") << defaults
-        << QString() << 2 << 1;
+        << QString() << 1 << 14;
     QTest::newRow("entity after a bracket in a quoted default")
         << QByteArray("<!DOCTYPE a [<!ATTLIST a n CDATA \"]>\"><!ENTITY e \"x\">]><a/>") << defaults
-        << QString() << 1 << 39;
+        << QString() << 1 << 14;
+    // A default lands on every element it names: 90,000 elements of a
+    // thousand attributes each from 375 KB took 3.3 GB and aborted.
+    QTest::newRow("attribute defaults")
+        << "<!DOCTYPE r [<!ATTLIST x a0 CDATA \"v\" a1 CDATA \"v\">]>\n<r>" +
+               repeated("<x/>", 100) + "</r>"
+        << defaults << QString() << 1 << 14;
+    QTest::newRow("an element declared")
+        << QByteArray("<!DOCTYPE r [\n  <!ELEMENT r ANY>\n]>\n<r/>") << defaults << QString() << 2
+        << 3;
+    QTest::newRow("a parameter entity reference alone")
+        << QByteArray("<!DOCTYPE r [ %p; ]>\n<r/>") << defaults << QString() << 1 << 15;
 
     // One element with many attributes costs Qt quadratic time.
     QByteArray wide = "<a";
@@ -244,83 +278,44 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         wide += " a" + QByteArray::number(i) + "=\"1\"";
     wide += "/>";
     QTest::newRow("100,000 attributes in one element")
-        << wide << defaults << "An element has more than 64 attributes at line 1, column 1." << 1
+        << wide << defaults
+        << limitAt("An element has more than 64 attributes, far more than a setup has", 1, 1) << 1
         << 1;
 
     SetupXmlLimits fewElements;
     fewElements.maxElements = 10;
     QTest::newRow("more elements than the cap")
         << "<r>\n" + repeated(" <e/>\n", 10) + "</r>\n"
-        << fewElements << "The document has more than 10 elements at line 11, column 2." << 11 << 2;
+        << fewElements
+        << limitAt("The document has more than 10 elements, far more than a setup has", 11, 2)
+        << 11 << 2;
 
     SetupXmlLimits fewAttributes;
     fewAttributes.maxAttributes = 5;
     QTest::newRow("more attributes than the cap")
         << QByteArray("<r a='1' b='2'>\n <e c='3' d='4'/>\n <e f='5' g='6'/>\n</r>")
-        << fewAttributes << "The document has more than 5 attributes at line 3, column 2." << 3
-        << 2;
+        << fewAttributes
+        << limitAt("The document has more than 5 attributes, far more than a setup has", 3, 2)
+        << 3 << 2;
 
-    // What a document makes, counted as the element readers would build it.
-    SetupXmlLimits fewItems;
-    fewItems.maxItemsPerList = 3;
-    const QByteArray fourOutputs =
-        "<MIDIRoute><MIDIOutputs>" + repeated("<MIDIOutput/>", 4) + "</MIDIOutputs></MIDIRoute>";
-    QTest::newRow("more outputs in an input than a list may hold")
-        << fourOutputs << fewItems
-        << at("An input holds more than 3 outputs", columnOf(fourOutputs, "<MIDIOutput/>", 4)) << 1
-        << columnOf(fourOutputs, "<MIDIOutput/>", 4);
-    // The readers take every patch anywhere below the container.
-    const QByteArray hiddenPatches = "<MIDIPatchTargets><a>" + repeated("<MIDIPatchTarget/>", 2) +
-                                     "</a><b>" + repeated("<MIDIPatchTarget/>", 2) +
-                                     "</b></MIDIPatchTargets>";
-    QTest::newRow("patches of a list hidden below other elements")
-        << hiddenPatches << fewItems
-        << at("An output holds more than 3 patches",
-              columnOf(hiddenPatches, "<MIDIPatchTarget/>", 4))
-        << 1 << columnOf(hiddenPatches, "<MIDIPatchTarget/>", 4);
-
-    SetupXmlLimits fewObjects;
-    fewObjects.maxObjects = 5;
-    const QByteArray sixObjects =
-        "<MIDIRoutingSetup><MIDIRoutes><MIDIRoute><MIDIOutputs><MIDIOutput><MIDIPatchTargets>"
-        "<MIDIPatchTarget><MIDIDataTransforms>" +
-        repeated("<MIDIDataTransform/>", 3) +
-        "</MIDIDataTransforms></MIDIPatchTarget></MIDIPatchTargets></MIDIOutput></MIDIOutputs>"
-        "</MIDIRoute></MIDIRoutes></MIDIRoutingSetup>";
-    const QString moreThanFive = QStringLiteral(
-        "The document holds more than 5 inputs, outputs, patches, initializers and transforms "
-        "in all");
-    QTest::newRow("more objects in all than a document may make")
-        << sixObjects << fewObjects
-        << at(moreThanFive, columnOf(sixObjects, "<MIDIDataTransform/>", 3)) << 1
-        << columnOf(sixObjects, "<MIDIDataTransform/>", 3);
-    // A transform inside two containers is made for each of them.
-    const QByteArray nested = "<MIDIPatchTarget><MIDIDataTransforms><MIDIDataTransforms>" +
-                              repeated("<MIDIDataTransform/>", 3) +
-                              "</MIDIDataTransforms></MIDIDataTransforms></MIDIPatchTarget>";
-    QTest::newRow("objects in nested containers count once per container")
-        << nested << fewObjects << at(moreThanFive, columnOf(nested, "<MIDIDataTransform/>", 3))
-        << 1 << columnOf(nested, "<MIDIDataTransform/>", 3);
-
-    SetupXmlLimits shortNames;
-    shortNames.maxNameLength = 8;
-    const QByteArray longName = "<MIDIRoute name=\"123456789\"/>";
-    QTest::newRow("a name longer than the limit")
-        << longName << shortNames
-        << at("A name is longer than 8 characters", columnOf(longName, "123", 1)) << 1
-        << columnOf(longName, "123", 1);
-    const QByteArray longPortName =
-        "<MIDIPatchTarget name=\"Lead\" midiOutputPortName='Synth A &amp; B'/>";
-    QTest::newRow("a port name longer than the limit")
-        << longPortName << shortNames
-        << at("A name is longer than 8 characters", columnOf(longPortName, "Synth", 1)) << 1
-        << columnOf(longPortName, "Synth", 1);
+    SetupXmlLimits shortValues;
+    shortValues.maxValueLength = 4;
+    QTest::newRow("an attribute value longer than the cap")
+        << QByteArray("<r a='1234'>\n <e b=\"12345\"/></r>") << shortValues
+        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 8)
+        << 2 << 8;
+    QTest::newRow("a text longer than the cap")
+        << QByteArray("<r>\n <e>12345</e></r>") << shortValues
+        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 5)
+        << 2 << 5;
 
     SetupXmlLimits fewBytes;
     fewBytes.maxBytes = 100;
     QTest::newRow("more bytes than the cap")
         << "<r n=\"" + repeated("x", 92) + "\"/>" << fewBytes
-        << "The document is larger than the limit of 100 bytes." << 0 << 0;
+        << "The document is larger than 100 bytes, the most a setup file may have: remove some "
+           "items or shorten some names."
+        << 0 << 0;
 }
 
 void SetupXmlLoaderTest::refusesHostileDocuments()
@@ -335,15 +330,16 @@ void SetupXmlLoaderTest::refusesHostileDocuments()
     QVERIFY(!result.isValid());
     QVERIFY(result.document.isNull());
     if (reason.isEmpty())
-        QVERIFY2(result.errorMessage.startsWith("The document declares entities"),
-                 qPrintable(result.errorMessage));
+        QCOMPARE(result.errorMessage, QStringLiteral("%1 at line %2, column %3.")
+                                          .arg(declaresMarkup())
+                                          .arg(line)
+                                          .arg(column));
     else
         QCOMPARE(result.errorMessage, reason);
     QCOMPARE(result.errorLine, line);
     QCOMPARE(result.errorColumn, column);
-    // Entities are a fault in the text; everything else here is a size.
-    QCOMPARE(result.exceedsLimit,
-             !result.errorMessage.startsWith("The document declares entities"));
+    // Declarations are a fault in the text; everything else here is a size.
+    QCOMPARE(result.exceedsLimit, !result.errorMessage.startsWith(declaresMarkup()));
 }
 
 // Each row is exactly as deep as its limit, so a scan that mistook a
@@ -359,8 +355,8 @@ void SetupXmlLoaderTest::scanFollowsXmlTokens_data()
         << QByteArray("<?pi <a><a>?><r><b/></r>") << 2;
     QTest::newRow("'>' and '/>' inside attribute values")
         << QByteArray("<r a=\">\" b='/>'><s c=\"x>\"><t d='>'/></s></r>") << 3;
-    QTest::newRow("internal subset without entities")
-        << QByteArray("<!DOCTYPE r [<!ATTLIST r a CDATA \"]>\"><!-- ]> --><?pi ]>?>]>\n<r/>") << 1;
+    QTest::newRow("'>' in a document type's quoted identifier")
+        << QByteArray("<!DOCTYPE r SYSTEM \"a>b\" [ \n ]>\n<r><s/></r>") << 2;
     QTest::newRow("XML declaration and document type")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE MIDIRoutingSetupDocument>\n<r><s/></r>")
         << 2;
@@ -394,22 +390,17 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
     QVERIFY(!parseSetupXml(setup, nine).isValid());
     QVERIFY(parseSetupXml(setup).isValid());
 
-    // Exactly as many objects per list and in all, and names exactly as
-    // long, as the limits allow; a reference counts as one character, and
-    // values other than names are not names.
-    SetupXmlLimits made;
-    made.maxItemsPerList = 3;
-    made.maxObjects = 6;
-    made.maxNameLength = 8;
-    const QByteArray atTheLimits =
-        "<MIDIRoute name=\"&amp;&amp;&amp;&amp;&#x26;&#38;&lt;&gt;\"><MIDIOutputs>"
-        "<MIDIOutput note=\"not a name, and longer than eight\"/><MIDIOutput/><MIDIOutput>"
-        "<MIDIPatchTargets><MIDIPatchTarget/><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
-        "</MIDIOutputs></MIDIRoute>";
-    const SetupXmlParseResult atLimits = parseSetupXml(atTheLimits, made);
-    QVERIFY2(atLimits.isValid(), qPrintable(atLimits.errorMessage));
-    QCOMPARE(atLimits.outline.rootName, QStringLiteral("&&&&&&<>"));
-    QCOMPARE(atLimits.outline.numPatchTargets, 2);
+    // A payload refused for its size is still named as a menu names it.
+    SetupXmlLimits fewElements;
+    fewElements.maxElements = 3;
+    const SetupXmlParseResult refused = parseSetupXml(
+        "<MIDIPatchTargets name=\"&amp;&#x26;&#38;&lt;&gt;\"><MIDIPatchTarget/><x><MIDIPatchTarget/>"
+        "</x><MIDIPatchTarget/></MIDIPatchTargets>",
+        fewElements);
+    QVERIFY(refused.exceedsLimit);
+    QCOMPARE(refused.outline.rootTagName, QStringLiteral("MIDIPatchTargets"));
+    QCOMPARE(refused.outline.rootName, QStringLiteral("&&&<>"));
+    QCOMPARE(refused.outline.numRootChildren, 3);
 
     SetupXmlLimits exact;
     exact.maxBytes = 12;
@@ -424,6 +415,118 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
     QVERIFY(parseSetupXml(two, exact).errorMessage.startsWith("The document is larger"));
     exact.maxBytes = two.size();
     QVERIFY(parseSetupXml(two, exact).errorMessage.startsWith("An element has more than 1 "));
+}
+
+void SetupXmlLoaderTest::countsWhatTheReadersMake_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<SetupXmlLimits>("limits");
+    QTest::addColumn<QString>("refusal"); // the limit passed; empty: within them all
+    QTest::addColumn<int>("line");
+
+    SetupXmlLimits fewItems;
+    fewItems.maxItemsPerList = 3;
+    QTest::newRow("more outputs in an input than a list may hold")
+        << "<MIDIRoute><MIDIOutputs>\n" + repeated("<MIDIOutput/>\n", 4) +
+               "</MIDIOutputs></MIDIRoute>"
+        << fewItems << "An input may hold at most 3 outputs: split them over two inputs." << 5;
+    QTest::newRow("as many outputs as a list may hold")
+        << "<MIDIRoute><MIDIOutputs>" + repeated("<MIDIOutput/>", 3) + "</MIDIOutputs></MIDIRoute>"
+        << fewItems << QString() << 0;
+    // The initializers older files kept in a patch's attributes come first.
+    QTest::newRow("legacy initializers and elements beyond a list")
+        << QByteArray("<MIDIPatchTarget needsInitKeyswitch=\" 1 \" initKeyswitch=\"36\">\n"
+                      "<MIDIPatchInitializers>\n<MIDIPatchInitializer name=\"Volume\"/>\n"
+                      "<MIDIPatchInitializer name=\"Volume\"/>\n</MIDIPatchInitializers>"
+                      "</MIDIPatchTarget>")
+        << fewItems << "A patch may hold at most 3 initializers: split them over two patches."
+        << 4;
+    // Only the children the writer writes are read, and counted: patches
+    // below other elements, or in a container nested in another, make
+    // nothing.
+    QTest::newRow("patches hidden below other elements")
+        << "<MIDIOutput><MIDIPatchTargets><a>" + repeated("<MIDIPatchTarget/>", 4) +
+               "</a><MIDIPatchTargets>" + repeated("<MIDIPatchTarget/>", 4) +
+               "</MIDIPatchTargets></MIDIPatchTargets></MIDIOutput>"
+        << fewItems << QString() << 0;
+
+    SetupXmlLimits fewObjects;
+    fewObjects.maxObjects = 5;
+    fewObjects.maxObjectsPerInput = 4;
+    const QByteArray patchOf = [](int transforms) {
+        return "<MIDIPatchTarget><MIDIDataTransforms>\n" +
+               repeated("<MIDIDataTransform/>\n", transforms) + "</MIDIDataTransforms></MIDIPatchTarget>";
+    }(2);
+    QTest::newRow("more objects in an input than it may hold")
+        << "<MIDIRoutingSetup><MIDIRoutes><MIDIRoute><MIDIOutputs><MIDIOutput><MIDIPatchTargets>" +
+               patchOf + "</MIDIPatchTargets></MIDIOutput><MIDIOutput/></MIDIOutputs></MIDIRoute>"
+                         "</MIDIRoutes></MIDIRoutingSetup>"
+        << fewObjects
+        << "An input may hold at most 4 outputs, patches, initializers and transforms in all: "
+           "split the outputs over two inputs."
+        << 4;
+    QTest::newRow("more objects in all than a setup may hold")
+        << "<MIDIRoutingSetup><MIDIRoutes><MIDIRoute><MIDIOutputs><MIDIOutput><MIDIPatchTargets>" +
+               patchOf + "</MIDIPatchTargets></MIDIOutput></MIDIOutputs></MIDIRoute>\n"
+                         "<MIDIRoute/></MIDIRoutes></MIDIRoutingSetup>"
+        << fewObjects
+        << "A setup may hold at most 5 inputs, outputs, patches, initializers and transforms in "
+           "all: split the inputs over two setups."
+        << 5;
+
+    SetupXmlLimits fewShown;
+    fewShown.maxOutputsAndPatchesPerInput = 3;
+    QTest::newRow("more outputs and patches in an input than it may hold")
+        << QByteArray("<MIDIRoute><MIDIOutputs><MIDIOutput><MIDIPatchTargets><MIDIPatchTarget/>\n"
+                      "<MIDIPatchTarget/><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+                      "</MIDIOutputs></MIDIRoute>")
+        << fewShown
+        << "An input may hold at most 3 outputs and patches in all: split the outputs over two "
+           "inputs."
+        << 2;
+
+    SetupXmlLimits shortNames;
+    shortNames.maxNameLength = 8;
+    const QString nameLimit = "A name may be at most 8 characters long: shorten it.";
+    QTest::newRow("a name longer than the limit")
+        << QByteArray("<MIDIRoute name=\"123456789\"/>") << shortNames << nameLimit << 1;
+    QTest::newRow("a port name longer than the limit")
+        << QByteArray("<MIDIPatchTarget name=\"Lead\" midiOutputPortName='Synth A &amp; B'/>")
+        << shortNames << nameLimit << 1;
+    QTest::newRow("the active input's name longer than the limit")
+        << QByteArray("<MIDIRoutingSetup activeRouteName=\"123456789\"/>") << shortNames
+        << nameLimit << 1;
+    // A name is measured as it is held once read: each reference as what it
+    // stands for, in UTF-16 units.
+    QTest::newRow("a name of references as long as the limit")
+        << QByteArray("<MIDIOutput name=\"&amp;&#x26;&#38;&lt;&gt;&quot;&#x1F3B9;\"/>")
+        << shortNames << QString() << 0;
+    QTest::newRow("a name of references beyond the limit")
+        << QByteArray("<MIDIOutput name=\"&#x1F3B9;&#x1F3B9;&#x1F3B9;&#x1F3B9;&#127929;\"/>")
+        << shortNames << nameLimit << 1;
+    QTest::newRow("values other than names")
+        << QByteArray("<MIDIOutput note=\"not a name, and longer than eight\"/>") << shortNames
+        << QString() << 0;
+}
+
+// The object and name limits are counted by the readers' own classes, as
+// they read: what they would make, where they take it from.
+void SetupXmlLoaderTest::countsWhatTheReadersMake()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(SetupXmlLimits, limits);
+    QFETCH(QString, refusal);
+    QFETCH(int, line);
+
+    const SetupXmlParseResult loaded = parseSetupXml(data, limits);
+    QVERIFY2(loaded.isValid(), qPrintable(loaded.errorMessage));
+    const SetupReadBudget budget = chargedBudget(loaded.document.documentElement(), limits);
+    QCOMPARE(budget.refusedLimit(), refusal);
+    if (refusal.isEmpty())
+        return;
+    QVERIFY2(budget.refusal().startsWith(
+                 QStringLiteral("%1 It is exceeded at line %2, column ").arg(refusal).arg(line)),
+             qPrintable(budget.refusal()));
 }
 
 void SetupXmlLoaderTest::reportsWhereMalformedDocumentsBreak_data()
@@ -461,6 +564,23 @@ void SetupXmlLoaderTest::refusesEmptyDocuments()
 {
     QCOMPARE(parseSetupXml(QByteArray()).errorMessage, QStringLiteral("The document is empty."));
     QCOMPARE(parseSetupXml("\xEF\xBB\xBF").errorMessage, QStringLiteral("The document is empty."));
+}
+
+// A file padded with a comment to the byte limit cost QDom the comment's
+// bytes several times over: 595 MB for a 48 MB file.
+void SetupXmlLoaderTest::dropsCommentsAndKeepsTheLines()
+{
+    SetupXmlLimits shortValues;
+    shortValues.maxValueLength = 4;
+    const SetupXmlParseResult result = parseSetupXml(
+        "<?xml version='1.0' encoding='ISO-8859-1'?><!-- a comment\nof two lines -->\n"
+        "<a><?pi a processing instruction?><!-- 123456789 --><b/>\n<c>x</c></a>",
+        shortValues);
+    QVERIFY2(result.isValid(), qPrintable(result.errorMessage));
+    const QDomElement root = result.document.documentElement();
+    QCOMPARE(root.childNodes().count(), 2);
+    QCOMPARE(root.firstChildElement("c").text(), QStringLiteral("x"));
+    QCOMPARE(root.firstChildElement("c").lineNumber(), 4);
 }
 
 void SetupXmlLoaderTest::dropsWhitespaceOnlyText()
@@ -572,7 +692,8 @@ void SetupXmlLoaderTest::refusesOversizedFileWithoutReadingIt()
 
     const SetupXmlParseResult result = readSetupXmlFile(file.fileName());
     QCOMPARE(result.errorMessage,
-             QStringLiteral("The document is larger than the limit of 48 MB."));
+             QStringLiteral("The document is larger than 48 MB, the most a setup file may have: "
+                            "remove some items or shorten some names."));
     QCOMPARE(result.errorLine, 0);
 }
 
@@ -584,7 +705,7 @@ void SetupXmlLoaderTest::refusesEndlessDeviceAtTheCap()
     limits.maxBytes = 3 * 1024 * 1024 + 5;
     const SetupXmlParseResult result = readSetupXmlFile("/dev/zero", limits);
     QVERIFY(!result.isValid());
-    QVERIFY2(result.errorMessage.startsWith("The document is larger than the limit"),
+    QVERIFY2(result.errorMessage.startsWith("The document is larger than "),
              qPrintable(result.errorMessage));
 }
 

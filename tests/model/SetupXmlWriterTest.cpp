@@ -442,7 +442,9 @@ void SetupXmlWriterTest::keepsCharacterData()
     QCOMPARE(root.firstChildElement("t").text(), QStringLiteral("a & b ]]> c\n"));
     QCOMPARE(root.firstChildElement("c").text(), QStringLiteral("<x/>"));
     QCOMPARE(root.firstChildElement("m").text(), QStringLiteral("xy"));
-    QVERIFY(root.lastChild().isComment());
+    // Comments are left out of what the loader reads (a setup is rebuilt
+    // from its elements, so none would survive a save anyway).
+    QVERIFY(!written.contains("note"));
     QCOMPARE(serializeSetupXml(second.document), written);
 }
 

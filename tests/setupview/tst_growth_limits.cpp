@@ -65,26 +65,27 @@ enum class Command
 
 QString inputsLimit()
 {
-    return QStringLiteral("A setup may hold at most %1 inputs.").arg(Limits.maxItemsPerList);
+    return QStringLiteral("A setup may hold at most %1 inputs: split them over two setups.")
+        .arg(Limits.maxItemsPerList);
 }
 
 QString objectsLimit()
 {
     return QStringLiteral("A setup may hold at most %1 inputs, outputs, patches, initializers and "
-                          "transforms in all.")
+                          "transforms in all: split the inputs over two setups.")
         .arg(Limits.maxObjects);
 }
 
 QString inputLimit()
 {
     return QStringLiteral("An input may hold at most %1 outputs, patches, initializers and "
-                          "transforms in all.")
+                          "transforms in all: split the outputs over two inputs.")
         .arg(Limits.maxObjectsPerInput);
 }
 
 QString patchLimit(const char* items)
 {
-    return QStringLiteral("A patch may hold at most %1 %2.")
+    return QStringLiteral("A patch may hold at most %1 %2: split them over two patches.")
         .arg(Limits.maxItemsPerList)
         .arg(QLatin1String(items));
 }

@@ -3,6 +3,7 @@
 #include "midi/EditRequestManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
@@ -299,6 +300,7 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
 void MIDIOutput::_leaveHeldNotes()
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    NoteOffBurst burst;
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
@@ -438,6 +440,7 @@ MIDIPatchTarget* MIDIOutput::createNewMIDIPatchTarget(bool requestNameEdit, cons
 
 void MIDIOutput::setMuteStateOfAllPatchesTo(bool muted)
 {
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all)
         patch->setMuted(muted);
@@ -448,6 +451,7 @@ void MIDIOutput::setMuteStateFromPatch(MIDIPatchTarget* patch, bool muted)
     const int index = int(patches.indexOf(patch));
     if (index < 0)
         return;
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> run = patches.mid(index);
     for (MIDIPatchTarget* p : run)
         p->setMuted(muted);
@@ -457,6 +461,7 @@ void MIDIOutput::muteAllPatchesExcept(MIDIPatchTarget* patch)
 {
     if (!patches.contains(patch))
         return;
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* p : all)
         p->setMuted(p != patch);
@@ -476,6 +481,7 @@ void MIDIOutput::setColorLabelsForPatches(int newColorLabelIndex, MIDIPatchTarge
 
 void MIDIOutput::setAllMIDIOutputPortsTo(const QString& portName)
 {
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all)
         patch->setMIDIOutputPortName(portName);

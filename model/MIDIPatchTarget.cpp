@@ -3,6 +3,7 @@
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIDataTransform.h"
@@ -680,11 +681,16 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
             }
         }
     }
+    // Queued rather than sent one by one: within the burst (or the caller's
+    // wider one) each note on each port is turned off once.
+    NoteOffBurst burst;
     QMutexLocker messageLock(&messageMutex);
-    sentNotes.turnOffAll(
-        why == HeldNotes::Forget ? PatchSoundingNotes::AfterTurningOff::Forget
-                                 : PatchSoundingNotes::AfterTurningOff::KeepReleases,
-        [this](int port, BYTE noteChannel, BYTE note) { _sendNoteOff(port, noteChannel, note); });
+    sentNotes.turnOffAll(why == HeldNotes::Forget
+                             ? PatchSoundingNotes::AfterTurningOff::Forget
+                             : PatchSoundingNotes::AfterTurningOff::KeepReleases,
+                         [this](int port, BYTE noteChannel, BYTE note) {
+                             portManager->queueNoteOff(port, noteChannel, note);
+                         });
 }
 
 std::vector<PatchSoundingNotes::Note> MIDIPatchTarget::getSentNotesSounding() const

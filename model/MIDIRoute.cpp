@@ -4,6 +4,7 @@
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
@@ -269,6 +270,7 @@ void MIDIRoute::_stopReceiving()
 void MIDIRoute::_leaveHeldNotes()
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    NoteOffBurst burst;
     for (MIDIOutput* output : std::as_const(outputs))
         output->_leaveHeldNotes();
 }
@@ -534,6 +536,7 @@ void MIDIRoute::setColorLabelsForOutputs(int newColorLabelIndex, MIDIOutput* fro
 
 void MIDIRoute::setAllMIDIOutputPortsTo(const QString& portName)
 {
+    NoteOffBurst burst;
     const QList<MIDIOutput*> all = outputs;
     for (MIDIOutput* output : all)
         output->setAllMIDIOutputPortsTo(portName);
@@ -545,6 +548,7 @@ void MIDIRoute::setOutputPortAndIncrementChannelFrom(MIDIOutput* output, MIDIPat
     const int index = int(outputs.indexOf(output));
     if (index < 0 || !output->hasMIDIPatchTarget(patch))
         return;
+    NoteOffBurst burst;
     int nextChannel = output->setOutputPortAndIncrementChannelFrom(patch, portName, channel);
     const QList<MIDIOutput*> later = outputs.mid(index + 1);
     for (MIDIOutput* laterOutput : later) {
@@ -559,6 +563,7 @@ int MIDIRoute::rerouteOutputPort(const QString& oldPortName, int oldChannel,
                                  const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIOutput*> all = outputs;
     for (MIDIOutput* output : all)
         changed += output->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);
@@ -663,33 +668,26 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
         }
     }
 
-    // 5. Forwarding. A note-off also reaches every output that still has
-    // notes sounding, so a note released after a switch ends where it began.
-    // The outputs count what sounds per channel and note, so on an input on
-    // any channel a release of another channel's note of the same number
-    // does not end it there.
-    if (!consumed) {
-        if (noteOff) {
-            for (qsizetype i = 0; i < outputs.size(); ++i) {
-                MIDIOutput* output = outputs.at(i);
-                if (output->active || !output->notesSounding.isEmpty())
-                    output->handleMIDIMessage(timeStamp, message);
-            }
-        } else if (activeOutput) {
-            activeOutput->handleMIDIMessage(timeStamp, message);
-        }
-    } else if (noteOff) {
+    // 5. Forwarding. A note-off goes to the active output, and to every
+    // other output where that channel's note sounds, so a note released
+    // after a switch ends where it began. Only there: an inactive output
+    // that never had this channel's note would pass the release on to its
+    // instrument and cut a note that another input holds there.
+    if (noteOff) {
         // A release sent as a Note On of velocity 0 can also switch outputs
         // (the key of an output pressed while that output was active, let
-        // go after a switch away from it): it still ends its note wherever
-        // that note sounds, or the note would stick there.
+        // go after a switch away from it): consumed as the switch, it still
+        // ends its note wherever that note sounds, or the note would stick.
         const BYTE releasedChannel = getMIDIChannelIndex(message);
         const BYTE releasedNote = getNote(message);
         for (qsizetype i = 0; i < outputs.size(); ++i) {
             MIDIOutput* output = outputs.at(i);
-            if (output->notesSounding.isSounding(releasedChannel, releasedNote))
+            if ((output->active && !consumed) ||
+                output->notesSounding.isSounding(releasedChannel, releasedNote))
                 output->handleMIDIMessage(timeStamp, message);
         }
+    } else if (!consumed && activeOutput) {
+        activeOutput->handleMIDIMessage(timeStamp, message);
     }
 
     // 6. Report what passed the filter, consumed or not. Only signals that

@@ -3,6 +3,7 @@
 #include "midi/AppPrefs.h"
 #include "midi/EditRequestManager.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/ProgressReporter.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIOutput.h"
@@ -34,6 +35,9 @@ MIDIRoutingSetup::~MIDIRoutingSetup()
 
 void MIDIRoutingSetup::_stopRouting()
 {
+    // Every input's notes end in one burst: a port that many patches use
+    // gets each sounding note's Note Off once.
+    NoteOffBurst burst;
     for (MIDIRoute* route : std::as_const(midiRoutes)) {
         {
             RoutingLock::Locker lock;
@@ -280,6 +284,7 @@ void MIDIRoutingSetup::clearColorLabelsForRoutes(MIDIRoute* from)
 
 void MIDIRoutingSetup::setAllInputPortsTo(const QString& portName)
 {
+    NoteOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes;
     for (MIDIRoute* route : all)
         route->setMIDIInputPortName(portName);
@@ -334,6 +339,7 @@ int MIDIRoutingSetup::rerouteOutputPort(const QString& oldPortName, int oldChann
                                         const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes;
     for (MIDIRoute* route : all)
         changed += route->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);

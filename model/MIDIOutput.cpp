@@ -495,9 +495,9 @@ int MIDIOutput::setOutputPortAndIncrementChannelFrom(MIDIPatchTarget* from, cons
     if (index < 0)
         return nextChannel;
     const QList<MIDIPatchTarget*> run = patches.mid(index);
+    NoteOffBurst burst;
     for (MIDIPatchTarget* patch : run) {
-        patch->setMIDIOutputPortName(portName);
-        patch->setMIDIChannel(nextChannel);
+        patch->setMIDIOutputPortNameAndChannel(portName, nextChannel);
         nextChannel = channelAfter(nextChannel);
     }
     return nextChannel;
@@ -507,15 +507,17 @@ int MIDIOutput::rerouteOutputPort(const QString& oldPortName, int oldChannel,
                                   const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all) {
         if (patch->getMIDIOutputPortName() != oldPortName)
             continue;
         if (oldChannel != -1 && patch->getMIDIChannel() != oldChannel)
             continue;
-        patch->setMIDIOutputPortName(newPortName);
         if (newChannel != -1)
-            patch->setMIDIChannel(BYTE(newChannel));
+            patch->setMIDIOutputPortNameAndChannel(newPortName, BYTE(newChannel));
+        else
+            patch->setMIDIOutputPortName(newPortName);
         ++changed;
     }
     return changed;

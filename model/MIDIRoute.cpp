@@ -226,24 +226,51 @@ QString MIDIRoute::getTextualDescriptionOfOutputs() const
 
 bool MIDIRoute::setMIDIInputPortName(QString portName)
 {
+    return _setPortAndChannel(portName, std::nullopt);
+}
+
+bool MIDIRoute::setMIDIInputPortNameAndChannel(QString portName, BYTE newChannel)
+{
+    return _setPortAndChannel(portName, newChannel);
+}
+
+bool MIDIRoute::_setPortAndChannel(const QString& portName, std::optional<BYTE> newChannel)
+{
     const bool present = portDirectory->hasInputPortNamed(portName);
-    if (portName == inputPortName && present)
-        return true;
+    // The current, present port asked for again: nothing to do for it.
+    const bool portToSet = !(portName == inputPortName && present);
     const QString oldPortName = inputPortName;
-    const QString newPortName =
-        present ? portName : findSubstituteForMissingPort(MIDIInputPortType, portName);
-    if (newPortName != oldPortName && receiving) {
+    QString newPortName = oldPortName;
+    if (portToSet)
+        newPortName =
+            present ? portName : findSubstituteForMissingPort(MIDIInputPortType, portName);
+    const bool moves = newPortName != oldPortName && receiving;
+    // Between leaving the old port and joining the new one the input hears
+    // nothing, so a channel set in that gap takes effect with the port: no
+    // message passes with the new port and the old channel, or the reverse.
+    if (moves)
         portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
-        {
-            // The releases of the keys held now would come from the old port.
-            RoutingLock::Locker lock;
-            _leaveHeldNotes();
+    bool channelChanges = false;
+    {
+        RoutingLock::Locker lock;
+        if (newChannel && *newChannel != channel) {
+            channel = *newChannel;
+            channelChanges = true;
         }
-        portManager->addRequiredInputPortNamed(newPortName, inputHandler);
+        // The releases of the keys held now would come from the old port, or
+        // may no longer pass the filter.
+        if (moves || channelChanges)
+            _leaveHeldNotes();
     }
+    if (moves)
+        portManager->addRequiredInputPortNamed(newPortName, inputHandler);
     inputPortName = newPortName; // the engine never reads the name
-    emit midiPortNameChangedTo(inputPortName);
-    setModified(true);
+    if (portToSet)
+        emit midiPortNameChangedTo(inputPortName);
+    if (channelChanges)
+        emit midiChannelChangedTo(*newChannel);
+    if (portToSet || channelChanges)
+        setModified(true);
     return present;
 }
 

@@ -297,10 +297,10 @@ void MIDIRoutingSetup::setInputPortAndIncrementChannelFrom(MIDIRoute* from, cons
     if (index < 0)
         return;
     BYTE nextChannel = BYTE(channel);
+    NoteOffBurst burst;
     const QList<MIDIRoute*> run = midiRoutes.mid(index);
     for (MIDIRoute* route : run) {
-        route->setMIDIInputPortName(portName);
-        route->setMIDIChannel(nextChannel);
+        route->setMIDIInputPortNameAndChannel(portName, nextChannel);
         nextChannel = channelAfter(nextChannel);
     }
 }
@@ -321,15 +321,17 @@ int MIDIRoutingSetup::rerouteInputPort(const QString& oldPortName, int oldChanne
                                        const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes; // the count is taken once
     for (MIDIRoute* route : all) {
         if (route->getMIDIInputPortName() != oldPortName)
             continue;
         if (oldChannel != -1 && route->getMIDIChannel() != oldChannel)
             continue;
-        route->setMIDIInputPortName(newPortName);
         if (newChannel != -1)
-            route->setMIDIChannel(BYTE(newChannel));
+            route->setMIDIInputPortNameAndChannel(newPortName, BYTE(newChannel));
+        else
+            route->setMIDIInputPortName(newPortName);
         ++changed;
     }
     return changed;

@@ -14,11 +14,13 @@
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
+#include "setupview/MIDIPatchTargetWidget.h"
 #include "support/HexMessages.h"
 #include "support/JackTestServer.h"
 #include "support/NotesLeftSounding.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
+#include "widgets/MIDIPortChannelSelector.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -87,6 +89,7 @@ private slots:
     void aTurnOffFitsWhatThePortTakesInOneCycle_data();
     void aTurnOffFitsWhatThePortTakesInOneCycle();
     void aReleaseEndsOnlyTheNotesItBelongsTo();
+    void aPortAndChannelChosenTogetherTakeEffectTogether();
 
 private:
     // One input on the keyboard's port with one output per value pair; the
@@ -530,6 +533,50 @@ void EngineJackTest::aReleaseEndsOnlyTheNotesItBelongsTo()
     QVERIFY(play({{0x81, 60, 0}}, *synthA, 4));
     QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
     QCOMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+}
+
+// Fault guarded: a port and channel chosen together in a patch's selector
+// were set one after the other, the port first, with a JACK client opened
+// and closed in between: notes streaming meanwhile reached the new synth on
+// the old channel (and, the other way round, the old synth on the new one).
+void EngineJackTest::aPortAndChannelChosenTogetherTakeEffectTogether()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    patch->setMIDIChannel(11);
+    MIDIPatchTargetWidget item(patch, nullptr);
+    auto* selector = item.findChild<MIDIPortChannelSelector*>("portChannelSelector");
+    QVERIFY(selector);
+    QVERIFY(settle());
+    synthA->clear();
+
+    std::atomic<bool> stop{false};
+    std::thread player([&] {
+        for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
+            keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
+            std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        emit selector->portAndChannelChangedTo(synthB->portName(), 2, Qt::NoModifier);
+        QVERIFY(jack.waitForCycles(3));
+        emit selector->portAndChannelChangedTo(synthA->portName(), 11, Qt::NoModifier);
+        QVERIFY(jack.waitForCycles(3));
+    }
+    stop = true;
+    player.join();
+    QVERIFY(settle());
+
+    // Each synth heard only its own channel; what had started on one was
+    // ended there.
+    for (const auto& [synth, channel] :
+         {std::pair<TestSynthPort*, int>{synthA.get(), 11}, {synthB.get(), 2}}) {
+        const Messages heard = synth->messages();
+        QVERIFY(!heard.empty());
+        for (const midiMessage_t& message : heard)
+            QCOMPARE(int(message[0] & 0x0F), channel);
+        QCOMPARE(notesLeftSounding(heard), QStringList{});
+    }
 }
 
 QTEST_MAIN(EngineJackTest)

@@ -178,6 +178,20 @@ BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE note) const
     return notesSounding.velocityOf(note);
 }
 
+BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE channel, BYTE note) const
+{
+    if (channel > 15 || note > 127)
+        return 0;
+    RoutingLock::Locker lock;
+    return notesSounding.velocityOf(channel, note);
+}
+
+std::vector<OutputSoundingNotes::Note> MIDIOutput::getSoundingNotes() const
+{
+    RoutingLock::Locker lock;
+    return notesSounding.soundingNotes();
+}
+
 bool MIDIOutput::areAllPatchesMutedExcept(MIDIPatchTarget* patch) const
 {
     if (!patches.contains(patch) || patch->isMuted())

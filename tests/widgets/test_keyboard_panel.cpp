@@ -736,6 +736,25 @@ private slots:
 
     // A notice the old input posted just before the panel moved on must not
     // mark a key of the input shown now.
+    // Fault guarded: the outputs kept one velocity per note number, so
+    // releasing channel 2's note 60 zeroed that of channel 1's note 60, still
+    // held, and a refresh drew that key pressed at velocity 0.
+    void aHeldNoteKeepsItsOwnVelocityWhenAnotherChannelsIsReleased()
+    {
+        TwoInputSetup s;
+        s.a->setMIDIChannel(AnyMIDIChannel);
+        CurrentRouteKeyboardWidget panel(nullptr);
+        PanelParts parts(&panel);
+        ModelTestRig::receive("Keys In", {0x90, 60, 100});
+        ModelTestRig::receive("Keys In", {0x91, 60, 50});
+        ModelTestRig::receive("Keys In", {0x81, 60, 0});
+        s.setup->setActiveRoute(s.b);
+        s.setup->setActiveRoute(s.a);
+        processQueuedNotices();
+        QCOMPARE(parts.pressedNotes(), QList<int>{60});
+        QCOMPARE(parts.velocityLineRow(60), 17); // v100
+    }
+
     void lateNoticeOfAnInputNoLongerFollowedIsIgnored()
     {
         TwoInputSetup s;

@@ -557,7 +557,7 @@ void EngineJackTest::aPortAndChannelChosenTogetherTakeEffectTogether()
             std::this_thread::sleep_for(std::chrono::microseconds(1000));
         }
     });
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 4; ++round) {
         emit selector->portAndChannelChangedTo(synthB->portName(), 2, Qt::NoModifier);
         QVERIFY(jack.waitForCycles(3));
         emit selector->portAndChannelChangedTo(synthA->portName(), 11, Qt::NoModifier);

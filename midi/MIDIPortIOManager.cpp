@@ -2,6 +2,8 @@
 
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
@@ -102,8 +104,10 @@ MIDIPortIOManager::MIDIPortIOManager()
       numInputPorts(portInfo->getNumInputPorts()), numOutputPorts(portInfo->getNumOutputPorts()),
       inputPorts(size_t(numInputPorts), nullptr),
       inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
-      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts)))
+      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
+      queuedNoteOffs(numOutputPorts)
 {
+    noteOffMessage.reserve(3);
     for (int i = 0; i < numInputPorts; ++i)
         inputPortIndexSlots[i] = i;
 }
@@ -225,6 +229,21 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
     // steps): the routing lock serialises sends. Every engine path holds it
     // already, so taking it again costs a thread-local increment there.
     RoutingLock::Locker sendLock;
+    // A turn-off's Note Off still waiting for this note goes first: sent
+    // after this message, it would cut a note that has just begun.
+    if (queuedNoteOffs.hasAny(outputPortIndex) && isNoteMessage(message) &&
+        message->size() >= 2) {
+        const BYTE channel = getMIDIChannelIndex(message);
+        const BYTE note = getNote(message);
+        if (queuedNoteOffs.take(outputPortIndex, channel, note) && !isNoteOffMessage(message))
+            _sendNoteOffNow(outputPortIndex, channel, note);
+    }
+    _send(outputPortIndex, message);
+}
+
+void MIDIPortIOManager::_send(int outputPortIndex, midiMessage_t* message)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
     if (sendTap) {
         sendTap(outputPortIndex, *message, sendTapContext);
         return;
@@ -237,6 +256,51 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
     } catch (const RtMidiError&) {
         // Lost like a send during suspension; never thrown on a receive thread.
     }
+}
+
+void MIDIPortIOManager::_sendNoteOffNow(int outputPortIndex, BYTE channel, BYTE note)
+{
+    setNoteOffMessage(&noteOffMessage, note, 127);
+    setMIDIChannelIndex(&noteOffMessage, channel);
+    _send(outputPortIndex, &noteOffMessage);
+}
+
+void MIDIPortIOManager::queueNoteOff(int outputPortIndex, BYTE channel, BYTE note)
+{
+    // Any thread, routing lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (outputPortIndex < 0 || outputPortIndex >= numOutputPorts)
+        return;
+    if (NoteOffBurst::isOpen()) {
+        queuedNoteOffs.add(outputPortIndex, channel, note);
+        return;
+    }
+    queuedNoteOffs.take(outputPortIndex, channel, note);
+    if (!suspended.load(std::memory_order_acquire))
+        _sendNoteOffNow(outputPortIndex, channel, note);
+}
+
+void MIDIPortIOManager::sendQueuedNoteOffs()
+{
+    // Any thread.
+    RoutingLock::Locker lock;
+    if (!queuedNoteOffs.hasAny())
+        return;
+    for (int port = 0; port < numOutputPorts; ++port)
+        _sendQueuedNoteOffsTo(port);
+}
+
+void MIDIPortIOManager::_sendQueuedNoteOffsTo(int outputPortIndex)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    // Taken in any case: what cannot be sent now is lost like any send
+    // during suspension, rather than sent late.
+    const bool sending = !suspended.load(std::memory_order_acquire);
+    queuedNoteOffs.takeAll(outputPortIndex, [this, outputPortIndex, sending](BYTE channel,
+                                                                            BYTE note) {
+        if (sending)
+            _sendNoteOffNow(outputPortIndex, channel, note);
+    });
 }
 
 void MIDIPortIOManager::suspendIO(bool suspend)
@@ -344,7 +408,9 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
     RtMidiOut* client = openOutputPorts.take(name);
     if (index >= 0) {
         // Waits for a send in progress; no send reaches the client after this.
+        // What a turn-off queued for the port leaves before it closes.
         RoutingLock::Locker lock;
+        _sendQueuedNoteOffsTo(index);
         outputPorts[index] = nullptr;
     }
     _closeClient(client);

@@ -2,6 +2,7 @@
 #define PLEXWYN_MIDI_MIDIPORTIOMANAGER_H
 
 #include "midi/MIDITypes.h"
+#include "midi/QueuedNoteOffs.h"
 
 #include <QList>
 #include <QMap>
@@ -40,6 +41,8 @@ class RtMidiOut;
 //  - deliverMessageToOutputPort: any thread; sends are serialised by the
 //    routing lock (taken here when the caller does not hold it).
 //  - suspendIO/isIOSuspended: any thread (atomic).
+//  - queueNoteOff: any thread, routing lock held; sendQueuedNoteOffs: any
+//    thread (see NoteOffBurst).
 class MIDIPortIOManager : public QObject
 {
     Q_OBJECT
@@ -70,6 +73,18 @@ public:
     // when the port is not open here. RtMidi errors are swallowed.
     void deliverMessageToOutputPort(int outputPortIndex, midiMessage_t* message);
 
+    // A turn-off's Note Off (velocity 127) for the channel and note on the
+    // port. Inside a NoteOffBurst it waits for the burst to close and leaves
+    // once however often it is asked for; outside one it is sent at once.
+    // A message of that note sent to that port meanwhile takes the waiting
+    // Note Off out first, so a note played after a turn-off is never cut by
+    // it. Routing lock held.
+    void queueNoteOff(int outputPortIndex, BYTE channel, BYTE note);
+    // Sends every queued Note Off: at most one per port, channel and note.
+    // Called when the outermost NoteOffBurst closes, and for a port before it
+    // closes. Any thread; takes the routing lock.
+    void sendQueuedNoteOffs();
+
     void suspendIO(bool suspend);
     bool isIOSuspended() const;
 
@@ -95,6 +110,11 @@ private:
     void _closeInputPort(const QString& name);
     void _openOutputPort(const QString& name, QStringList& errors);
     void _closeOutputPort(const QString& name);
+    // Routing lock held. Sends one message through the port's client (or the
+    // tap), past the queued Note Offs.
+    void _send(int outputPortIndex, midiMessage_t* message);
+    void _sendNoteOffNow(int outputPortIndex, BYTE channel, BYTE note);
+    void _sendQueuedNoteOffsTo(int outputPortIndex);
 
     std::atomic<bool> suspended{false};
     SendTap sendTap = nullptr; // set before any port is used, then only read
@@ -120,6 +140,9 @@ private:
     // GUI thread only.
     QMap<QString, RtMidiOut*> openOutputPorts;
     QMap<QString, QList<MIDIPatchTarget*>> outputRequirements;
+    // Routing lock held for every use.
+    QueuedNoteOffs queuedNoteOffs;
+    midiMessage_t noteOffMessage;
 };
 
 // The callback installed on every input client. Receive thread of that port.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 
 #include <QDomDocument>
@@ -126,6 +127,8 @@ protected:
         const qsizetype index = list.indexOf(item);
         if (index < 0)
             return;
+        // What each removal turns off leaves in one burst.
+        NoteOffBurst burst;
         if (index == 0 && firstAlone) {
             removeOne(item);
             return;

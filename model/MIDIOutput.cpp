@@ -4,6 +4,7 @@
 #include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
@@ -188,6 +189,20 @@ BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE note) const
     return notesSounding.velocityOf(note);
 }
 
+BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE channel, BYTE note) const
+{
+    if (channel > 15 || note > 127)
+        return 0;
+    RoutingLock::Locker lock;
+    return notesSounding.velocityOf(channel, note);
+}
+
+std::vector<OutputSoundingNotes::Note> MIDIOutput::getSoundingNotes() const
+{
+    RoutingLock::Locker lock;
+    return notesSounding.soundingNotes();
+}
+
 bool MIDIOutput::areAllPatchesMutedExcept(MIDIPatchTarget* patch) const
 {
     if (!patches.contains(patch) || patch->isMuted())
@@ -313,6 +328,7 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
 void MIDIOutput::_leaveHeldNotes()
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    NoteOffBurst burst;
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
@@ -456,6 +472,7 @@ MIDIPatchTarget* MIDIOutput::createNewMIDIPatchTarget(bool requestNameEdit, cons
 
 void MIDIOutput::setMuteStateOfAllPatchesTo(bool muted)
 {
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all)
         patch->setMuted(muted);
@@ -466,6 +483,7 @@ void MIDIOutput::setMuteStateFromPatch(MIDIPatchTarget* patch, bool muted)
     const int index = int(patches.indexOf(patch));
     if (index < 0)
         return;
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> run = patches.mid(index);
     for (MIDIPatchTarget* p : run)
         p->setMuted(muted);
@@ -475,6 +493,7 @@ void MIDIOutput::muteAllPatchesExcept(MIDIPatchTarget* patch)
 {
     if (!patches.contains(patch))
         return;
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* p : all)
         p->setMuted(p != patch);
@@ -494,6 +513,7 @@ void MIDIOutput::setColorLabelsForPatches(int newColorLabelIndex, MIDIPatchTarge
 
 void MIDIOutput::setAllMIDIOutputPortsTo(const QString& portName)
 {
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all)
         patch->setMIDIOutputPortName(portName);
@@ -507,9 +527,9 @@ int MIDIOutput::setOutputPortAndIncrementChannelFrom(MIDIPatchTarget* from, cons
     if (index < 0)
         return nextChannel;
     const QList<MIDIPatchTarget*> run = patches.mid(index);
+    NoteOffBurst burst;
     for (MIDIPatchTarget* patch : run) {
-        patch->setMIDIOutputPortName(portName);
-        patch->setMIDIChannel(nextChannel);
+        patch->setMIDIOutputPortNameAndChannel(portName, nextChannel);
         nextChannel = channelAfter(nextChannel);
     }
     return nextChannel;
@@ -519,15 +539,17 @@ int MIDIOutput::rerouteOutputPort(const QString& oldPortName, int oldChannel,
                                   const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all) {
         if (patch->getMIDIOutputPortName() != oldPortName)
             continue;
         if (oldChannel != -1 && patch->getMIDIChannel() != oldChannel)
             continue;
-        patch->setMIDIOutputPortName(newPortName);
         if (newChannel != -1)
-            patch->setMIDIChannel(BYTE(newChannel));
+            patch->setMIDIOutputPortNameAndChannel(newPortName, BYTE(newChannel));
+        else
+            patch->setMIDIOutputPortName(newPortName);
         ++changed;
     }
     return changed;

@@ -67,7 +67,13 @@ public:
     // the activity light blinks when it moves.
     quint32 getActivityCount() const { return activityCount.load(std::memory_order_relaxed); }
     // The velocity of the latest Note On of a sounding note; 0 when none.
+    // By number alone: that of the channel where the number began to sound
+    // last.
     BYTE getVelocityOfNoteSounding(BYTE note) const;
+    BYTE getVelocityOfNoteSounding(BYTE channel, BYTE note) const;
+    // Each channel's sounding note once, with its own velocity, in the order
+    // they began to sound.
+    std::vector<OutputSoundingNotes::Note> getSoundingNotes() const;
     bool areAllPatchesMutedExcept(MIDIPatchTarget* patch) const;
 
     void setMainActivationValue(BYTE value);

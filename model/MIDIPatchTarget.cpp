@@ -3,6 +3,7 @@
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
@@ -334,29 +335,52 @@ void MIDIPatchTarget::muteToggle()
 
 bool MIDIPatchTarget::setMIDIOutputPortName(QString portName)
 {
+    return _setPortAndChannel(portName, std::nullopt);
+}
+
+bool MIDIPatchTarget::setMIDIOutputPortNameAndChannel(QString portName, BYTE newChannel)
+{
+    return _setPortAndChannel(portName, newChannel);
+}
+
+bool MIDIPatchTarget::_setPortAndChannel(const QString& portName, std::optional<BYTE> newChannel)
+{
     const bool present = portDirectory->hasOutputPortNamed(portName);
-    if (portName == outputPortName && present)
-        return true;
+    // The current, present port asked for again: nothing to do for it.
+    const bool portToSet = !(portName == outputPortName && present);
     const QString oldPortName = outputPortName;
-    const QString newPortName =
-        present ? portName : _findSuitableReplacementOutputPortNameFor(portName);
+    QString newPortName = oldPortName;
+    if (portToSet)
+        newPortName = present ? portName : _findSuitableReplacementOutputPortNameFor(portName);
     const bool portChanges = newPortName != oldPortName;
     // The new port opens before the old one may close, so the notes still
     // sounding on the old one can be turned off there in the same step that
-    // sends everything after it to the new one.
+    // sends everything after it to the new port, on the new channel: no
+    // message leaves on a port and channel that were never chosen together.
     if (portChanges && usingPort)
         portManager->addRequiredOutputPortNamed(newPortName, this);
+    bool channelChanges = false;
     {
         RoutingLock::Locker lock;
         if (portChanges)
             _turnOffHeldNotes(HeldNotes::PortChange);
-        outputPortName = newPortName;
-        outputPortIndex = portDirectory->getIndexOfOutputPortNamed(newPortName);
+        if (portToSet) {
+            outputPortName = newPortName;
+            outputPortIndex = portDirectory->getIndexOfOutputPortNamed(newPortName);
+        }
+        if (newChannel && *newChannel != channel) {
+            channel = *newChannel;
+            channelChanges = true;
+        }
     }
     if (portChanges && usingPort)
         portManager->removeRequiredOutputPortNamed(oldPortName, this);
-    emit midiPortNameChangedTo(newPortName);
-    setModified(true);
+    if (portToSet)
+        emit midiPortNameChangedTo(newPortName);
+    if (channelChanges)
+        emit midiChannelChangedTo(*newChannel);
+    if (portToSet || channelChanges)
+        setModified(true);
     return present;
 }
 
@@ -745,11 +769,16 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
             }
         }
     }
+    // Queued rather than sent one by one: within the burst (or the caller's
+    // wider one) each note on each port is turned off once.
+    NoteOffBurst burst;
     QMutexLocker messageLock(&messageMutex);
-    sentNotes.turnOffAll(
-        why == HeldNotes::Forget ? PatchSoundingNotes::AfterTurningOff::Forget
-                                 : PatchSoundingNotes::AfterTurningOff::KeepReleases,
-        [this](int port, BYTE noteChannel, BYTE note) { _sendNoteOff(port, noteChannel, note); });
+    sentNotes.turnOffAll(why == HeldNotes::Forget
+                             ? PatchSoundingNotes::AfterTurningOff::Forget
+                             : PatchSoundingNotes::AfterTurningOff::KeepReleases,
+                         [this](int port, BYTE noteChannel, BYTE note) {
+                             portManager->queueNoteOff(port, noteChannel, note);
+                         });
 }
 
 std::vector<PatchSoundingNotes::Note> MIDIPatchTarget::getSentNotesSounding() const

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class MIDIDataTransform;
@@ -110,6 +111,11 @@ public:
     // warning or an error posted).
     bool setMIDIOutputPortName(QString portName);
     void setMIDIChannel(BYTE newChannel);
+    // A port and a channel chosen together, applied as one change: no
+    // message leaves on the new port with the old channel or on the old port
+    // with the new one. The notes sounding on the old port are turned off
+    // there, as for a port change alone. False as for setMIDIOutputPortName.
+    bool setMIDIOutputPortNameAndChannel(QString portName, BYTE newChannel);
     // Clamped to 0..MaxMessageDelayInMillisecs.
     void setMessageDelayInMillisecs(int delay);
     void setMessageDelayType(int delayType);
@@ -209,7 +215,10 @@ private:
     void _sendBufferOnPatchChannel();
     BYTE _channelForOwnMessages() const;
 
-    // GUI thread, routing lock not held.
+    // GUI thread, routing lock not held. Sets the port, and the channel when
+    // one is given, in one locked step, between registering with the new
+    // port and giving up the old one.
+    bool _setPortAndChannel(const QString& portName, std::optional<BYTE> newChannel);
     QString _findSuitableReplacementOutputPortNameFor(const QString& missingPortName);
     void _startUsingPort();
     void _stopUsingPort();

@@ -5,6 +5,7 @@
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
@@ -234,24 +235,51 @@ QString MIDIRoute::getTextualDescriptionOfOutputs() const
 
 bool MIDIRoute::setMIDIInputPortName(QString portName)
 {
+    return _setPortAndChannel(portName, std::nullopt);
+}
+
+bool MIDIRoute::setMIDIInputPortNameAndChannel(QString portName, BYTE newChannel)
+{
+    return _setPortAndChannel(portName, newChannel);
+}
+
+bool MIDIRoute::_setPortAndChannel(const QString& portName, std::optional<BYTE> newChannel)
+{
     const bool present = portDirectory->hasInputPortNamed(portName);
-    if (portName == inputPortName && present)
-        return true;
+    // The current, present port asked for again: nothing to do for it.
+    const bool portToSet = !(portName == inputPortName && present);
     const QString oldPortName = inputPortName;
-    const QString newPortName =
-        present ? portName : findSubstituteForMissingPort(MIDIInputPortType, portName);
-    if (newPortName != oldPortName && receiving) {
+    QString newPortName = oldPortName;
+    if (portToSet)
+        newPortName =
+            present ? portName : findSubstituteForMissingPort(MIDIInputPortType, portName);
+    const bool moves = newPortName != oldPortName && receiving;
+    // Between leaving the old port and joining the new one the input hears
+    // nothing, so a channel set in that gap takes effect with the port: no
+    // message passes with the new port and the old channel, or the reverse.
+    if (moves)
         portManager->removeRequiredInputPortNamed(oldPortName, inputHandler);
-        {
-            // The releases of the keys held now would come from the old port.
-            RoutingLock::Locker lock;
-            _leaveHeldNotes();
+    bool channelChanges = false;
+    {
+        RoutingLock::Locker lock;
+        if (newChannel && *newChannel != channel) {
+            channel = *newChannel;
+            channelChanges = true;
         }
-        portManager->addRequiredInputPortNamed(newPortName, inputHandler);
+        // The releases of the keys held now would come from the old port, or
+        // may no longer pass the filter.
+        if (moves || channelChanges)
+            _leaveHeldNotes();
     }
+    if (moves)
+        portManager->addRequiredInputPortNamed(newPortName, inputHandler);
     inputPortName = newPortName; // the engine never reads the name
-    emit midiPortNameChangedTo(inputPortName);
-    setModified(true);
+    if (portToSet)
+        emit midiPortNameChangedTo(inputPortName);
+    if (channelChanges)
+        emit midiChannelChangedTo(*newChannel);
+    if (portToSet || channelChanges)
+        setModified(true);
     return present;
 }
 
@@ -278,6 +306,7 @@ void MIDIRoute::_stopReceiving()
 void MIDIRoute::_leaveHeldNotes()
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    NoteOffBurst burst;
     for (MIDIOutput* output : std::as_const(outputs))
         output->_leaveHeldNotes();
 }
@@ -545,6 +574,7 @@ void MIDIRoute::setColorLabelsForOutputs(int newColorLabelIndex, MIDIOutput* fro
 
 void MIDIRoute::setAllMIDIOutputPortsTo(const QString& portName)
 {
+    NoteOffBurst burst;
     const QList<MIDIOutput*> all = outputs;
     for (MIDIOutput* output : all)
         output->setAllMIDIOutputPortsTo(portName);
@@ -556,6 +586,7 @@ void MIDIRoute::setOutputPortAndIncrementChannelFrom(MIDIOutput* output, MIDIPat
     const int index = int(outputs.indexOf(output));
     if (index < 0 || !output->hasMIDIPatchTarget(patch))
         return;
+    NoteOffBurst burst;
     int nextChannel = output->setOutputPortAndIncrementChannelFrom(patch, portName, channel);
     const QList<MIDIOutput*> later = outputs.mid(index + 1);
     for (MIDIOutput* laterOutput : later) {
@@ -570,6 +601,7 @@ int MIDIRoute::rerouteOutputPort(const QString& oldPortName, int oldChannel,
                                  const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIOutput*> all = outputs;
     for (MIDIOutput* output : all)
         changed += output->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);
@@ -674,33 +706,26 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
         }
     }
 
-    // 5. Forwarding. A note-off also reaches every output that still has
-    // notes sounding, so a note released after a switch ends where it began.
-    // The outputs count what sounds per channel and note, so on an input on
-    // any channel a release of another channel's note of the same number
-    // does not end it there.
-    if (!consumed) {
-        if (noteOff) {
-            for (qsizetype i = 0; i < outputs.size(); ++i) {
-                MIDIOutput* output = outputs.at(i);
-                if (output->active || !output->notesSounding.isEmpty())
-                    output->handleMIDIMessage(timeStamp, message);
-            }
-        } else if (activeOutput) {
-            activeOutput->handleMIDIMessage(timeStamp, message);
-        }
-    } else if (noteOff) {
+    // 5. Forwarding. A note-off goes to the active output, and to every
+    // other output where that channel's note sounds, so a note released
+    // after a switch ends where it began. Only there: an inactive output
+    // that never had this channel's note would pass the release on to its
+    // instrument and cut a note that another input holds there.
+    if (noteOff) {
         // A release sent as a Note On of velocity 0 can also switch outputs
         // (the key of an output pressed while that output was active, let
-        // go after a switch away from it): it still ends its note wherever
-        // that note sounds, or the note would stick there.
+        // go after a switch away from it): consumed as the switch, it still
+        // ends its note wherever that note sounds, or the note would stick.
         const BYTE releasedChannel = getMIDIChannelIndex(message);
         const BYTE releasedNote = getNote(message);
         for (qsizetype i = 0; i < outputs.size(); ++i) {
             MIDIOutput* output = outputs.at(i);
-            if (output->notesSounding.isSounding(releasedChannel, releasedNote))
+            if ((output->active && !consumed) ||
+                output->notesSounding.isSounding(releasedChannel, releasedNote))
                 output->handleMIDIMessage(timeStamp, message);
         }
+    } else if (!consumed && activeOutput) {
+        activeOutput->handleMIDIMessage(timeStamp, message);
     }
 
     // 6. Report what passed the filter, consumed or not: record it for the
@@ -711,11 +736,11 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     if (isListenedTo<&MIDIRoute::receivedMIDIInput>())
         emit receivedMIDIInput();
     if (noteOn) {
-        receivedNotes.noteOn(getNote(message), getVelocity(message));
+        receivedNotes.noteOn(getMIDIChannelIndex(message), getNote(message), getVelocity(message));
         if (isListenedTo<&MIDIRoute::receivedNoteOn>())
             emit receivedNoteOn(getNote(message), getVelocity(message));
     } else if (noteOff) {
-        receivedNotes.noteOff(getNote(message));
+        receivedNotes.noteOff(getMIDIChannelIndex(message), getNote(message));
         if (isListenedTo<&MIDIRoute::receivedNoteOff>())
             emit receivedNoteOff(getNote(message));
     } else if (type == 0xB0) {

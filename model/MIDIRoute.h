@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 class MIDIOutput;
 class MIDIPatchTarget;
@@ -105,6 +106,10 @@ public:
     // warning or an error posted).
     bool setMIDIInputPortName(QString portName);
     void setMIDIChannel(BYTE newChannel);
+    // A port and a channel chosen together, applied as one change: no
+    // message passes with the new port and the old channel or the reverse.
+    // False as for setMIDIInputPortName.
+    bool setMIDIInputPortNameAndChannel(QString portName, BYTE newChannel);
     void setOutputActivationMethod(int method);
     void setOutputActivationSpecificity(int specificity);
     void setColorLabel(int colorLabelIndex);
@@ -210,6 +215,7 @@ private:
     void _leaveHeldNotes();
 
     // GUI thread, routing lock not held.
+    bool _setPortAndChannel(const QString& portName, std::optional<BYTE> newChannel);
     void _startReceiving();
     void _stopReceiving();
 

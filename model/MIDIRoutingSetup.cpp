@@ -3,6 +3,7 @@
 #include "midi/AppPrefs.h"
 #include "midi/EditRequestManager.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/NoteOffBurst.h"
 #include "midi/ProgressReporter.h"
 #include "midi/RoutingLock.h"
 #include "model/MIDIOutput.h"
@@ -35,6 +36,9 @@ MIDIRoutingSetup::~MIDIRoutingSetup()
 
 void MIDIRoutingSetup::_stopRouting()
 {
+    // Every input's notes end in one burst: a port that many patches use
+    // gets each sounding note's Note Off once.
+    NoteOffBurst burst;
     for (MIDIRoute* route : std::as_const(midiRoutes)) {
         {
             RoutingLock::Locker lock;
@@ -294,6 +298,7 @@ void MIDIRoutingSetup::clearColorLabelsForRoutes(MIDIRoute* from)
 
 void MIDIRoutingSetup::setAllInputPortsTo(const QString& portName)
 {
+    NoteOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes;
     for (MIDIRoute* route : all)
         route->setMIDIInputPortName(portName);
@@ -306,10 +311,10 @@ void MIDIRoutingSetup::setInputPortAndIncrementChannelFrom(MIDIRoute* from, cons
     if (index < 0)
         return;
     BYTE nextChannel = BYTE(channel);
+    NoteOffBurst burst;
     const QList<MIDIRoute*> run = midiRoutes.mid(index);
     for (MIDIRoute* route : run) {
-        route->setMIDIInputPortName(portName);
-        route->setMIDIChannel(nextChannel);
+        route->setMIDIInputPortNameAndChannel(portName, nextChannel);
         nextChannel = channelAfter(nextChannel);
     }
 }
@@ -330,15 +335,17 @@ int MIDIRoutingSetup::rerouteInputPort(const QString& oldPortName, int oldChanne
                                        const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes; // the count is taken once
     for (MIDIRoute* route : all) {
         if (route->getMIDIInputPortName() != oldPortName)
             continue;
         if (oldChannel != -1 && route->getMIDIChannel() != oldChannel)
             continue;
-        route->setMIDIInputPortName(newPortName);
         if (newChannel != -1)
-            route->setMIDIChannel(BYTE(newChannel));
+            route->setMIDIInputPortNameAndChannel(newPortName, BYTE(newChannel));
+        else
+            route->setMIDIInputPortName(newPortName);
         ++changed;
     }
     return changed;
@@ -348,6 +355,7 @@ int MIDIRoutingSetup::rerouteOutputPort(const QString& oldPortName, int oldChann
                                         const QString& newPortName, int newChannel)
 {
     int changed = 0;
+    NoteOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes;
     for (MIDIRoute* route : all)
         changed += route->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);

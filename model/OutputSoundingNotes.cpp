@@ -22,11 +22,13 @@ void OutputSoundingNotes::noteOn(BYTE channel, BYTE note, BYTE velocity)
     note &= 0x7F;
     const int index = _find(channel, note);
     if (index < 0) {
-        entries.push_back(Entry{channel, note, 1});
-    } else if (entries[size_t(index)].count < 0xFFFF) {
-        ++entries[size_t(index)].count;
+        entries.push_back(Entry{channel, note, velocity, 1});
+        return;
     }
-    velocities[note] = velocity;
+    Entry& entry = entries[size_t(index)];
+    if (entry.count < 0xFFFF)
+        ++entry.count;
+    entry.velocity = velocity;
 }
 
 void OutputSoundingNotes::noteOff(BYTE channel, BYTE note)
@@ -37,11 +39,12 @@ void OutputSoundingNotes::noteOff(BYTE channel, BYTE note)
     if (index < 0)
         return;
     Entry& entry = entries[size_t(index)];
-    if (entry.count > 1)
+    if (entry.count > 1) {
         --entry.count;
-    else
+        entry.velocity = 0;
+    } else {
         entries.erase(entries.begin() + index);
-    velocities[note] = 0;
+    }
 }
 
 void OutputSoundingNotes::clear()
@@ -49,7 +52,6 @@ void OutputSoundingNotes::clear()
     // Keeps the room: the receive path never allocates for what it has held
     // before.
     entries.clear();
-    velocities.fill(0);
 }
 
 bool OutputSoundingNotes::isSounding(BYTE channel, BYTE note) const
@@ -68,5 +70,27 @@ std::vector<BYTE> OutputSoundingNotes::notes() const
     std::vector<BYTE> sounding;
     for (const Entry& entry : entries)
         sounding.insert(sounding.end(), entry.count, entry.note);
+    return sounding;
+}
+
+BYTE OutputSoundingNotes::velocityOf(BYTE channel, BYTE note) const
+{
+    const int index = _find(channel & 0x0F, note & 0x7F);
+    return index < 0 ? BYTE(0) : entries[size_t(index)].velocity;
+}
+
+BYTE OutputSoundingNotes::velocityOf(BYTE note) const
+{
+    const auto last = std::find_if(entries.crbegin(), entries.crend(),
+                                   [note](const Entry& entry) { return entry.note == note; });
+    return last == entries.crend() ? BYTE(0) : last->velocity;
+}
+
+std::vector<OutputSoundingNotes::Note> OutputSoundingNotes::soundingNotes() const
+{
+    std::vector<Note> sounding;
+    sounding.reserve(entries.size());
+    for (const Entry& entry : entries)
+        sounding.push_back(Note{entry.channel, entry.note, entry.velocity});
     return sounding;
 }

@@ -2,12 +2,11 @@
 
 #include "midi/MIDITypes.h"
 
-#include <array>
 #include <vector>
 
 // The notes sounding through one output, as the messages arrived (before any
 // transform): per channel and note number, how many Note Ons have not yet
-// been ended, and per note number the velocity of its latest Note On.
+// been ended and the velocity of the latest of them.
 //
 // Kept per channel because an input on any channel hears several channels at
 // once (a merged controller, split zones on one port): a release on one
@@ -22,6 +21,15 @@ class OutputSoundingNotes
 public:
     static constexpr size_t ReservedEntries = 16;
 
+    // One channel's note, with the velocity of its latest Note On (0 once a
+    // Note Off ended one of several).
+    struct Note
+    {
+        BYTE channel;
+        BYTE note;
+        BYTE velocity;
+    };
+
     OutputSoundingNotes();
 
     void noteOn(BYTE channel, BYTE note, BYTE velocity);
@@ -34,18 +42,25 @@ public:
     bool isSounding(BYTE channel, BYTE note) const;
     // On any channel.
     bool isSounding(BYTE note) const;
-    // The velocity of the latest Note On of this number; 0 once a Note Off of
-    // the number ended one of its Note Ons, and for a note not sounding.
-    BYTE velocityOf(BYTE note) const { return velocities[note & 0x7F]; }
+    // The velocity of the latest Note On of this channel's note; 0 once a
+    // Note Off of it ended one of several Note Ons, and for a note not
+    // sounding. A release on another channel leaves it alone.
+    BYTE velocityOf(BYTE channel, BYTE note) const;
+    // The same for the note number on the channel where it began to sound
+    // last; 0 when it sounds on none.
+    BYTE velocityOf(BYTE note) const;
     // Every Note On not yet ended, as its note number, whatever its channel:
     // in the order their channel and note began to sound, repeats kept.
     std::vector<BYTE> notes() const;
+    // Each channel's note once, in the order they began to sound.
+    std::vector<Note> soundingNotes() const;
 
 private:
     struct Entry
     {
         BYTE channel;
         BYTE note;
+        BYTE velocity;
         quint16 count;
     };
 
@@ -53,5 +68,4 @@ private:
     int _find(BYTE channel, BYTE note) const;
 
     std::vector<Entry> entries;
-    std::array<BYTE, 128> velocities{};
 };

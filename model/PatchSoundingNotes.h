@@ -66,14 +66,14 @@ public:
     // True while an entry of key is waiting for its release.
     bool hasKey(Key key) const;
 
-    // Calls turnOff(port, channel, note) once per sounding Note On, oldest
-    // first, then keeps or drops the entries as asked.
+    // Calls turnOff(port, channel, note) once per entry still sounding,
+    // oldest first, then keeps or drops the entries as asked. Once, not once
+    // per counted Note On: one Note Off ends a note number on a channel, and
+    // a drum pad that sends no Note Offs counts thousands of them.
     template <typename TurnOff> void turnOffAll(AfterTurningOff after, TurnOff turnOff)
     {
         for (const Note& entry : notes) {
-            if (entry.ended)
-                continue;
-            for (quint16 i = 0; i < entry.count; ++i)
+            if (!entry.ended)
                 turnOff(entry.port, entry.channel, entry.note);
         }
         _afterTurningOff(after);

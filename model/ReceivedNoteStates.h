@@ -1,33 +1,48 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "processing/HeldNoteValues.h"
 
 #include <array>
 #include <atomic>
 
 // What the live displays show of the notes that reached one place (an
-// input, a note filter): per note number the velocity of its latest Note On,
-// 0 once a Note Off (or a Note On of velocity 0) came after it. The state,
-// not the events: a display that looks once per event-loop turn shows every
-// key as the latest message left it, also when a note was pressed and let
-// go between two looks, or many notes changed at once.
+// input, a note filter): per note number the velocity it is held with, 0
+// once released. The state, not the events: a display that looks once per
+// event-loop turn shows every key as the latest message left it, also when a
+// note was pressed and let go between two looks, or many notes changed at
+// once.
+//
+// Notes are held per channel, as the outputs keep them: a release on one
+// channel leaves the same number held on another pressed. Such a key shows
+// the velocity of its latest Note On while that note is held, and once it
+// is released, the loudest of the channels still holding the number. The
+// held notes are kept in a small table (a display kept for every transform
+// of a kind must stay small): past its room, the note held longest is
+// forgotten, and its number shows released when a release on another
+// channel comes.
 //
 // Threads: the engine records under the routing lock (one writer at a
 // time); displays read on the GUI thread without a lock. Nothing allocates.
 class ReceivedNoteStates
 {
 public:
-    // Pass.
-    void noteOn(BYTE note, BYTE velocity);
-    void noteOff(BYTE note);
+    // Pass. `channel` is the channel index, 0-15.
+    void noteOn(BYTE channel, BYTE note, BYTE velocity);
+    void noteOff(BYTE channel, BYTE note);
 
-    // Any thread. The velocity held, 0 when released (or never pressed).
+    // Any thread. The velocity shown, 0 when released (or never pressed)
+    // on every channel.
     BYTE velocityOf(BYTE note) const;
     // Changes with every recorded message: a display that saw this value
     // last has nothing new to show.
     quint32 changeCount() const { return changes.load(std::memory_order_acquire); }
 
 private:
-    std::array<std::atomic<BYTE>, 128> velocities{};
+    void _show(BYTE note, BYTE velocity);
+
+    // The writer's own record, read and written under the routing lock only.
+    HeldNoteValues heldVelocities;
+    std::array<std::atomic<BYTE>, 128> shownVelocities{};
     std::atomic<quint32> changes{0};
 };

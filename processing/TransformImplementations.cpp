@@ -311,7 +311,7 @@ void MakeMonophonic::transformThisIfYouCan(midiMessage_t* message, midiMessageLi
 
 NoteFilter::NoteFilter(QObject* parent) : MIDIDataTransform(QStringLiteral("Note Filter"), parent)
 {
-    filtered.fill(false);
+    filtered.reset();
     setAllMappingValuesToMax();
 }
 
@@ -360,11 +360,11 @@ void NoteFilter::transformWhatYouCan(midiMessageList_t* messageList)
             return false;
         const BYTE note = getNote(m);
         if (isNoteOnMessage(m)) {
-            receivedNotes.noteOn(note, getVelocity(m));
+            receivedNotes.noteOn(getMIDIChannelIndex(m), note, getVelocity(m));
             if (isListenedTo<&NoteFilter::noteOnReceived>())
                 emit noteOnReceived(note, getVelocity(m));
         } else {
-            receivedNotes.noteOff(note);
+            receivedNotes.noteOff(getMIDIChannelIndex(m), note);
             if (isListenedTo<&NoteFilter::noteOffReceived>())
                 emit noteOffReceived(note);
         }

@@ -21,6 +21,7 @@
 #include "processing/HeldNoteValues.h"
 
 #include <array>
+#include <bitset>
 
 // Per channel and incoming note: the note a Note On left as, so its Note Off
 // follows it after the setting has changed. A Note Off whose Note On is not
@@ -207,7 +208,7 @@ private:
     void _bypassStateChanged() override;
 
     QList<BYTE> notesToFilterOut;   // in the order the notes were filtered out
-    std::array<bool, 128> filtered; // the same, for the pass
+    std::bitset<128> filtered;      // the same, for the pass (a bit each: kept small)
     RemovedNoteOnCounts removedNoteOns;
     ReceivedNoteStates receivedNotes;
 };

@@ -386,11 +386,16 @@ void MIDIPatchTargetWidget::_portChanSelDataChangedToSLOT(const QString& portNam
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     const Qt::KeyboardModifiers ctrlAltShift = ctrlAlt | Qt::ShiftModifier;
 
-    // The reroutes match the old channel by plain equality, "any" (127)
-    // included, so the clicked patch always matches itself and takes the port.
+    // The port and channel chosen for this patch take effect in one step
+    // (the reroutes and the channel runs set both together too), so nothing
+    // leaves on the new port with the old channel or the reverse. The
+    // reroutes match the old channel by plain equality, "any" (127)
+    // included, so the clicked patch always matches itself and takes both.
     if (output && modifiers == Qt::AltModifier) {
+        patch->setMIDIOutputPortNameAndChannel(portName, channel);
         output->setAllMIDIOutputPortsTo(portName);
     } else if (route && modifiers == altShift) {
+        patch->setMIDIOutputPortNameAndChannel(portName, channel);
         route->setAllMIDIOutputPortsTo(portName);
     } else if (output && modifiers == Qt::ControlModifier) {
         output->rerouteOutputPort(oldPortName, oldChannel, portName, channel);
@@ -401,7 +406,7 @@ void MIDIPatchTargetWidget::_portChanSelDataChangedToSLOT(const QString& portNam
     } else if (route && modifiers == ctrlAltShift) {
         route->setOutputPortAndIncrementChannelFrom(output, patch, portName, channel);
     } else {
-        patch->setMIDIOutputPortName(portName);
+        patch->setMIDIOutputPortNameAndChannel(portName, channel);
     }
     patch->setMIDIChannel(channel);
 }

@@ -269,15 +269,20 @@ void MIDIRouteInputWidget::_portChanSelDataToSLOT(const QString& portName, BYTE 
     if (!route) {
         return;
     }
+    // This input takes the chosen port and channel in one step, before the
+    // others follow, so it never listens on the new port with the old
+    // channel or the reverse.
     MIDIRoutingSetup* setup = route->getParentRoutingSetup();
+    const QString oldPortName = route->getMIDIInputPortName();
+    if (setup && modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
+        setup->setInputPortAndIncrementChannelFrom(route, portName, channel);
+    } else {
+        route->setMIDIInputPortNameAndChannel(portName, channel);
+    }
     if (setup && modifiers == Qt::AltModifier) {
         setup->setAllInputPortsTo(portName);
     } else if (setup && modifiers == Qt::ControlModifier) {
-        setup->rerouteInputPort(route->getMIDIInputPortName(), -1, portName, -1);
-    } else if (setup && modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
-        setup->setInputPortAndIncrementChannelFrom(route, portName, channel);
-    } else {
-        route->setMIDIInputPortName(portName);
+        setup->rerouteInputPort(oldPortName, -1, portName, -1);
     }
     route->setMIDIChannel(channel);
 }

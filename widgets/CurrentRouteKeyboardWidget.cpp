@@ -52,12 +52,11 @@ struct RouteSnapshot
         const bool keyswitchInput = route->isActivationMethodKeyswitch();
         for (int i = 0; i < route->getNumMIDIOutputs(); ++i) {
             MIDIOutput* output = route->getMIDIOutputAtIndex(i);
-            // A note sounding through several outputs keeps the velocity of
-            // the last of them.
-            for (const BYTE note : output->getNotesSounding()) {
-                if (note < 128) {
-                    soundingVelocity[note] = output->getVelocityOfNoteSounding(note);
-                }
+            // Each held note with its own channel's velocity: a release on
+            // another channel does not touch it. A number sounding on several
+            // channels or outputs keeps the velocity of the last of them.
+            for (const OutputSoundingNotes::Note& sounding : output->getSoundingNotes()) {
+                soundingVelocity[sounding.note & 0x7F] = sounding.velocity;
             }
             // In range mode only the lower bound, the main value, is marked.
             const BYTE mainValue = output->getMainActivationValue();

@@ -10,14 +10,19 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
+#include "model/MIDIRoutingSetupManager.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
+#include "setupview/MIDIPatchTargetWidget.h"
+#include "support/HexMessages.h"
 #include "support/JackTestServer.h"
 #include "support/NotesLeftSounding.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
+#include "widgets/MIDIPortChannelSelector.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -29,6 +34,35 @@ namespace {
 
 using Messages = std::vector<midiMessage_t>;
 using ValuePairs = QList<QPair<int, int>>;
+
+MIDIRoutingSetupManager* holder()
+{
+    return MIDIRoutingSetupManager::GetInstance();
+}
+
+// The messages as hex text, sorted: for a burst whose order is not the point.
+QStringList sortedHex(const Messages& messages)
+{
+    QStringList texts;
+    for (const midiMessage_t& message : messages)
+        texts << hexFromMessage(message);
+    texts.sort();
+    return texts;
+}
+
+// Waits without turning the event loop: a setup given up is deleted from
+// it, and its ports close with it, while what it sent last may still wait
+// in RtMidi's buffer for the server.
+template <typename Condition> bool waitOutsideTheEventLoop(Condition condition)
+{
+    const QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -52,6 +86,10 @@ private slots:
     void transformsSendLastFirst();
     void noNoteStaysOnThroughMutesAndDelays();
     void noteOffsKeepFlowingWhilePortsOpenAndClose();
+    void aTurnOffFitsWhatThePortTakesInOneCycle_data();
+    void aTurnOffFitsWhatThePortTakesInOneCycle();
+    void aReleaseEndsOnlyTheNotesItBelongsTo();
+    void aPortAndChannelChosenTogetherTakeEffectTogether();
 
 private:
     // One input on the keyboard's port with one output per value pair; the
@@ -102,6 +140,7 @@ void EngineJackTest::init()
 
 void EngineJackTest::cleanup()
 {
+    holder()->clearCurrentRoutingSetup(true);
     setup.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(settle());
@@ -405,6 +444,139 @@ void EngineJackTest::noteOffsKeepFlowingWhilePortsOpenAndClose()
     QVERIFY(settle());
     QCOMPARE(synthA->messageCount(), sent.load());
     QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+}
+
+void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle_data()
+{
+    QTest::addColumn<QString>("turnOff");
+    for (const char* turnOff : {"mute", "port change", "setup closed", "setup replaced"})
+        QTest::newRow(turnOff) << QString(turnOff);
+}
+
+// Fault guarded: a turn-off sent one Note Off per Note On counted, at once.
+// After 3000 hits of a drum pad that sends no Note Offs, a JACK port took
+// the first 2,727 of them in that cycle (all for the drum's note) and lost
+// the rest with the chord's Note Offs, which stayed on. Each note is now
+// turned off once: everything arrives, nothing is refused.
+void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle()
+{
+    QFETCH(QString, turnOff);
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    patch->setMIDIChannel(AnyMIDIChannel);
+    holder()->setCurrentRoutingSetup(setup.release(), true);
+    QVERIFY(settle());
+    synthA->clear();
+
+    // Played in runs the keyboard's port takes in one cycle, each awaited.
+    const int hits = 3000;
+    for (int played = 0; played < hits;) {
+        for (int i = 0; i < 500 && played < hits; ++i, ++played)
+            keys->send({0x99, 36, 127});
+        QVERIFY(synthA->waitForMessages(played));
+    }
+    QVERIFY(play({{0x90, 60, 100}, {0x90, 64, 100}, {0x90, 67, 100}}, *synthA, hits + 3));
+    QCOMPARE(synthA->messageCount(), hits + 3);
+    synthA->clear();
+    const int refusedBefore = JackTestServer::midiEventsRefused();
+
+    if (turnOff == "mute") {
+        patch->setMuted(true);
+    } else if (turnOff == "port change") {
+        patch->setMIDIOutputPortName(synthB->portName());
+    } else if (turnOff == "setup closed") {
+        holder()->clearCurrentRoutingSetup(true);
+    } else {
+        auto* next = new MIDIRoutingSetup("Next", nullptr);
+        auto* nextRoute = new MIDIRoute(keys->portName(), AnyMIDIChannel, "In", next);
+        auto* nextOutput = new MIDIOutput("O", nextRoute);
+        nextOutput->addMIDIPatchTarget(
+            new MIDIPatchTarget(synthA->portName(), AnyMIDIChannel, "P", nullptr));
+        nextRoute->addMIDIOutput(nextOutput);
+        next->holdRoutingUntilCurrent();
+        next->addMIDIRoute(nextRoute);
+        holder()->setCurrentRoutingSetup(next, true);
+    }
+    QVERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= 4; }));
+    QVERIFY(settle());
+    QCOMPARE(sortedHex(synthA->messages()),
+             (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
+    QCOMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
+}
+
+// Fault guarded: a release went to every output with any note sounding.
+// "Keys" (any channel) plays channel 2's 60 on A (synth A), switches to B
+// (synth B) and plays and releases channel 1's 64 there, while "Pads", on
+// another port, holds channel 1's 64 on synth A: the release reached synth
+// A through A, which never had that note, and cut the pad's.
+void EngineJackTest::aReleaseEndsOnlyTheNotesItBelongsTo()
+{
+    MIDIRoute* keysInput = makeInput(AnyMIDIChannel, {{24, 24}, {26, 26}});
+    MIDIPatchTarget* toB = keysInput->getMIDIOutputAtIndex(1)->getMIDIPatchTargetAtIndex(0);
+    toB->setMIDIOutputPortName(synthB->portName());
+    for (int i = 0; i < 2; ++i)
+        keysInput->getMIDIOutputAtIndex(i)->getMIDIPatchTargetAtIndex(0)->setMIDIChannel(
+            AnyMIDIChannel);
+    makeInput(0, {{0, 0}}, 0, 0, pads->portName());
+    QVERIFY(settle());
+    synthA->clear();
+    synthB->clear();
+
+    pads->send({0x90, 64, 100});
+    QVERIFY(synthA->waitForMessages(1));
+    QVERIFY(play({{0x91, 60, 100}, {0x90, 26, 100}, {0x90, 64, 90}, {0x80, 64, 0}}, *synthB, 2));
+    QCOMPARE(synthA->messages(), (Messages{{0x90, 64, 100}, {0x91, 60, 100}}));
+    QCOMPARE(synthB->messages(), (Messages{{0x90, 64, 90}, {0x80, 64, 0}}));
+
+    // Each held note's own release ends it where it sounds.
+    pads->send({0x80, 64, 0});
+    QVERIFY(play({{0x81, 60, 0}}, *synthA, 4));
+    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+    QCOMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+}
+
+// Fault guarded: a port and channel chosen together in a patch's selector
+// were set one after the other, the port first, with a JACK client opened
+// and closed in between: notes streaming meanwhile reached the new synth on
+// the old channel (and, the other way round, the old synth on the new one).
+void EngineJackTest::aPortAndChannelChosenTogetherTakeEffectTogether()
+{
+    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+    patch->setMIDIChannel(11);
+    MIDIPatchTargetWidget item(patch, nullptr);
+    auto* selector = item.findChild<MIDIPortChannelSelector*>("portChannelSelector");
+    QVERIFY(selector);
+    QVERIFY(settle());
+    synthA->clear();
+
+    std::atomic<bool> stop{false};
+    std::thread player([&] {
+        for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
+            keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
+            std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        }
+    });
+    for (int round = 0; round < 4; ++round) {
+        emit selector->portAndChannelChangedTo(synthB->portName(), 2, Qt::NoModifier);
+        QVERIFY(jack.waitForCycles(3));
+        emit selector->portAndChannelChangedTo(synthA->portName(), 11, Qt::NoModifier);
+        QVERIFY(jack.waitForCycles(3));
+    }
+    stop = true;
+    player.join();
+    QVERIFY(settle());
+
+    // Each synth heard only its own channel; what had started on one was
+    // ended there.
+    for (const auto& [synth, channel] :
+         {std::pair<TestSynthPort*, int>{synthA.get(), 11}, {synthB.get(), 2}}) {
+        const Messages heard = synth->messages();
+        QVERIFY(!heard.empty());
+        for (const midiMessage_t& message : heard)
+            QCOMPARE(int(message[0] & 0x0F), channel);
+        QCOMPARE(notesLeftSounding(heard), QStringList{});
+    }
 }
 
 QTEST_MAIN(EngineJackTest)

@@ -138,7 +138,9 @@ private slots:
     }
 
     // Fault guarded: notes were kept by number only, so a release on one
-    // channel ended another channel's note of that number. The queries by
+    // channel ended another channel's note of that number; and so were
+    // their velocities, so it also zeroed the velocity of the note still
+    // held, which the keyboard panel then drew at velocity 0. The queries by
     // number (the keyboard panel's) still see every channel.
     void soundingNotesAreKeptPerChannel()
     {
@@ -147,6 +149,7 @@ private slots:
         handle(&output, {0x92, 60, 80});
         handle(&output, {0x92, 62, 70});
         QCOMPARE(output.getNotesSounding(), (std::vector<BYTE>{60, 60, 62}));
+        QCOMPARE(int(output.getVelocityOfNoteSounding(60)), 80); // began last
 
         handle(&output, {0x83, 60, 0}); // no channel 4 note: nothing ends
         handle(&output, {0x82, 60, 0});
@@ -155,6 +158,15 @@ private slots:
         QVERIFY(output.isNoteSounding(60));
         QCOMPARE(output.getNotesSounding(), (std::vector<BYTE>{60, 62}));
         QCOMPARE(int(output.getVelocityOfNoteSounding(62)), 70);
+        QCOMPARE(int(output.getVelocityOfNoteSounding(1, 60)), 100);
+        QCOMPARE(int(output.getVelocityOfNoteSounding(60)), 100);
+        QCOMPARE(int(output.getVelocityOfNoteSounding(2, 60)), 0);
+        const std::vector<OutputSoundingNotes::Note> sounding = output.getSoundingNotes();
+        QCOMPARE(int(sounding.size()), 2);
+        QCOMPARE(int(sounding[0].channel), 1);
+        QCOMPARE(int(sounding[0].velocity), 100);
+        QCOMPARE(int(sounding[1].note), 62);
+        QCOMPARE(int(sounding[1].velocity), 70);
 
         handle(&output, {0x91, 60, 0});
         handle(&output, {0x82, 62, 0});

@@ -210,7 +210,7 @@ private slots:
         // keep the incoming channel.
         QTest::newRow("other channel released first")
             << QStringList{"91 3C 64", "90 26 64", "92 3C 64", "82 3C 00", "81 3C 00"}
-            << QStringList{"91 3C 64", "82 3C 00", "81 3C 00"};
+            << QStringList{"91 3C 64", "81 3C 00"};
         QTest::newRow("own channel released first")
             << QStringList{"91 3C 64", "90 26 64", "92 3C 64", "81 3C 00", "82 3C 00"}
             << QStringList{"91 3C 64", "81 3C 00"};
@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("two Note Ons of one channel and note")
             << QStringList{"91 3C 64", "91 3C 50", "90 26 64", "92 3C 64",
                            "82 3C 00", "81 3C 00", "81 3C 00"}
-            << QStringList{"91 3C 64", "91 3C 50", "82 3C 00", "81 3C 00", "81 3C 00"};
+            << QStringList{"91 3C 64", "91 3C 50", "81 3C 00", "81 3C 00"};
         // B's key held while B was active sounds on B; let go after a switch
         // to A as a Note On of velocity 0, it switched back to B and was
         // taken as the switch only: the note stuck on Synth B.
@@ -244,6 +244,45 @@ private slots:
             QCOMPARE(notesLeftSounding(ModelTestRig::get().sentTo(port)), QStringList{});
         QVERIFY(!rig.output(0)->hasNotesSounding());
         QVERIFY(!rig.output(1)->hasNotesSounding());
+    }
+
+    // Fault guarded: a release went to every output with any note sounding,
+    // and its patch passed it on. Keys (any channel) holds channel 2's note
+    // 60 on A (Synth A) and plays channel 1's note 64 on B (Synth B); Pads,
+    // on another port, holds channel 1's note 64 on Synth A. Keys' release
+    // of its 64 reached Synth A through A and cut the pad's note.
+    void aReleaseReachesAnInactiveOutputOnlyWhereItsNoteSounds()
+    {
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* keys = new MIDIRoute("Keys In", AnyMIDIChannel, "Keys", &setup);
+        for (const auto& [keyswitch, port] : {std::pair<BYTE, QString>{24, "Synth A"},
+                                              std::pair<BYTE, QString>{26, "Synth B"}}) {
+            auto* output = new MIDIOutput(port, keys);
+            output->setMainActivationValue(keyswitch);
+            output->addMIDIPatchTarget(new MIDIPatchTarget(port, AnyMIDIChannel, "P", nullptr));
+            keys->addMIDIOutput(output);
+        }
+        setup.addMIDIRoute(keys);
+        auto* pads = new MIDIRoute("Pads In", 0, "Pads", &setup);
+        auto* padOutput = new MIDIOutput("Pad", pads);
+        padOutput->addMIDIPatchTarget(new MIDIPatchTarget("Synth A", 0, "P", nullptr));
+        pads->addMIDIOutput(padOutput);
+        setup.addMIDIRoute(pads);
+        ModelTestRig::get().clearSent();
+
+        ModelTestRig::receive("Pads In", messageFromHex("90 40 64"));
+        for (const char* message : {"91 3C 64", "90 1A 64", "90 40 64", "80 40 00"})
+            receive(message);
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"90 40 64", "91 3C 64"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), (QStringList{"90 40 64", "80 40 00"}));
+
+        // Each note's own release still ends it where it began.
+        receive("81 3C 00");
+        ModelTestRig::receive("Pads In", messageFromHex("80 40 00"));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"90 40 64", "91 3C 64", "81 3C 00", "80 40 00"}));
+        for (const QString& port : {QString("Synth A"), QString("Synth B")})
+            QCOMPARE(notesLeftSounding(ModelTestRig::get().sentTo(port)), QStringList{});
     }
 
     void transformsSendLastFirst_data()
@@ -339,10 +378,9 @@ private slots:
         ModelTestRig::get().clearSent();
 
         patch->setMuted(true);
-        // One Note Off per note sent, on the channel it left on (the
-        // incoming one for a patch on any channel).
-        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
-                 (QStringList{"85 3C 7F", "85 3C 7F", "85 40 7F"}));
+        // One Note Off per note sounding (struck twice or not), on the
+        // channel it left on (the incoming one for a patch on any channel).
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), (QStringList{"85 3C 7F", "85 40 7F"}));
         QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
 
         ModelTestRig::get().clearSent();

@@ -7,6 +7,7 @@
 #include "ModelTestRig.h"
 
 #include "midi/MIDIUtils.h"
+#include "midi/NoteOffBurst.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
@@ -36,11 +37,12 @@ void play(const QStringList& messages, const QString& port = "Keys In")
     player.join();
 }
 
-QStringList leftSounding()
+QStringList leftSounding(NoteOffEnds noteOffEnds = NoteOffEnds::OneVoice)
 {
     QStringList sounding;
     for (const QString& port : {QString("Synth A"), QString("Synth B")}) {
-        for (const QString& note : notesLeftSounding(ModelTestRig::get().sentTo(port)))
+        for (const QString& note :
+             notesLeftSounding(ModelTestRig::get().sentTo(port), noteOffEnds))
             sounding << port + ": " + note;
     }
     return sounding;
@@ -182,10 +184,12 @@ private slots:
         }
 
         play({"85 3C 40", "95 40 00"});
-        QTRY_VERIFY_WITH_TIMEOUT(leftSounding().isEmpty(), 2000);
+        // Both keys sound note 48 through the converging patch; a turn-off
+        // ends it with one Note Off.
+        QTRY_VERIFY_WITH_TIMEOUT(leftSounding(NoteOffEnds::EveryVoice).isEmpty(), 2000);
         // Nothing waits that could start a note later.
         QTest::qWait(delay + 40);
-        QCOMPARE(leftSounding(), QStringList{});
+        QCOMPARE(leftSounding(NoteOffEnds::EveryVoice), QStringList{});
         if (rig.setup && rig.setup->hasMIDIRoute(rig.route)) {
             for (MIDIOutput* output : {rig.a, rig.b}) {
                 if (!rig.route->hasMIDIOutput(output))
@@ -249,6 +253,90 @@ private slots:
         }
     }
 
+    // Fault guarded: a turn-off sent one Note Off per Note On counted, for
+    // every patch, all at once. A drum pad that sends no Note Offs counted
+    // thousands, and the burst overflowed what a port takes in one cycle:
+    // the notes after the drum's never ended. Each sounding note is now
+    // turned off once per port, however many patches sent it and however
+    // often it was struck.
+    void aTurnOffEndsEachNoteOncePerPort_data()
+    {
+        QTest::addColumn<QString>("turnOff");
+        for (const char* turnOff :
+             {"one patch muted", "every patch muted", "one patch's port changed",
+              "every patch's port changed", "input channel changed", "input port changed",
+              "patches removed", "input removed", "setup given up"})
+            QTest::newRow(turnOff) << QString(turnOff);
+    }
+
+    void aTurnOffEndsEachNoteOncePerPort()
+    {
+        QFETCH(QString, turnOff);
+        // Many patches to one port, keeping the incoming channel.
+        auto setup = std::make_unique<MIDIRoutingSetup>("S", nullptr);
+        auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", setup.get());
+        auto* output = new MIDIOutput("Out", route);
+        for (int i = 0; i < 24; ++i)
+            output->addMIDIPatchTarget(
+                new MIDIPatchTarget("Synth A", AnyMIDIChannel, QString("P%1").arg(i), nullptr));
+        route->addMIDIOutput(output);
+        setup->addMIDIRoute(route);
+        // A drum pad's note struck again and again, never released, then a
+        // chord held.
+        QStringList played(3000, "99 24 7F");
+        played << "90 3C 64" << "90 40 64" << "90 43 64";
+        play(played);
+        ModelTestRig::get().clearSent();
+
+        MIDIPatchTarget* first = output->getMIDIPatchTargetAtIndex(0);
+        if (turnOff == "one patch muted")
+            first->setMuted(true);
+        else if (turnOff == "every patch muted")
+            output->setMuteStateOfAllPatchesTo(true);
+        else if (turnOff == "one patch's port changed")
+            first->setMIDIOutputPortName("Synth B");
+        else if (turnOff == "every patch's port changed")
+            output->setAllMIDIOutputPortsTo("Synth B");
+        else if (turnOff == "input channel changed")
+            route->setMIDIChannel(4);
+        else if (turnOff == "input port changed")
+            route->setMIDIInputPortName("Pads In");
+        else if (turnOff == "patches removed")
+            output->removeMIDIPatchTargetsFrom(output->getMIDIPatchTargetAtIndex(1), true);
+        else if (turnOff == "input removed")
+            setup->removeMIDIRoute(route, true);
+        else if (turnOff == "setup given up")
+            setup.reset();
+
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
+        QVERIFY(ModelTestRig::sentHexTo("Synth B").isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Fault guarded (ordering): a Note Off gathered for a port while a
+    // turn-off went on (a setup given up input by input, a bulk mute) must
+    // not be sent after a Note On of that note that another patch sent
+    // meanwhile: it would cut the new note at once.
+    void aNoteStartedDuringATurnOffIsNotCutByIt()
+    {
+        Rig rig;
+        auto* layer = new MIDIPatchTarget("Synth A", 2, "layer", nullptr);
+        layer->createNewMIDIDataTransform("Transpose")->setInt2(1);
+        rig.a->addMIDIPatchTarget(layer);
+        play({"95 3C 64"});
+        ModelTestRig::get().clearSent();
+        {
+            NoteOffBurst burst;
+            rig.transposing->setMuted(true); // gathers 82 48 7F
+            QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
+            play({"95 3C 50"}); // struck again: the layer sends 92 48 50
+        }
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"82 48 7F", "92 48 50"}));
+        play({"85 3C 00", "85 3C 00"});
+        QCOMPARE(leftSounding(), QStringList{});
+    }
+
     // A transform remembers a bounded number of held notes; past that the
     // notes held longest give way. Held beyond it, with the amounts changed
     // meanwhile, every note still ends where it sounds.
@@ -285,10 +373,9 @@ private slots:
 
         rig.transposing->setMuted(true);
         rig.converging->setMuted(true);
-        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
-                 (QStringList{"82 48 7F", "82 48 7F", "82 4C 7F"}));
-        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
-                 (QStringList{"85 30 7F", "85 30 7F", "85 30 7F"}));
+        // Each note once, however often it was struck.
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"82 48 7F", "82 4C 7F"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), QStringList{"85 30 7F"});
         ModelTestRig::get().clearSent();
 
         // Muted: a new note is dropped, and so is the release of a key that

@@ -91,6 +91,22 @@ private slots:
             << "90 40 64 ; 80 40 00 ; C0 05"
             << "Transpose Up 178956971 Octaves and Down 2147483648 Semitones"
             << QStringList{"int1=-2147483648", "int2=178956971"};
+        // Fault guarded: computed in int, a total past the range of int
+        // wrapped round to a small one and moved the note by that; a total
+        // that no note can reach drops it. Each of these wraps to an amount
+        // that would move note 60 to another note in range.
+        QTest::newRow("2^32 + 4 semitones, wrapping to 4 up")
+            << transpose("8", "357913941") << noteAndRelease << dropped
+            << "Transpose Up 357913941 Octaves and 8 Semitones"
+            << QStringList{"int1=8", "int2=357913941"};
+        QTest::newRow("2^32 - 5 semitones, wrapping to 5 down")
+            << transpose("-1", "357913941") << noteAndRelease << dropped
+            << "Transpose Up 357913941 Octaves and Down 1 Semitone"
+            << QStringList{"int1=-1", "int2=357913941"};
+        QTest::newRow("-2^32 - 4 semitones, wrapping to 4 down")
+            << transpose("-8", "-357913941") << noteAndRelease << dropped
+            << "Transpose Down 357913941 Octaves and 8 Semitones"
+            << QStringList{"int1=-8", "int2=-357913941"};
         // Fault guarded: a total just past the widest move must still drop
         // the note from the other end of the range.
         QTest::newRow("128 semitones down from the top")

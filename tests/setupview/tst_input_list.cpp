@@ -274,12 +274,25 @@ void TestInputList::portChoiceRows()
     QFETCH(IntList, expectedChannels);
 
     auto* selector = child<MIDIPortChannelSelector>(1, "portChannelSelector");
+    // Fault guarded: the port was set first and the channel after it, so
+    // between the two the input listened on the new port with the old
+    // channel. Whenever the clicked input announces a change, it holds both.
+    MIDIRoute* clicked = setup->getMIDIRouteAtIndex(1);
+    QList<QPair<QString, int>> announced;
+    const auto recordWhatItHolds = [&] {
+        announced << qMakePair(clicked->getMIDIInputPortName(), int(clicked->getMIDIChannel()));
+    };
+    connect(clicked, &MIDIRoute::midiPortNameChangedTo, this, recordWhatItHolds);
+    connect(clicked, &MIDIRoute::midiChannelChangedTo, this, recordWhatItHolds);
     emit selector->portAndChannelChangedTo(QStringLiteral("Pads In"), BYTE(channel), modifiers);
     for (int i = 0; i < 4; ++i) {
         MIDIRoute* route = setup->getMIDIRouteAtIndex(i);
         QCOMPARE(route->getMIDIInputPortName(), expectedPorts.at(i));
         QCOMPARE(int(route->getMIDIChannel()), expectedChannels.at(i));
     }
+    QVERIFY(!announced.isEmpty());
+    for (const auto& held : std::as_const(announced))
+        QCOMPARE(held, qMakePair(expectedPorts.at(1), expectedChannels.at(1)));
 }
 
 void TestInputList::substitutePortIsShown()

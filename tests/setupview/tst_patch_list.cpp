@@ -466,10 +466,23 @@ void TestPatchList::portChoiceGestures()
     const int outputIndex = clicked / 3;
     MIDIPatchTargetWidget* item = f.item(outputIndex, clicked % 3);
     auto* selector = control<MIDIPortChannelSelector>(item, "portChannelSelector");
+    // Fault guarded: the port was set first and the channel after it, so
+    // between the two the patch sent to the new port on the old channel.
+    // Whenever the clicked patch announces a change, it holds both.
+    MIDIPatchTarget* patch = f.allPatches().at(clicked);
+    PortChannelList announced;
+    const auto recordWhatItHolds = [&] {
+        announced << PortChannel(patch->getMIDIOutputPortName(), patch->getMIDIChannel());
+    };
+    connect(patch, &MIDIPatchTarget::midiPortNameChangedTo, this, recordWhatItHolds);
+    connect(patch, &MIDIPatchTarget::midiChannelChangedTo, this, recordWhatItHolds);
     // The modifiers are the ones the selector reports, not the ones held now.
     PatchViewFixture::holdModifiers(Qt::NoModifier);
     emit selector->portAndChannelChangedTo(port, BYTE(channel), modifiers);
     QCOMPARE(portsAndChannels(f), after);
+    QVERIFY(!announced.isEmpty());
+    for (const PortChannel& held : std::as_const(announced))
+        QCOMPARE(held, after.at(clicked));
 }
 
 // Delay ------------------------------------------------------------------------

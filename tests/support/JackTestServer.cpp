@@ -8,6 +8,9 @@
 
 #include <jack/jack.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -17,6 +20,8 @@
 namespace {
 
 void _silentJackMessage(const char*) {}
+
+std::atomic<int> refusedMidiEvents{0};
 
 const QString ServerNamePrefix = QStringLiteral("plexwyn-test-");
 constexpr int ServerNamePoolSize = 4;
@@ -155,7 +160,9 @@ bool JackTestServer::_startNamed()
         if (!clock)
             QThread::msleep(50);
     }
-    jack_set_error_function(nullptr);
+    // From now on errors are printed as libjack would, and refused MIDI
+    // events counted.
+    jack_set_error_function(&JackTestServer::_reportJackError);
     jack_set_info_function(nullptr);
 
     if (!clock) {
@@ -257,6 +264,19 @@ int JackTestServer::_countXrun(void* server)
     // A JACK thread of the clock client.
     static_cast<JackTestServer*>(server)->xruns.fetch_add(1);
     return 0;
+}
+
+int JackTestServer::midiEventsRefused()
+{
+    return refusedMidiEvents.load();
+}
+
+void JackTestServer::_reportJackError(const char* message)
+{
+    // Any thread of any JACK client of the process, process threads too.
+    if (std::strstr(message, "ReserveEvent"))
+        refusedMidiEvents.fetch_add(1);
+    std::fprintf(stderr, "%s\n", message);
 }
 
 QString JackTestServer::_jackdOutput() const

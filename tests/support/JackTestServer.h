@@ -80,6 +80,13 @@ public:
     // a late cycle can drop the MIDI events of the ports involved.
     int xrunCount() const { return xruns.load(); }
 
+    // The MIDI events that libjack refused in this process since the server
+    // started, because a port's buffer had no room left in that cycle (it
+    // says "JackMidiBuffer::ReserveEvent - the buffer does not have enough
+    // room"): a burst larger than a port takes in one cycle, whose end is
+    // lost. Counted for every port of the process, the program's included.
+    static int midiEventsRefused();
+
     // The full names of the ports connected to the named port (for instance
     // to see that the program really closed its end of a port).
     QStringList connectionsOf(const QString& portName) const;
@@ -87,6 +94,7 @@ public:
 private:
     static int _countCycle(uint32_t frames, void* server);
     static int _countXrun(void* server);
+    static void _reportJackError(const char* message);
     QString _jackdOutput() const;
 
     Options options;

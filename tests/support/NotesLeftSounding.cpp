@@ -2,7 +2,7 @@
 
 #include <array>
 
-QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages)
+QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages, NoteOffEnds noteOffEnds)
 {
     std::array<int, 16 * 128> voices{};
     for (const midiMessage_t& message : messages) {
@@ -13,7 +13,7 @@ QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages)
         if (type == 0x90 && message[2] != 0)
             ++count;
         else if ((type == 0x80 || type == 0x90) && count > 0)
-            --count;
+            count = noteOffEnds == NoteOffEnds::EveryVoice ? 0 : count - 1;
     }
     QStringList sounding;
     for (int i = 0; i < int(voices.size()); ++i) {

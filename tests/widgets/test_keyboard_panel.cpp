@@ -740,6 +740,42 @@ private slots:
         QVERIFY(refreshes > 0);
     }
 
+    // Faults guarded: the outputs kept one velocity per note number, so
+    // releasing channel 2's note 60 zeroed that of channel 1's note 60, still
+    // held, and a refresh drew that key pressed at velocity 0; and the live
+    // record of what the input received kept one state per number, so the
+    // same release drew the held key released while it played on.
+    void aHeldNoteKeepsItsOwnVelocityWhenAnotherChannelsIsReleased_data()
+    {
+        QTest::addColumn<bool>("showTheInputAgain");
+        QTest::newRow("as it is played") << false;
+        QTest::newRow("the input shown again") << true;
+    }
+
+    void aHeldNoteKeepsItsOwnVelocityWhenAnotherChannelsIsReleased()
+    {
+        QFETCH(bool, showTheInputAgain);
+        TwoInputSetup s;
+        s.a->setMIDIChannel(AnyMIDIChannel);
+        CurrentRouteKeyboardWidget panel(nullptr);
+        PanelParts parts(&panel);
+        ModelTestRig::receive("Keys In", {0x90, 60, 100});
+        ModelTestRig::receive("Keys In", {0x91, 60, 50});
+        processQueuedNotices();
+        ModelTestRig::receive("Keys In", {0x81, 60, 0});
+        if (showTheInputAgain) {
+            s.setup->setActiveRoute(s.b);
+            s.setup->setActiveRoute(s.a);
+        }
+        processQueuedNotices();
+        QCOMPARE(parts.pressedNotes(), QList<int>{60});
+        QCOMPARE(parts.velocityLineRow(60), 17); // v100
+
+        ModelTestRig::receive("Keys In", {0x80, 60, 0});
+        processQueuedNotices();
+        QCOMPARE(parts.pressedNotes(), QList<int>{});
+    }
+
     // A notice the old input posted just before the panel moved on must not
     // mark a key of the input shown now.
     void lateNoticeOfAnInputNoLongerFollowedIsIgnored()

@@ -826,8 +826,14 @@ SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QSt
         locate(text, problem->position, &line, &column);
         SetupXmlParseResult refused = failure(problem->reason, line, column);
         refused.exceedsLimit = problem->exceedsLimit;
+        // Both are whole sentences: where the text goes wrong follows as one
+        // of its own.
         if (refused.exceedsLimit)
             refused.errorMessage = describeLimitRefusal(problem->reason, line, column);
+        else
+            refused.errorMessage = refused.errorReason +
+                                   QStringLiteral(" See line %1, column %2.")
+                                       .arg(QString::number(line), QString::number(column));
         refused.outline = scanner.outline();
         return refused;
     }

@@ -393,7 +393,9 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike()
             QVERIFY(!read);
             QVERIFY2(files->getLastErrorString().contains(refusal),
                      qPrintable(files->getLastErrorString()));
-            QVERIFY2(files->getLastErrorString().contains(" at line "),
+            // Where in the file, in a sentence of its own.
+            QVERIFY2(files->getLastErrorString().contains(
+                         QRegularExpression(R"(\. (It is exceeded at|See) line \d+, column \d+\.$)")),
                      qPrintable(files->getLastErrorString()));
             QVERIFY(opened->isEmpty());
             return;

@@ -238,7 +238,7 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
     }
     laughs += "]>\n<lolz name=\"&lol9;\"/>\n";
     QTest::newRow("entity bomb") << laughs << defaults
-                                 << declaresMarkup() + " at line 2, column 2."
+                                 << declaresMarkup() + ". See line 2, column 2."
                                  << 2 << 2;
 
     // Each expansion stays under Qt's per-entity limit; the total does not.
@@ -246,7 +246,7 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << "<!DOCTYPE a [<!ENTITY x \"" + repeated("x", 4000) + "\">]>\n<a>" +
                repeated("&x;", 20000) + "</a>"
         << defaults
-        << declaresMarkup() + " at line 1, column 14."
+        << declaresMarkup() + ". See line 1, column 14."
         << 1 << 14;
     QTest::newRow("external entity")
         << QByteArray("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>")
@@ -330,7 +330,7 @@ void SetupXmlLoaderTest::refusesHostileDocuments()
     QVERIFY(!result.isValid());
     QVERIFY(result.document.isNull());
     if (reason.isEmpty())
-        QCOMPARE(result.errorMessage, QStringLiteral("%1 at line %2, column %3.")
+        QCOMPARE(result.errorMessage, QStringLiteral("%1. See line %2, column %3.")
                                           .arg(declaresMarkup())
                                           .arg(line)
                                           .arg(column));

@@ -7,6 +7,8 @@ PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev librtmidi-dev 
 jackd2 libjack-jackd2-dev fonts-liberation2 libbenchmark-dev"
 # The fuzz target: clang with libFuzzer and the sanitizer runtimes.
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+# A faster linker for the many test programs (used when present).
+PACKAGES="$PACKAGES lld"
 
 missing=""
 for p in $PACKAGES; do

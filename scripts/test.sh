@@ -16,8 +16,10 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 # stress test needs. A data race, a deadlock or a note left sounding fails
 # the run, and so does a sanitizer that no longer sees the routing lock.
 TSAN_BUILD=${PLEXWYN_TSAN_BUILD_DIR:-build-tsan}
+# Optimised lightly, with line tables only: a report still names the lines,
+# and the build takes less time.
 cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_WERROR=ON \
-    -DPLEXWYN_TSAN=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DPLEXWYN_TSAN=ON >/dev/null
 cmake --build "$TSAN_BUILD" -j "$JOBS" --target EngineStressTest RoutingLockTsanCheck
 ctest --test-dir "$TSAN_BUILD" --output-on-failure -L tsan
 

@@ -47,6 +47,7 @@
 #include "processing/TransformRegistry.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
 #include "support/AllocationCounter.h"
+#include "support/LiveDisplays.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -81,22 +82,7 @@ const QString KeysPort = QStringLiteral("Bench Keys");
 constexpr int WarmUpMessages = 100;
 const QString SynthPort = QStringLiteral("Bench Synth");
 
-// Every transform kind that has an editor of its own.
-const QStringList EditableKinds = {"Channel Aftertouch To CC",
-                                   "Pitch Change To CC",
-                                   "Ignore CC",
-                                   "CC Copy",
-                                   "Change CC#",
-                                   "Velocity To CC",
-                                   "Velocity From CC",
-                                   "Converge On Note",
-                                   "Velocity Filter",
-                                   "Velocity Variation",
-                                   "Transpose",
-                                   "Inspector",
-                                   "CC Map",
-                                   "Velocity Map",
-                                   "Note Filter"};
+const QStringList EditableKinds = transformKindsWithEditors();
 
 std::atomic<long> sendsSeen{0};
 

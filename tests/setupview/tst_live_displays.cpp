@@ -51,22 +51,7 @@ namespace {
 const QString KeysPort = QStringLiteral("Keys In");
 const QString SynthPort = QStringLiteral("Synth A");
 
-// Every transform kind that has an editor of its own.
-const QStringList EditableKinds = {"Channel Aftertouch To CC",
-                                   "Pitch Change To CC",
-                                   "Ignore CC",
-                                   "CC Copy",
-                                   "Change CC#",
-                                   "Velocity To CC",
-                                   "Velocity From CC",
-                                   "Converge On Note",
-                                   "Velocity Filter",
-                                   "Velocity Variation",
-                                   "Transpose",
-                                   "Inspector",
-                                   "CC Map",
-                                   "Velocity Map",
-                                   "Note Filter"};
+const QStringList EditableKinds = transformKindsWithEditors();
 
 std::atomic<int> sends{0};
 

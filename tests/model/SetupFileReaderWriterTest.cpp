@@ -48,6 +48,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Mounts a small file system of the test's own over `folder`; the reason to
+// skip the test when it cannot, empty once mounted.
+QString mountSmallFileSystem(const QString& folder)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("Mounting a file system of the test's own needs root.");
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0)
+        return QStringLiteral("Cannot mount a file system of the test's own here.");
+    return QString();
+}
+
 // A setup of `inputs` inputs, each with one output and patch.
 MIDIRoutingSetup* makeSetup(int inputs)
 {
@@ -440,11 +451,8 @@ private slots:
                 QProcess::execute("umount", {scratch.path()});
         });
         if (disk == "tmpfs") {
-            if (::geteuid() != 0)
-                QSKIP("Mounting a file system of the test's own needs root.");
-            if (QProcess::execute("mount",
-                                  {"-t", "tmpfs", "-o", "size=64k", "tmpfs", scratch.path()}) != 0)
-                QSKIP("Cannot mount a file system of the test's own here.");
+            if (const QString why = mountSmallFileSystem(scratch.path()); !why.isEmpty())
+                QSKIP(qPrintable(why));
             mounted = true;
         } else if (!QFile::exists("/dev/full")) {
             QSKIP("No /dev/full here.");
@@ -518,11 +526,8 @@ private slots:
                 QProcess::execute("umount", {scratch.path()});
         });
         if (place == "read-only file system") {
-            if (::geteuid() != 0)
-                QSKIP("Mounting a file system of the test's own needs root.");
-            if (QProcess::execute("mount",
-                                  {"-t", "tmpfs", "-o", "size=64k", "tmpfs", scratch.path()}) != 0)
-                QSKIP("Cannot mount a file system of the test's own here.");
+            if (const QString why = mountSmallFileSystem(scratch.path()); !why.isEmpty())
+                QSKIP(qPrintable(why));
             mounted = true;
             if (oldFileThere)
                 writeFile(target, oldText);

@@ -9,7 +9,6 @@
 #include "model/MIMEUtils.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
-#include "setupview/InitializerWidget.h"
 #include "setupview/MIDIOutputStackWidget.h"
 #include "setupview/MIDIOutputWidget.h"
 #include "setupview/MIDIPatchTargetStackWidget.h"
@@ -17,7 +16,7 @@
 #include "setupview/MIDIRouteInputStackWidget.h"
 #include "setupview/MIDIRouteInputWidget.h"
 #include "setupview/ModifierKeys.h"
-#include "setupview/TransformWidget.h"
+#include "setupview/PatchObjectIndicatorWidget.h"
 #include "support/MenuHelpers.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ColorChoice.h"
@@ -102,13 +101,22 @@ QStringList entries(QMenu* menu)
     return texts;
 }
 
-QStringList names(MIDIOutput* output)
+// The names of one of the model's lists, in list order.
+template <typename Owner, typename Child>
+QStringList namesOf(const Owner* owner, int (Owner::*count)() const,
+                    Child* (Owner::*at)(int) const)
 {
     QStringList all;
-    for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i) {
-        all << output->getMIDIPatchTargetAtIndex(i)->getName();
+    for (int i = 0; i < (owner->*count)(); ++i) {
+        all << (owner->*at)(i)->getName();
     }
     return all;
+}
+
+QStringList names(MIDIOutput* output)
+{
+    return namesOf(output, &MIDIOutput::getNumMIDIPatchTargets,
+                   &MIDIOutput::getMIDIPatchTargetAtIndex);
 }
 
 IntList labels(MIDIOutput* output)
@@ -704,6 +712,14 @@ void TestPatchMenus::altPressedInAnOpenMenuKeepsItOpenAndCounts()
         }
         return all;
     };
+    const auto buttonShowing = [this](BaseMIDIObject* object) -> QWidget* {
+        for (auto* button : f->item(0, 1)->findChildren<PatchObjectIndicatorWidget*>()) {
+            if (button->getObject() == object) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
     switch (menuOf) {
     case MenuOf::PatchItem:
     case MenuOf::PatchColorStrip:
@@ -712,53 +728,33 @@ void TestPatchMenus::altPressedInAnOpenMenuKeepsItOpenAndCounts()
         state = patchesAndLabels;
         break;
     case MenuOf::TransformButton:
-        for (auto* button : f->item(0, 1)->findChildren<TransformWidget*>()) {
-            if (button->getMIDIDataTransform() == second->getMIDIDataTransformAtIndex(1)) {
-                target = button;
-            }
-        }
+        target = buttonShowing(second->getMIDIDataTransformAtIndex(1));
         pos = QPoint(5, 5);
         state = [second] {
-            QStringList all;
-            for (int i = 0; i < second->getNumMIDIDataTransforms(); ++i) {
-                all << second->getMIDIDataTransformAtIndex(i)->getName();
-            }
-            return all;
+            return namesOf(second, &MIDIPatchTarget::getNumMIDIDataTransforms,
+                           &MIDIPatchTarget::getMIDIDataTransformAtIndex);
         };
         break;
     case MenuOf::InitializerButton:
-        for (auto* button : f->item(0, 1)->findChildren<InitializerWidget*>()) {
-            if (button->getMIDIPatchInitializer() == second->getMIDIPatchInitializerAtIndex(1)) {
-                target = button;
-            }
-        }
+        target = buttonShowing(second->getMIDIPatchInitializerAtIndex(1));
         pos = QPoint(5, 5);
         state = [second] {
-            QStringList all;
-            for (int i = 0; i < second->getNumMIDIPatchInitializers(); ++i) {
-                all << second->getMIDIPatchInitializerAtIndex(i)->getName();
-            }
-            return all;
+            return namesOf(second, &MIDIPatchTarget::getNumMIDIPatchInitializers,
+                           &MIDIPatchTarget::getMIDIPatchInitializerAtIndex);
         };
         break;
     case MenuOf::OutputItem:
         target = outputList.getWidgetForOutput(f->output(1));
         state = [this] {
-            QStringList all;
-            for (int i = 0; i < f->route()->getNumMIDIOutputs(); ++i) {
-                all << f->output(i)->getName();
-            }
-            return all;
+            return namesOf(f->route(), &MIDIRoute::getNumMIDIOutputs,
+                           &MIDIRoute::getMIDIOutputAtIndex);
         };
         break;
     case MenuOf::InputItem:
         target = inputList.getWidgetForRoute(setup->getMIDIRouteAtIndex(1));
         state = [setup] {
-            QStringList all;
-            for (int i = 0; i < setup->getNumMIDIRoutes(); ++i) {
-                all << setup->getMIDIRouteAtIndex(i)->getName();
-            }
-            return all;
+            return namesOf(setup, &MIDIRoutingSetup::getNumMIDIRoutes,
+                           &MIDIRoutingSetup::getMIDIRouteAtIndex);
         };
         break;
     }

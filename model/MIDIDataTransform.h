@@ -168,6 +168,12 @@ protected:
     // pair Note Offs with Note Ons forget here.
     virtual void _bypassStateChanged() {}
 
+    // Called by the patch, routing lock held, when the keys that hold notes
+    // now can no longer be heard (its input moved to another port or
+    // channel, or it left the routing): their releases will not come. Kinds
+    // that show the notes they received show them released.
+    virtual void _patchLeftRouting() {}
+
     // Kinds' constructors store defaults directly (no signal, not modified);
     // a pass may store into them too (Velocity From CC).
     std::atomic<bool> bypassed{false};
@@ -198,6 +204,7 @@ private:
     // The pool of a kind that generates messages (a member of the kind,
     // which makes itself known here); null for the others.
     friend class GeneratedMessagePool;
+    friend class MIDIPatchTarget;
     GeneratedMessagePool* generatedMessages = nullptr;
     bool editorPositionValid = false;
     QPoint editorPosition{-1, -1};

@@ -753,6 +753,8 @@ void MIDIPatchTarget::_turnOffAnySoundingNotes()
 void MIDIPatchTarget::_leaveRouting()
 {
     _turnOffHeldNotes(HeldNotes::Forget);
+    for (MIDIDataTransform* transform : std::as_const(transforms))
+        transform->_patchLeftRouting();
 }
 
 void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)

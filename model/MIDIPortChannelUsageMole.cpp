@@ -13,7 +13,7 @@ MIDIPortChannelUsageMole::MIDIPortChannelUsageMole(MIDIPortType portType)
         return;
     for (int r = 0; r < routingSetup->getNumMIDIRoutes(); ++r) {
         MIDIRoute* route = routingSetup->getMIDIRouteAtIndex(r);
-        if (portType == MIDIInputPortType) {
+        if (this->portType == MIDIInputPortType) {
             _recordUse(route->getMIDIInputPortName(), route->getMIDIChannel());
             continue;
         }

@@ -309,6 +309,10 @@ void MIDIRoute::_leaveHeldNotes()
     NoteOffBurst burst;
     for (MIDIOutput* output : std::as_const(outputs))
         output->_leaveHeldNotes();
+    // The displays too: a key shown held now would stay so, its release
+    // coming from a port or channel this input no longer hears.
+    receivedNotes.releaseAll();
+    LiveDisplayNotifier::requestNotice();
 }
 
 // Value setters -------------------------------------------------------------

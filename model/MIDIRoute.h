@@ -211,7 +211,8 @@ private:
     bool _storeActive(bool nowActive);
 
     // Routing lock held: every output turns off what its patches started,
-    // since this input no longer hears the keys that would end it.
+    // and the received notes show released, since this input no longer
+    // hears the keys that would end them.
     void _leaveHeldNotes();
 
     // GUI thread, routing lock not held.

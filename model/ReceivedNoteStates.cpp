@@ -24,6 +24,14 @@ void ReceivedNoteStates::noteOff(BYTE channel, BYTE note)
     _show(note, stillHeld);
 }
 
+void ReceivedNoteStates::releaseAll()
+{
+    heldVelocities.clear();
+    for (std::atomic<BYTE>& shown : shownVelocities)
+        shown.store(0, std::memory_order_relaxed);
+    changes.fetch_add(1, std::memory_order_release);
+}
+
 void ReceivedNoteStates::_show(BYTE note, BYTE velocity)
 {
     shownVelocities[note].store(velocity, std::memory_order_relaxed);

@@ -30,6 +30,10 @@ public:
     // Pass. `channel` is the channel index, 0-15.
     void noteOn(BYTE channel, BYTE note, BYTE velocity);
     void noteOff(BYTE channel, BYTE note);
+    // Writer, routing lock held: every note shows released, as when the
+    // place stops hearing the keys that hold them (its input moved to
+    // another port or channel), whose releases will never come.
+    void releaseAll();
 
     // Any thread. The velocity shown, 0 when released (or never pressed)
     // on every channel.

@@ -447,6 +447,12 @@ void NoteFilter::_bypassStateChanged()
     removedNoteOns.clear();
 }
 
+void NoteFilter::_patchLeftRouting()
+{
+    receivedNotes.releaseAll();
+    LiveDisplayNotifier::requestNotice();
+}
+
 // ---- Velocity Filter -------------------------------------------------------------------
 
 VelocityFilter::VelocityFilter(QObject* parent)

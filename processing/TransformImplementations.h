@@ -206,6 +206,7 @@ signals:
 
 private:
     void _bypassStateChanged() override;
+    void _patchLeftRouting() override;
 
     QList<BYTE> notesToFilterOut;   // in the order the notes were filtered out
     std::bitset<128> filtered;      // the same, for the pass (a bit each: kept small)

@@ -2,6 +2,7 @@
 
 #include "widgets/ColorChoiceMenu.h"
 #include "widgets/ColorChoiceRegistry.h"
+#include "widgets/ModifierKeysKeepMenuOpen.h"
 
 #include <QContextMenuEvent>
 #include <QIcon>
@@ -86,6 +87,8 @@ void ColorLabeledItemFrame::_runMenu(QMenu* menu, const QPoint& globalPos)
     // guard costs nothing); the menu then goes with it. The menu is only
     // touched again when it still exists.
     QPointer<QMenu> guard(menu);
+    // Alt (from here on) and Shift (all) pressed with the menu open count.
+    ModifierKeysKeepMenuOpen::install(menu);
     menu->exec(globalPos);
     if (guard) {
         guard->setParent(nullptr);

@@ -30,6 +30,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -164,7 +165,8 @@ void MIDIPatchTargetWidget::_buildUI()
     delayEdit->setAlignment(Qt::AlignCenter);
     delayEdit->setMaxLength(3);
     delayEdit->setFixedWidth(QFontMetrics(font()).boundingRect(QStringLiteral("WWW")).width());
-    // Text the validator never lets finish ("600", "") is put back on leaving.
+    // Text the validator never lets finish ("600", "") is refused when the
+    // edit ends (eventFilter).
     delayEdit->installEventFilter(this);
     secondRowLayout->addWidget(delayEdit, 0, Qt::AlignVCenter);
 
@@ -437,6 +439,10 @@ void MIDIPatchTargetWidget::_delayEditingFinishedSLOT()
 
 void MIDIPatchTargetWidget::_showValueError()
 {
+    if (refusingDelay) {
+        return;
+    }
+    refusingDelay = true;
     QPointer<MIDIPatchTargetWidget> self(this);
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Critical, QStringLiteral("Value Error"),
@@ -450,18 +456,39 @@ void MIDIPatchTargetWidget::_showValueError()
     }
     if (self) {
         delayEdit->setIntValue(patch->getMessageDelayInMillisecs());
+        refusingDelay = false;
     }
 }
 
 bool MIDIPatchTargetWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // The validator keeps "600" or "" from finishing the edit, so without this
-    // the edit would go on showing a delay the patch never took.
-    if (watched == delayEdit && event->type() == QEvent::FocusOut &&
-        !delayEdit->hasAcceptableInput()) {
-        delayEdit->setIntValue(patch->getMessageDelayInMillisecs());
+    // Qt ends an edit only with text the validator accepts: "600" or "" would
+    // stay on show after Return, and leaving would drop it without a word.
+    if (watched != delayEdit || refusingDelay || delayEdit->hasAcceptableInput()) {
+        return ColorLabeledItemFrame::eventFilter(watched, event);
     }
-    return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The focus stays, for another try at the delay now on show.
+            _showValueError();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Another window or a pop-up taking the focus does not end the edit:
+        // the typing goes on when it comes back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // After the focus has moved: a box opened in the middle of the
+            // move would take the rest of it, and the click that caused it.
+            QTimer::singleShot(0, this, [this] {
+                if (!delayEdit->hasAcceptableInput()) {
+                    _showValueError();
+                }
+            });
+        }
+    }
+    return ColorLabeledItemFrame::eventFilter(watched, event);
 }
 
 // Colour label -----------------------------------------------------------------

@@ -109,6 +109,7 @@ private:
     int _colorLabelIndex() const override;
     void _setColorLabelFromMenu(int colorChoiceIndex) override;
     void _clearColorLabelFromMenu() override;
+    // The "Value Error" box, then the patch's delay on show again.
     void _showValueError();
     QAction* _addCreationAction(QMenu* menu, const QString& typeName, const QString& iconPath,
                                 const QString& description);
@@ -134,6 +135,9 @@ private:
     QPixmap randomDelayPixmap;
     ClickableLabel* delayTypeButton = nullptr;
     ValueEntryLineEdit* delayEdit = nullptr;
+    // While the "Value Error" box is up: the edit's text is still the one
+    // refused, and it is refused once.
+    bool refusingDelay = false;
 
     QLabel* initializersIconLabel = nullptr;
     MenuButton* addInitializerButton = nullptr;

@@ -1,5 +1,7 @@
 #include "setupview/PatchObjectIndicatorWidget.h"
 
+#include "widgets/ModifierKeysKeepMenuOpen.h"
+
 #include <QContextMenuEvent>
 #include <QIcon>
 #include <QMenu>
@@ -45,6 +47,8 @@ void PatchObjectIndicatorWidget::contextMenuEvent(QContextMenuEvent* event)
     if (!menu) {
         return;
     }
+    // Shift (all) and Alt (from here on) pressed with the menu open count.
+    ModifierKeysKeepMenuOpen::install(menu);
     menu->exec(event->globalPos());
     if (menu) {
         menu->setParent(nullptr);

@@ -1,5 +1,7 @@
 #include "widgets/HvStyle.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QPainter>
 #include <QPen>
 #include <QStyleFactory>
@@ -124,6 +126,37 @@ int HvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
         return _sliderStyle->pixelMetric(metric, option, widget);
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+void HvStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QDialog*>(widget)) {
+        widget->installEventFilter(this);
+    }
+}
+
+void HvStyle::unpolish(QWidget* widget)
+{
+    if (qobject_cast<QDialog*>(widget)) {
+        widget->removeEventFilter(this);
+    }
+    QProxyStyle::unpolish(widget);
+}
+
+bool HvStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() != QEvent::Paint || !dialog || !dialog->isWindow()) {
+        return QProxyStyle::eventFilter(watched, event);
+    }
+    // The dialog paints first, so the outline lies over whatever it draws.
+    static_cast<QObject*>(dialog)->event(event);
+    QPainter painter(dialog);
+    painter.setPen(cosmeticPen(dialog->palette().color(QPalette::Midlight)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(dialog->rect().adjusted(0, 0, -1, -1));
+    return true;
 }
 
 void HvStyle::_drawCheckBoxIndicator(const QStyleOption* option, QPainter* painter) const

@@ -5,6 +5,10 @@
 // The application style: Fusion with our own check-box indicator and menu
 // separators, and sliders handed wholly (drawing, geometry and hit-testing) to
 // the Windows style so the handle is grabbed exactly where it is drawn.
+// Dialogs and message boxes get an outline of their own: drawn in the
+// window's colour over a window of the same colour, with no window manager
+// to frame them, their edges would not show, and the box would seem a blank
+// part of the window under it.
 class HvStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -29,6 +33,15 @@ public:
                            const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+protected:
+    // Draws a dialog's outline once the dialog has painted (GUI thread).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _drawCheckBoxIndicator(const QStyleOption* option, QPainter* painter) const;

@@ -2,12 +2,12 @@
 
 #include "midi/MIDIPortInfo.h"
 #include "widgets/MenuItemText.h"
+#include "widgets/ModifierKeysKeepMenuOpen.h"
 #include "widgets/PlainTextToolTip.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -34,36 +34,6 @@ QFont enlarged(QFont font, qreal points)
     }
     return font;
 }
-
-// Keeps the port menu and its sub-menus open while modifier keys go down
-// and up: the modifiers held at the choice ask for the bulk changes, so the
-// player presses them with the menu open, and a Qt menu closes as soon as
-// Alt goes down in it.
-class ModifierKeysKeepMenuOpen : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* /*object*/, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
-            return false;
-        }
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 } // namespace
 
@@ -124,8 +94,6 @@ void MIDIPortChannelSelector::_doMenuSLOT()
 
     auto* menu = new QMenu(this);
     menu->setMinimumWidth(width());
-    auto* modifierKeys = new ModifierKeysKeepMenuOpen(menu);
-    menu->installEventFilter(modifierKeys);
 
     QAction* noneItem = menu->addAction(QStringLiteral("(none)"));
     noneItem->setData(choiceData(QString(), -1));
@@ -145,7 +113,6 @@ void MIDIPortChannelSelector::_doMenuSLOT()
 
         QMenu* portMenu = menu->addMenu(menuItemText(_getPortDisplayName(port)));
         portMenu->setObjectName(port);
-        portMenu->installEventFilter(modifierKeys);
         if (isCurrentPort) {
             portMenu->menuAction()->setIcon(icon);
         }
@@ -174,6 +141,9 @@ void MIDIPortChannelSelector::_doMenuSLOT()
         }
     }
 
+    // The modifiers held at the choice ask for the bulk changes, so the
+    // player may press them with the menu open.
+    ModifierKeysKeepMenuOpen::install(menu);
     // The choice and the modifiers are taken when the choice is made: keys
     // let go while the menu closes do not count. A choice in a sub-menu is
     // announced by the top menu too.

@@ -15,11 +15,11 @@
 #include "widgets/ValueEntryLineEdit.h"
 #include "widgets/VisibilityToggler.h"
 
+#include "../dialogs/MessageBoxCatcher.h"
 #include "../model/ModelTestRig.h"
 #include "PatchViewFixture.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +32,14 @@ using PortChannel = QPair<QString, int>;
 using PortChannelList = QList<PortChannel>;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+// How the typing in a delay edit ends: Return, or the focus moving on.
+enum class DelayEditEnd
+{
+    Return,
+    Tab
+};
+Q_DECLARE_METATYPE(DelayEditEnd)
 
 namespace {
 
@@ -91,6 +99,7 @@ private slots:
     void portChoiceGestures_data();
     void portChoiceGestures();
 
+    void delayEdit_data();
     void delayEdit();
     void delayTypeButtonIgnoresExactlyShift();
     void colorStripIsPaintedInTheLabelsColour();
@@ -487,52 +496,74 @@ void TestPatchList::portChoiceGestures()
 
 // Delay ------------------------------------------------------------------------
 
+void TestPatchList::delayEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<DelayEditEnd>("end");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("delayAfter");
+    QTest::addColumn<QString>("textAfter");
+
+    // The patch's delay is 7 before each row.
+    QTest::newRow("in range, Return") << "120" << DelayEditEnd::Return << false << 120 << "120";
+    QTest::newRow("in range, left") << "450" << DelayEditEnd::Tab << false << 450 << "450";
+    QTest::newRow("500, Return") << "500" << DelayEditEnd::Return << false << 500 << "500";
+    QTest::newRow("0, left") << "0" << DelayEditEnd::Tab << false << 0 << "0";
+    // The same delay with leading zeros changes nothing and keeps the text.
+    QTest::newRow("the same with leading zeros")
+        << "007" << DelayEditEnd::Return << false << 7 << "007";
+    // Regression: text the validator never lets finish stayed on show after
+    // Return, and leaving the edit put the old delay back without a word.
+    QTest::newRow("600, Return") << "600" << DelayEditEnd::Return << true << 7 << "7";
+    QTest::newRow("600, left") << "600" << DelayEditEnd::Tab << true << 7 << "7";
+    QTest::newRow("nothing, Return") << "" << DelayEditEnd::Return << true << 7 << "7";
+    QTest::newRow("nothing, left") << "" << DelayEditEnd::Tab << true << 7 << "7";
+}
+
 void TestPatchList::delayEdit()
 {
-    PatchViewFixture f({numberedPatches(1)});
+    QFETCH(QString, typed);
+    QFETCH(DelayEditEnd, end);
+    QFETCH(bool, refused);
+    QFETCH(int, delayAfter);
+    QFETCH(QString, textAfter);
+
+    // A second patch, whose delay edit the Tab key moves on to.
+    PatchViewFixture f({numberedPatches(2)});
     QVERIFY(f.show());
     QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
     MIDIPatchTarget* patch = f.patch(0, 0);
+    patch->setMessageDelayInMillisecs(7);
     auto* edit = control<ValueEntryLineEdit>(f.item(0, 0), "delayEdit");
-    auto leave = [edit] {
-        QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
-        QApplication::sendEvent(edit, &focusOut);
-    };
+    patch->setModified(false);
 
-    edit->setFocus();
+    MessageBoxCatcher boxes;
+    edit->setFocus(Qt::MouseFocusReason);
     edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("7"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(patch->getMessageDelayInMillisecs(), 7);
-
-    // The same delay with leading zeros changes nothing and keeps the text.
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("007"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(patch->getMessageDelayInMillisecs(), 7);
-    QCOMPARE(edit->text(), QStringLiteral("007"));
-
-    // Regression: text the validator never lets finish stayed on show after
-    // leaving the edit, although the patch kept its delay.
-    for (const QString& typed : {QStringLiteral("600"), QString()}) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, typed);
-        QCOMPARE(edit->text(), typed);
-        QTest::keyClick(edit, Qt::Key_Return);
-        leave();
-        QCOMPARE(edit->text(), QStringLiteral("7"));
-        QCOMPARE(patch->getMessageDelayInMillisecs(), 7);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QTest::keyClick(edit, end == DelayEditEnd::Return ? Qt::Key_Return : Qt::Key_Tab);
+    if (end == DelayEditEnd::Tab) {
+        QVERIFY(!edit->hasFocus());
     }
+    // A box for leaving comes once the focus has moved; once this returns,
+    // any box has been up and answered.
+    QCoreApplication::processEvents();
 
-    // Acceptable text is taken when the edit is left.
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("450"));
-    leave();
-    QCOMPARE(patch->getMessageDelayInMillisecs(), 450);
+    QCOMPARE(boxes.boxes.size(), refused ? 1 : 0);
+    if (refused) {
+        const MessageBoxCatcher::Box& box = boxes.boxes.constFirst();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("Value Error"));
+        QCOMPARE(box.text,
+                 QStringLiteral("The delay must be an integer between 0 and 500 milliseconds."));
+        QCOMPARE(box.parent, f.item(0, 0));
+        QVERIFY(!patch->isModified());
+    }
+    QCOMPARE(patch->getMessageDelayInMillisecs(), delayAfter);
+    QCOMPARE(edit->text(), textAfter);
 }
 
 void TestPatchList::delayTypeButtonIgnoresExactlyShift()

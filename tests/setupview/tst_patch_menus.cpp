@@ -4,12 +4,19 @@
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
 #include "model/MIDIPatchTarget.h"
+#include "model/MIDIRoute.h"
+#include "model/MIDIRoutingSetup.h"
 #include "model/MIMEUtils.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
+#include "setupview/MIDIOutputStackWidget.h"
+#include "setupview/MIDIOutputWidget.h"
 #include "setupview/MIDIPatchTargetStackWidget.h"
 #include "setupview/MIDIPatchTargetWidget.h"
+#include "setupview/MIDIRouteInputStackWidget.h"
+#include "setupview/MIDIRouteInputWidget.h"
 #include "setupview/ModifierKeys.h"
+#include "setupview/PatchObjectIndicatorWidget.h"
 #include "support/MenuHelpers.h"
 #include "widgets/ApplicationLook.h"
 #include "widgets/ColorChoice.h"
@@ -30,12 +37,25 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
 
 using IntList = QList<int>;
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+// Whose context menu a test runs.
+enum class MenuOf
+{
+    PatchItem,
+    PatchColorStrip,
+    TransformButton,
+    InitializerButton,
+    OutputItem,
+    InputItem
+};
+Q_DECLARE_METATYPE(MenuOf)
 
 namespace {
 
@@ -81,13 +101,22 @@ QStringList entries(QMenu* menu)
     return texts;
 }
 
-QStringList names(MIDIOutput* output)
+// The names of one of the model's lists, in list order.
+template <typename Owner, typename Child>
+QStringList namesOf(const Owner* owner, int (Owner::*count)() const,
+                    Child* (Owner::*at)(int) const)
 {
     QStringList all;
-    for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i) {
-        all << output->getMIDIPatchTargetAtIndex(i)->getName();
+    for (int i = 0; i < (owner->*count)(); ++i) {
+        all << (owner->*at)(i)->getName();
     }
     return all;
+}
+
+QStringList names(MIDIOutput* output)
+{
+    return namesOf(output, &MIDIOutput::getNumMIDIPatchTargets,
+                   &MIDIOutput::getMIDIPatchTargetAtIndex);
 }
 
 IntList labels(MIDIOutput* output)
@@ -147,6 +176,8 @@ private slots:
     void contextMenuRunsOnRightClick();
     void initializerMenuRunsFromItsButton();
     void transformMenuRunsFromItsButton();
+    void altPressedInAnOpenMenuKeepsItOpenAndCounts_data();
+    void altPressedInAnOpenMenuKeepsItOpenAndCounts();
 
 private:
     std::unique_ptr<PatchViewFixture> f;
@@ -612,6 +643,171 @@ void TestPatchMenus::transformMenuRunsFromItsButton()
     QCOMPARE(patch->getMIDIDataTransformAtIndex(0)->getName(), QStringLiteral("Make Monophonic"));
     QVERIFY(!TransformDialogManager::GetInstance()->hasEditorForTransform(
         patch->getMIDIDataTransformAtIndex(0)));
+}
+
+// Regression: Alt pressed while an item's context menu was open closed the
+// menu (Qt's menu-bar handling of Alt), so the Alt variants (from here on)
+// worked only with Alt held before the right click. The keys and the click
+// go to the menus' own windows, as the window system delivers them.
+void TestPatchMenus::altPressedInAnOpenMenuKeepsItOpenAndCounts_data()
+{
+    QTest::addColumn<MenuOf>("menuOf");
+    // The entries clicked, through the sub-menus; an entry may be given by
+    // the start of its text.
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QStringList>("after");
+
+    const QString colour = getColorChoiceRegistryInstance()->getColorChoiceAtIndex(2)->getName();
+    // The second of each list is clicked.
+    QTest::newRow("patch: Remove") << MenuOf::PatchItem << QStringList{"Remove P2"}
+                                   << QStringList{"Lead -1"};
+    QTest::newRow("patch: Set Color Label")
+        << MenuOf::PatchItem << QStringList{"Set Color Label", colour}
+        << QStringList{"Lead -1", "P2 2", "P3 2", "P4 2"};
+    QTest::newRow("patch colour strip") << MenuOf::PatchColorStrip << QStringList{colour}
+                                        << QStringList{"Lead -1", "P2 2", "P3 2", "P4 2"};
+    QTest::newRow("transform: Remove")
+        << MenuOf::TransformButton << QStringList{"Remove "} << QStringList{"Transpose"};
+    QTest::newRow("initializer: Remove")
+        << MenuOf::InitializerButton << QStringList{"Remove "} << QStringList{"Volume"};
+    QTest::newRow("output: Remove") << MenuOf::OutputItem << QStringList{"Remove Out 2"}
+                                    << QStringList{"Out 1"};
+    QTest::newRow("input: Remove") << MenuOf::InputItem << QStringList{"Remove Pads"}
+                                   << QStringList{"Keys"};
+}
+
+void TestPatchMenus::altPressedInAnOpenMenuKeepsItOpenAndCounts()
+{
+    QFETCH(MenuOf, menuOf);
+    QFETCH(QStringList, path);
+    QFETCH(QStringList, after);
+
+    f = std::make_unique<PatchViewFixture>(
+        QList<QList<PatchPlan>>{numberedPatches(4), numberedPatches(1), numberedPatches(1)});
+    MIDIRoutingSetup* setup = f->setup();
+    for (const char* name : {"Pads", "Drums"}) {
+        setup->addMIDIRoute(new MIDIRoute(QStringLiteral("Keys In"), 0, QString::fromLatin1(name),
+                                          setup));
+    }
+    MIDIPatchTarget* second = f->patch(0, 1);
+    for (const char* kind : {"Transpose", "Make Monophonic", "Note Filter"}) {
+        QVERIFY(second->createNewMIDIDataTransform(QString::fromLatin1(kind)));
+    }
+    for (const char* kind : {"Volume", "CC", "Program Change"}) {
+        QVERIFY(second->createNewMIDIPatchInitializer(QString::fromLatin1(kind)));
+    }
+    QVERIFY(f->show());
+    // Lists, which let go of the items of what is removed.
+    MIDIOutputStackWidget outputList(f->route(), nullptr);
+    MIDIRouteInputStackWidget inputList(setup, nullptr);
+
+    QWidget* target = nullptr;
+    QPoint pos(200, 15);
+    std::function<QStringList()> state;
+    const auto patchesAndLabels = [this] {
+        QStringList all;
+        for (int i = 0; i < f->output(0)->getNumMIDIPatchTargets(); ++i) {
+            MIDIPatchTarget* patch = f->patch(0, i);
+            all << QStringLiteral("%1 %2").arg(patch->getName()).arg(patch->getColorLabel());
+        }
+        return all;
+    };
+    const auto buttonShowing = [this](BaseMIDIObject* object) -> QWidget* {
+        for (auto* button : f->item(0, 1)->findChildren<PatchObjectIndicatorWidget*>()) {
+            if (button->getObject() == object) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    switch (menuOf) {
+    case MenuOf::PatchItem:
+    case MenuOf::PatchColorStrip:
+        target = f->item(0, 1);
+        pos = QPoint(menuOf == MenuOf::PatchColorStrip ? 3 : 200, 50);
+        state = patchesAndLabels;
+        break;
+    case MenuOf::TransformButton:
+        target = buttonShowing(second->getMIDIDataTransformAtIndex(1));
+        pos = QPoint(5, 5);
+        state = [second] {
+            return namesOf(second, &MIDIPatchTarget::getNumMIDIDataTransforms,
+                           &MIDIPatchTarget::getMIDIDataTransformAtIndex);
+        };
+        break;
+    case MenuOf::InitializerButton:
+        target = buttonShowing(second->getMIDIPatchInitializerAtIndex(1));
+        pos = QPoint(5, 5);
+        state = [second] {
+            return namesOf(second, &MIDIPatchTarget::getNumMIDIPatchInitializers,
+                           &MIDIPatchTarget::getMIDIPatchInitializerAtIndex);
+        };
+        break;
+    case MenuOf::OutputItem:
+        target = outputList.getWidgetForOutput(f->output(1));
+        state = [this] {
+            return namesOf(f->route(), &MIDIRoute::getNumMIDIOutputs,
+                           &MIDIRoute::getMIDIOutputAtIndex);
+        };
+        break;
+    case MenuOf::InputItem:
+        target = inputList.getWidgetForRoute(setup->getMIDIRouteAtIndex(1));
+        state = [setup] {
+            return namesOf(setup, &MIDIRoutingSetup::getNumMIDIRoutes,
+                           &MIDIRoutingSetup::getMIDIRouteAtIndex);
+        };
+        break;
+    }
+    QVERIFY(target);
+    target->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(target->window()));
+    // The item may go with what it shows.
+    QWindow* window = target->window()->windowHandle();
+
+    const auto entryFor = [](QMenu* menu, const QString& text) -> QAction* {
+        if (QAction* exact = menuEntry(menu, text)) {
+            return exact;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(text)) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    bool stayedOpen = false;
+    bool clicked = false;
+    runContextMenuAt(target, pos, [&](QMenu* top) {
+        QMenu* shown = top;
+        for (int step = 0; step < path.size(); ++step) {
+            QAction* entry = entryFor(shown, path.at(step));
+            if (!entry) {
+                return;
+            }
+            const QPoint centre = shown->actionGeometry(entry).center();
+            QTest::mouseMove(shown->windowHandle(), centre);
+            if (step + 1 < path.size()) {
+                // Into the sub-menu.
+                QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+                QTRY_VERIFY(entry->menu() && entry->menu()->isVisible());
+                shown = entry->menu();
+                continue;
+            }
+            QTest::keyPress(shown->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::processEvents();
+            stayedOpen = shown->isVisible() && top->isVisible() &&
+                         QApplication::activePopupWidget() == shown;
+            if (stayedOpen) {
+                QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, Qt::AltModifier, centre);
+                clicked = true;
+            }
+        }
+    });
+    QTest::keyRelease(window, Qt::Key_Alt);
+
+    QVERIFY(stayedOpen);
+    QVERIFY(clicked);
+    QTRY_COMPARE(state(), after);
 }
 
 QTEST_MAIN(TestPatchMenus)

@@ -8,7 +8,17 @@ thread_local long count = 0;
 thread_local long byteCount = 0;
 } // namespace
 
+// A sanitizer's runtime supplies malloc and must keep it: gcc says so with
+// __SANITIZE_*__, clang only through __has_feature.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define PLEXWYN_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLEXWYN_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef PLEXWYN_SANITIZER_ALLOCATOR
 
 bool AllocationCounter::isAvailable()
 {

@@ -6,7 +6,9 @@
 #include "widgets/LocalWaitCursor.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
@@ -363,6 +365,45 @@ private slots:
             strongest = qMax(strongest, qAbs(qGray(image.pixel(x, y)) - background));
         }
         QVERIFY2(strongest >= 30, qPrintable(QString::number(strongest)));
+    }
+
+    // Regression: with no window manager to frame them, a dialog or a message
+    // box, drawn in the window's colour over the main window, showed no edge:
+    // the "Save Current Setup" prompt seemed a blank part of the output under
+    // it, and the reroute dialog's "To" seemed to touch the window beyond.
+    void dialogsAreOutlined_data()
+    {
+        QTest::addColumn<bool>("messageBox");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("message box") << true;
+    }
+
+    void dialogsAreOutlined()
+    {
+        QFETCH(bool, messageBox);
+        std::unique_ptr<QDialog> dialog;
+        if (messageBox) {
+            dialog = std::make_unique<QMessageBox>(
+                QMessageBox::Question, QStringLiteral("Save Current Setup"),
+                QStringLiteral("Save current setup before proceeding?"),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        } else {
+            dialog = std::make_unique<QDialog>();
+            dialog->resize(200, 100);
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QImage image = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPalette palette = getDefaultPalette();
+        const QRgb outline = palette.color(QPalette::Active, QPalette::Midlight).rgb();
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (const QPoint edge : {QPoint(0, bottom / 2), QPoint(right, bottom / 2),
+                                  QPoint(right / 2, 0), QPoint(right / 2, bottom)}) {
+            QCOMPARE(image.pixel(edge), outline);
+        }
+        // Inside, the dialog is as it was.
+        QCOMPARE(image.pixel(2, bottom / 2), palette.color(QPalette::Active, QPalette::Window).rgb());
     }
 
     void sliderHandleIsGrabbedWhereWindowsDrawsIt()

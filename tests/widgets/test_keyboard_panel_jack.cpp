@@ -1,8 +1,9 @@
-// The keyboard panel on real ports: a private JACK server with a stand-in
-// controller ("keyboard") and a stand-in instrument ("synth"). Keys clicked
-// and sliders dragged on the panel come out of the synth port through a
-// setup; notes played on the keyboard port light their keys.
+// The keyboard panel on real ports: a private JACK server with two stand-in
+// controllers ("keyboard", "keyboard2") and a stand-in instrument ("synth").
+// Keys clicked and sliders dragged on the panel come out of the synth port
+// through a setup; notes played on the keyboard port light their keys.
 
+#include "editors/NoteFilterEditorWidget.h"
 #include "midi/AppPrefs.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
@@ -11,6 +12,9 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "processing/TransformImplementations.h"
+#include "processing/TransformRegistry.h"
+#include "setupview/MIDIRouteInputWidget.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -19,6 +23,7 @@
 #include "widgets/CurrentRouteKeyboardWidget.h"
 #include "widgets/KeyWidget.h"
 #include "widgets/MIDICCSlider.h"
+#include "widgets/MIDIPortChannelSelector.h"
 #include "widgets/PitchBendSlider.h"
 
 #include <QStyle>
@@ -63,7 +68,18 @@ QPoint pointOnKey(AllNotesKeyboardWidget* keyboard, int note)
     return QPoint(key.center().x(), 70); // low in the key: velocity 112
 }
 
+// How an input leaves the port or channel a key is held on.
+enum class InputMove
+{
+    Rerouted,
+    PortChosen,
+    ChannelChosen,
+    MissingPortReplaced
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(InputMove)
 
 class TestKeyboardPanelJack : public QObject
 {
@@ -75,10 +91,13 @@ private slots:
         removeAllPrefValues();
         QVERIFY2(jack.start(), qPrintable(jack.errorText()));
         keyboard = std::make_unique<TestKeyboardPort>(QStringLiteral("keyboard"));
+        keyboard2 = std::make_unique<TestKeyboardPort>(QStringLiteral("keyboard2"));
         synth = std::make_unique<TestSynthPort>(QStringLiteral("synth"));
         QVERIFY(MIDIPortInfo::GetInstance()->hasInputPortNamed(keyboard->portName()));
+        QVERIFY(MIDIPortInfo::GetInstance()->hasInputPortNamed(keyboard2->portName()));
         QVERIFY(MIDIPortInfo::GetInstance()->hasOutputPortNamed(synth->portName()));
         styleTheApplication();
+        registerBuiltInTransforms();
 
         // One input on channel 2 of the keyboard port, switching by keyswitch
         // between Strings (note 24, synth channel 5) and Brass (note 26,
@@ -190,6 +209,86 @@ private slots:
         QCOMPARE(keys->getKeyWidgetForNote(65)->backgroundRole(), QPalette::Light);
     }
 
+    // Regression: a key held when its input moved to another port or
+    // channel (whose release the input then never heard) stayed pressed on
+    // the panel and in the Note Filter's editor, although the move ended
+    // the note at the synth. Moved back, the input showed it held on.
+    void aKeyHeldWhenItsInputMovesShowsReleased_data()
+    {
+        QTest::addColumn<InputMove>("move");
+        QTest::newRow("rerouted (Ctrl+R)") << InputMove::Rerouted;
+        QTest::newRow("another port chosen") << InputMove::PortChosen;
+        QTest::newRow("another channel chosen") << InputMove::ChannelChosen;
+        QTest::newRow("its missing port replaced") << InputMove::MissingPortReplaced;
+    }
+
+    void aKeyHeldWhenItsInputMovesShowsReleased()
+    {
+        QFETCH(InputMove, move);
+
+        // A port named in a setup that is not there gives way to the first
+        // port: the key is held on the other one.
+        const bool firstIsKeyboard =
+            MIDIPortInfo::GetInstance()->getNameOfFirstInputPort() == keyboard->portName();
+        TestKeyboardPort* heldOn =
+            move == InputMove::MissingPortReplaced && firstIsKeyboard ? keyboard2.get()
+                                                                      : keyboard.get();
+        TestKeyboardPort* other = heldOn == keyboard.get() ? keyboard2.get() : keyboard.get();
+        route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
+        strings->setActive(true);
+        MIDIPatchTarget* patch = strings->getMIDIPatchTargetAtIndex(0);
+        if (patch->getNumMIDIDataTransforms() == 0) {
+            QVERIFY(patch->createNewMIDIDataTransform(QStringLiteral("Note Filter")));
+        }
+        auto* filter = qobject_cast<NoteFilter*>(patch->getMIDIDataTransformAtIndex(0));
+        QVERIFY(filter);
+        NoteFilterEditorWidget filterKeys(filter, nullptr);
+        KeyWidget* panelKey = keys->getKeyWidgetForNote(43);
+        KeyWidget* filterKey = filterKeys.getKeyWidgetForNote(43);
+        // The port the input has just opened is connected some cycles later.
+        QVERIFY(jack.waitForCycles());
+
+        heldOn->send({0x91, 43, 100});
+        QVERIFY(synth->waitForMessages(1));
+        QCOMPARE(synth->messages().back(), (midiMessage_t{0x94, 43, 100}));
+        QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Highlight);
+        QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Highlight);
+
+        MIDIRouteInputWidget item(route, nullptr);
+        auto* selector = item.findChild<MIDIPortChannelSelector*>();
+        switch (move) {
+        case InputMove::Rerouted:
+            QCOMPARE(setup->rerouteInputPort(heldOn->portName(), -1, other->portName(), -1), 1);
+            break;
+        case InputMove::PortChosen:
+            emit selector->portAndChannelChangedTo(other->portName(), 1, Qt::NoModifier);
+            break;
+        case InputMove::ChannelChosen:
+            emit selector->portAndChannelChangedTo(heldOn->portName(), 2, Qt::NoModifier);
+            break;
+        case InputMove::MissingPortReplaced:
+            route->setMIDIInputPortName(QStringLiteral("Gone:out"));
+            QCOMPARE(route->getMIDIInputPortName(), other->portName());
+            break;
+        }
+        // The synth's note ends with the move, and so does the key.
+        QVERIFY(synth->waitForMessages(2));
+        QCOMPARE(synth->messages().back(), (midiMessage_t{0x84, 43, 127}));
+        QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
+        QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Light);
+
+        // Let go where the input no longer hears it, and moved back: the key
+        // stays released.
+        heldOn->send({0x81, 43, 0});
+        QVERIFY(jack.waitForCycles());
+        route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
+        QVERIFY(jack.waitForCycles());
+        QCoreApplication::processEvents();
+        QCOMPARE(panelKey->backgroundRole(), QPalette::Light);
+        QCOMPARE(filterKey->backgroundRole(), QPalette::Light);
+        QCOMPARE(synth->messages().size(), size_t(2));
+    }
+
     void cleanupTestCase()
     {
         panel.reset();
@@ -197,6 +296,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
         keyboard.reset();
+        keyboard2.reset();
         synth.reset();
         jack.stop();
     }
@@ -204,6 +304,7 @@ private slots:
 private:
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keyboard;
+    std::unique_ptr<TestKeyboardPort> keyboard2;
     std::unique_ptr<TestSynthPort> synth;
     MIDIRoutingSetup* setup = nullptr;
     MIDIRoute* route = nullptr;

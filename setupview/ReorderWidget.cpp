@@ -1,5 +1,7 @@
 #include "setupview/ReorderWidget.h"
 
+#include "widgets/LostMouseReleaseWatcher.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
@@ -232,8 +234,9 @@ QWidget* ReorderWidget::_listedWidgetAt(const QPoint& pos) const
 
 void ReorderWidget::mousePressEvent(QMouseEvent* event)
 {
-    // A drag still under way at a press lost its release (a popup took the
-    // mouse): end it without a request before anything else.
+    // A drag still under way at a press is held by another button, or its
+    // release reached neither the list nor the watcher: end it without a
+    // request before anything else.
     if (reorderInProgress) {
         _abandonDrag();
     }
@@ -244,6 +247,13 @@ void ReorderWidget::mousePressEvent(QMouseEvent* event)
             pressPos = pos;
             const QRect geometry = dragCandidate->geometry();
             grabOffset = _isVertical() ? pos.y() - geometry.y() : pos.x() - geometry.x();
+            if (!releaseWatcher) {
+                // Made here, as the drop bar is: most lists never take a press.
+                releaseWatcher = new LostMouseReleaseWatcher(this);
+                connect(releaseWatcher, &LostMouseReleaseWatcher::releaseLost, this,
+                        &ReorderWidget::_endLostPress);
+            }
+            releaseWatcher->start();
             event->accept();
             return;
         }
@@ -296,6 +306,9 @@ void ReorderWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     dragCandidate = nullptr;
+    if (releaseWatcher) {
+        releaseWatcher->stop();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -369,8 +382,25 @@ void ReorderWidget::_finishDrag()
     }
 }
 
+void ReorderWidget::_endLostPress()
+{
+    // A modal dialog, a pop-up or the window going away took the release:
+    // nothing may stay on the screen until the next click in the list, and
+    // a later move with the button held starts no drag.
+    if (reorderInProgress) {
+        _abandonDrag();
+    } else {
+        dragCandidate = nullptr;
+        pressPos = QPoint(-1, -1);
+        grabOffset = -1;
+    }
+}
+
 void ReorderWidget::_abandonDrag()
 {
+    if (releaseWatcher) {
+        releaseWatcher->stop();
+    }
     unsetCursor();
     removeWidget(dropIndicator, false);
     centerlines.clear();

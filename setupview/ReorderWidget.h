@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class LostMouseReleaseWatcher;
 class QBoxLayout;
 class QLabel;
 class QSpacerItem;
@@ -18,7 +19,9 @@ class QSpacerItem;
 // the list only asks for the move (reorderRequested); the owner moves the
 // model object and the model's moved-to signal brings the widget over with
 // moveWidgetToIndex. Lists nest: a press the list does not take goes on to
-// its parent, so the innermost list that can take it drags.
+// its parent, so the innermost list that can take it drags. A press whose
+// release can no longer come (a modal dialog, a pop-up, the window gone)
+// ends as if dropped nowhere.
 //
 // GUI thread only.
 class ReorderWidget : public QWidget
@@ -113,6 +116,8 @@ private:
     void _finishDrag();
     // Ends a drag whose candidate went away: no request, nothing touched.
     void _abandonDrag();
+    // Armed or dragging, the press ends without a request.
+    void _endLostPress();
     int _dropIndexFor(const QPoint& pos) const;
     void _moveDragLabel();
     QWidget* _listedWidgetAt(const QPoint& pos) const;
@@ -136,4 +141,5 @@ private:
     QSpacerItem* trailingSpacer = nullptr;
     QList<QWidget*> widgets;
     QList<int> centerlines;
+    LostMouseReleaseWatcher* releaseWatcher = nullptr; // made for the first press taken
 };

@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -74,6 +75,7 @@ private slots:
     void addPatchButtonAddsAndAnnouncesAPatch();
     void patchDragsAreRelayedAndReorderThePatches();
     void listMirrorsTheInputAndDragsAskForMoves();
+    void outputDragEndsUnmovedWhenAPromptOpensMidDrag();
     void activityFromAReceiveThreadBlinksTheLight();
 
 private:
@@ -867,6 +869,44 @@ void TestOutputList::listMirrorsTheInputAndDragsAskForMoves()
     QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, {}, end);
     QCOMPARE(outputs(), (QList<MIDIOutput*>{before[1], before[0], before[2]}));
     QCOMPARE(shownOutputs(), outputs());
+}
+
+// Regression: Ctrl+N's Save Current Setup prompt opened while an output was
+// dragged took the release, and the drag image and the drop bar stayed over
+// the outputs after the prompt closed, until the next click in the list.
+void TestOutputList::outputDragEndsUnmovedWhenAPromptOpensMidDrag()
+{
+    build(3);
+    const QList<MIDIOutput*> before = outputs();
+    const QList<QWidget*> childrenBefore = list->findChildren<QWidget*>();
+    QSignalSpy requests(list.get(), &ReorderWidget::reorderRequested);
+    const QPoint start = inList(item(0), freeSpot(item(0)));
+    const QPoint end = inList(item(2), QPoint(20, item(2)->height() - 5));
+    QTest::mousePress(list->windowHandle(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(list->windowHandle(), start + QPoint(0, 10));
+    QTest::mouseMove(list->windowHandle(), end);
+    QVERIFY(list->isReorderInProgress());
+
+    QMessageBox prompt(QMessageBox::Question, QStringLiteral("Save Current Setup"),
+                       QStringLiteral("Save?"), QMessageBox::Save | QMessageBox::Cancel,
+                       list.get());
+    prompt.setWindowModality(Qt::ApplicationModal);
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+    QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, {}, end); // blocked
+    prompt.reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!list->isReorderInProgress());
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(outputs(), before);
+    QCOMPARE(shownOutputs(), before);
+    QCOMPARE(list->getNumWidgets(), 3);
+    // No drop bar or drag image left among the list's widgets.
+    const QList<QWidget*> childrenAfter = list->findChildren<QWidget*>();
+    for (QWidget* w : childrenAfter) {
+        QVERIFY(!w->isVisible() || childrenBefore.contains(w));
+    }
 }
 
 void TestOutputList::activityFromAReceiveThreadBlinksTheLight()

@@ -1,6 +1,7 @@
 #include "setupview/ReorderWidget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -24,7 +25,8 @@ private slots:
     void dropBarIsListedOnlyWhileDragging();
     void pressOnTheInnerListOfOneDragsTheOuterItem();
     void candidateRemovedDuringADragEndsItWithoutRequest();
-    void dragThatLostItsReleaseToAPopupIsDropped();
+    void pressWhoseReleaseIsLostEndsDroppedNowhere_data();
+    void pressWhoseReleaseIsLostEndsDroppedNowhere();
     void directOperations();
 
 private:
@@ -32,6 +34,9 @@ private:
     void press(QWidget* w, QPoint p);
     void move(QWidget* w, QPoint p);
     void release(QWidget* w, QPoint p);
+    // The label that shows the dragged item's image; null while none is
+    // the list's child.
+    QLabel* dragLabel() const;
 
     std::unique_ptr<QWidget> window;
     ReorderWidget* list = nullptr;
@@ -82,6 +87,16 @@ void TestReorderWidget::move(QWidget* w, QPoint p)
 void TestReorderWidget::release(QWidget* w, QPoint p)
 {
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, windowPos(w, p));
+}
+
+QLabel* TestReorderWidget::dragLabel() const
+{
+    for (QLabel* child : list->findChildren<QLabel*>()) {
+        if (!labels.contains(child) && !list->isDropIndicatorWidget(child)) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 void TestReorderWidget::dragRequestsTheDropIndex_data()
@@ -141,19 +156,14 @@ void TestReorderWidget::dropBarIsListedOnlyWhileDragging()
     QCOMPARE(added.count(), 1);
     QVERIFY(list->isDropIndicatorWidget(added.at(0).at(0).value<QWidget*>()));
     QCOMPARE(dragging.count(), 2);
-    QPointer<QLabel> dragLabel;
-    for (QLabel* child : list->findChildren<QLabel*>()) {
-        if (!labels.contains(child) && !list->isDropIndicatorWidget(child)) {
-            dragLabel = child;
-        }
-    }
-    QVERIFY(dragLabel);
-    QVERIFY(dragLabel->isVisible());
+    QPointer<QLabel> image = dragLabel();
+    QVERIFY(image);
+    QVERIFY(image->isVisible());
 
     release(list, QPoint(50, 110));
     QCOMPARE(list->getNumWidgets(), 3);
     QVERIFY(!list->isDropIndicatorAtIndex(3));
-    QTRY_VERIFY(!dragLabel);
+    QTRY_VERIFY(!image);
 }
 
 void TestReorderWidget::pressOnTheInnerListOfOneDragsTheOuterItem()
@@ -215,28 +225,135 @@ void TestReorderWidget::candidateRemovedDuringADragEndsItWithoutRequest()
     QVERIFY(!list->isDropIndicatorAtIndex(0) && !list->isDropIndicatorAtIndex(1));
 }
 
-void TestReorderWidget::dragThatLostItsReleaseToAPopupIsDropped()
+namespace {
+
+// How a held press loses its release.
+enum Loss
 {
+    ModalDialog,
+    WindowDisabled,
+    WindowHidden,
+    PopupTookTheMouse,
+    WindowUnexposed
+};
+
+} // namespace
+
+// Regression: a drag whose release never reached the list (Ctrl+N's Save
+// Current Setup prompt opened mid-drag, a pop-up took the mouse, the window
+// went away) left the drag image and the drop bar on the screen until the
+// next click in the list, and a press only armed then started a drag at the
+// next move with the button held.
+void TestReorderWidget::pressWhoseReleaseIsLostEndsDroppedNowhere_data()
+{
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<int>("loss");
+    const char* const losses[] = {"modal dialog opened", "top window disabled", "window hidden",
+                                  "pop-up took the mouse", "window unexposed"};
+    for (bool dragging : {true, false}) {
+        for (int loss = ModalDialog; loss <= WindowUnexposed; ++loss) {
+            if (!dragging && loss == PopupTookTheMouse) {
+                // A pop-up takes a press only with its release, as for a drag.
+                continue;
+            }
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                dragging ? QStringLiteral("dragging") : QStringLiteral("pressed"),
+                QLatin1String(losses[loss]))))
+                << dragging << loss;
+        }
+    }
+}
+
+void TestReorderWidget::pressWhoseReleaseIsLostEndsDroppedNowhere()
+{
+    QFETCH(bool, dragging);
+    QFETCH(int, loss);
     QSignalSpy requests(list, &ReorderWidget::reorderRequested);
+    QSignalSpy drags(list, &ReorderWidget::draggingToPoint);
+
+    press(list, QPoint(50, 10));
+    QPointer<QLabel> image;
+    if (dragging) {
+        move(list, QPoint(50, 110));
+        QVERIFY(list->isReorderInProgress());
+        image = dragLabel();
+        QVERIFY(image && image->isVisible());
+    }
+
+    std::unique_ptr<QDialog> dialog;
+    std::unique_ptr<QMenu> popup;
+    switch (loss) {
+    case ModalDialog:
+        dialog = std::make_unique<QDialog>(window.get());
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        break;
+    case WindowDisabled:
+        window->setEnabled(false);
+        break;
+    case WindowHidden:
+        window->hide();
+        break;
+    case PopupTookTheMouse:
+        popup = std::make_unique<QMenu>();
+        popup->addAction(QStringLiteral("entry"));
+        popup->popup(window->mapToGlobal(QPoint(150, 150)));
+        QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+        break;
+    case WindowUnexposed: {
+        // What the window system tells a window it has unmapped.
+        QExposeEvent unexposed{QRegion()};
+        QCoreApplication::sendEvent(window->windowHandle(), &unexposed);
+        break;
+    }
+    }
+
+    // A drag lets go where it was: Qt passes nothing on to a blocked or
+    // disabled window, and a pop-up takes it. A hidden or unmapped window is
+    // sent nothing at all, so the button is still down when it comes back;
+    // a press only armed holds on through the loss (a prompt answered with
+    // the keyboard).
+    const bool stillHeld = !dragging || loss == WindowHidden || loss == WindowUnexposed;
+    if (!stillHeld) {
+        release(list, QPoint(50, 110));
+    }
+    // Ended with the window still lost, before any other press: no drag
+    // image, no drop bar, nothing moved.
+    QVERIFY(!list->isReorderInProgress());
+    QVERIFY(!dragLabel());
+    QVERIFY(!image || !image->isVisible());
+    QCOMPARE(list->getNumWidgets(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(list->getWidgetAtIndex(i), labels.at(i));
+    }
+    QVERIFY(!list->testAttribute(Qt::WA_SetCursor));
+
+    dialog.reset();
+    popup.reset();
+    window->setEnabled(true);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (stillHeld) {
+        // The press ended: moving on with the button held drags nothing.
+        drags.clear();
+        move(list, QPoint(50, 60));
+        move(list, QPoint(50, 110));
+        QCOMPARE(drags.count(), 0);
+        QVERIFY(!list->isReorderInProgress());
+        release(list, QPoint(50, 110));
+    }
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(list->getNumWidgets(), 3);
+    QTRY_VERIFY(!image);
+
+    // The list drags as before.
     press(list, QPoint(50, 10));
     move(list, QPoint(50, 110));
-    QVERIFY(list->isReorderInProgress());
-
-    // A popup opened mid-drag takes the mouse, and with it the release.
-    QMenu menu;
-    menu.addAction(QStringLiteral("entry"));
-    menu.popup(window->mapToGlobal(QPoint(150, 150)));
-    QTRY_VERIFY(QApplication::activePopupWidget());
-    QTest::mouseRelease(menu.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
-    menu.close();
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-
-    // The next press on the list starts afresh; the stale drag asks nothing.
-    press(list, QPoint(50, 90));
-    release(list, QPoint(50, 90));
-    QCOMPARE(requests.count(), 0);
-    QVERIFY(!list->isReorderInProgress());
-    QCOMPARE(list->getNumWidgets(), 3);
+    release(list, QPoint(50, 110));
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(requests.at(0).at(0).value<QWidget*>(), labels.at(0));
+    QCOMPARE(requests.at(0).at(1).toInt(), 2);
 }
 
 void TestReorderWidget::directOperations()

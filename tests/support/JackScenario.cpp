@@ -111,8 +111,8 @@ bool runJackScenario(JackTestServer& jack, const std::function<void()>& scenario
         last = failure;
     }
     const QString text =
-        QStringLiteral("Every attempt failed while JACK lost events (%1), so the program was "
-                       "never tested; the last failure:\n   ")
+        QStringLiteral("Every attempt failed while JACK ran late or refused events (%1), so the "
+                       "program was never tested; the last failure:\n   ")
             .arg(spoiled.join(QStringLiteral("; "))) +
         last.text;
     QTest::qFail(qPrintable(text), last.file.constData(), last.line);

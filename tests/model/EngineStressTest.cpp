@@ -601,7 +601,8 @@ void EngineStressTest::floodWhileEverythingIsEdited()
     QVERIFY2(doubled.isEmpty(), qPrintable(doubled));
     QVERIFY(noteCountedTwice().isEmpty());
     // What the engine holds: it decides every Note Off.
-    QCOMPARE(notesLeftCounted(), QStringList{});
+    const QStringList counted = notesLeftCounted();
+    QVERIFY2(counted.isEmpty(), qPrintable(counted.join(QStringLiteral("; "))));
     // What it sent: every note it started at a synth, it ended there.
     // Patches here often sound one note together (same port and channel,
     // converging transforms), and a turn-off ends such a note with one Note
@@ -610,7 +611,10 @@ void EngineStressTest::floodWhileEverythingIsEdited()
         const std::vector<midiMessage_t> sent =
             sentRecord.sentTo(ports->getIndexOfOutputPortNamed(synth->portName()));
         QVERIFY2(!sent.empty(), qPrintable(synth->portName()));
-        QCOMPARE(notesLeftSounding(sent, NoteOffEnds::EveryVoice), QStringList{});
+        const QStringList left = notesLeftSounding(sent, NoteOffEnds::EveryVoice);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left sounding at %1: %2")
+                                                .arg(synth->portName(),
+                                                     left.join(QStringLiteral(", ")))));
         // And it left through JACK.
         QVERIFY2(synth->messageCount() > 0, qPrintable(synth->portName()));
     }

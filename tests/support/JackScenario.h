@@ -107,23 +107,18 @@ bool compare(const T& actual, const T& expected, const char* actualExpression,
 // Like QVERIFY, QVERIFY2 and QCOMPARE, but a failure ends the attempt of the
 // running JACK scenario (see above). Only in functions that return void.
 #define JACK_VERIFY(statement)                                                                  \
-    do {                                                                                        \
-        if (!JackScenarioCheck::verify(static_cast<bool>(statement), #statement, nullptr,       \
-                                       __FILE__, __LINE__))                                     \
-            return;                                                                             \
-    } while (false)
-
+    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::verify(static_cast<bool>(statement), #statement, \
+                                                        nullptr, __FILE__, __LINE__))
 #define JACK_VERIFY2(statement, description)                                                    \
-    do {                                                                                        \
-        if (!JackScenarioCheck::verify(static_cast<bool>(statement), #statement, description,   \
-                                       __FILE__, __LINE__))                                     \
-            return;                                                                             \
-    } while (false)
-
+    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::verify(static_cast<bool>(statement), #statement, \
+                                                        description, __FILE__, __LINE__))
 #define JACK_COMPARE(actual, expected)                                                          \
+    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::compare(actual, expected, #actual, #expected,  \
+                                                         __FILE__, __LINE__))
+
+#define JACK_SCENARIO_END_UNLESS_(check)                                                        \
     do {                                                                                        \
-        if (!JackScenarioCheck::compare(actual, expected, #actual, #expected, __FILE__,         \
-                                        __LINE__))                                              \
+        if (!(check))                                                                           \
             return;                                                                             \
     } while (false)
 

@@ -1,17 +1,19 @@
 // What routing costs per message, against a bare RtMidi send of the same
 // messages to the same JACK port, and how many heap allocations a routed
-// message makes. Run it through bench/run-engine-bench.sh, which starts a
-// private JACK server (the dummy driver) and points this process at it.
+// message makes; and the round trip of a message from a keyboard port to a
+// synth port through the program, side by side with a bare RtMidi forwarder.
+// Run it through bench/run-engine-bench.sh, which starts a private JACK
+// server (the dummy driver) and points this process at it.
 //
 //   engine_bench [benchmark options]   the benchmarks, then a summary
-//   engine_bench --route IN OUT SECS    routes port IN to port OUT through one
-//                                       plain patch for SECS seconds (for
-//                                       jack_midi_latency_test)
-//   engine_bench --rtmidi-thru IN OUT SECS  the same through RtMidi alone
-//   engine_bench --jack-thru SECS       a libjack client that copies
-//                                       "bench-thru:in" to "bench-thru:out" in
-//                                       the same cycle: the floor for any
-//                                       JACK client that passes MIDI on
+//   engine_bench --round-trip N        N messages on each road, interleaved:
+//                                      keyboard port -> Plexwyn's engine (one
+//                                      plain patch) -> synth port, and
+//                                      keyboard port -> an RtMidi input whose
+//                                      callback sends to an RtMidi output ->
+//                                      synth port; each message is timed from
+//                                      its send to its arrival, and the median
+//                                      and 99th percentile of each road told
 //
 // Each case routes batches of 128 messages the way a receive thread does
 // (MIDIPortIOManager::simulateInputMessage: the routing lock, every handler
@@ -39,16 +41,18 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
-#include <jack/jack.h>
-#include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -151,15 +155,20 @@ MIDIPatchTarget* addPlainInput(MIDIRoutingSetup& setup, BYTE channel)
     return patch;
 }
 
+// The client's number of the named port, -1 when it lists none such.
+int portNumber(RtMidi& client, const QString& name)
+{
+    for (unsigned int p = 0; p < client.getPortCount(); ++p) {
+        if (QString::fromStdString(client.getPortName(p)) == name)
+            return int(p);
+    }
+    return -1;
+}
+
 void BM_BareRtMidiSend(benchmark::State& state)
 {
     RtMidiOut out(MIDIPortInfo::GetInstance()->getMIDIApi(), "Bench Bare Client");
-    unsigned int port = 0;
-    for (unsigned int p = 0; p < out.getPortCount(); ++p) {
-        if (QString::fromStdString(out.getPortName(p)) == synth->portName())
-            port = p;
-    }
-    out.openPort(port, "Bare Out");
+    out.openPort(unsigned(std::max(0, portNumber(out, synth->portName()))), "Bare Out");
     QThread::msleep(100);
     std::vector<midiMessage_t> messages;
     for (int i = 0; i < 3 * BatchSize; ++i)
@@ -237,86 +246,189 @@ void BM_EightInputsOnOnePort(benchmark::State& state)
     routeCase(state, "(d) eight inputs on one port, one channel each", setup, 8);
 }
 
-// jack_midi_latency_test's ports through one plain patch.
-int routeForLatency(const QString& in, const QString& out, int seconds)
+// The round trip ----------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// Message n: pairs of a Note On and its Note Off, whose status, note and
+// velocity say n (n < 2 * 128 * 127). roundTripNumber reads n back, -1 for
+// any other message.
+midiMessage_t roundTripMessage(int n)
 {
-    MIDIRoutingSetup setup("Latency", nullptr);
-    auto* route = new MIDIRoute(in, AnyMIDIChannel, "In", &setup);
-    auto* output = new MIDIOutput("Out", route);
-    output->addMIDIPatchTarget(new MIDIPatchTarget(out, AnyMIDIChannel, "P", nullptr));
-    route->addMIDIOutput(output);
-    setup.addMIDIRoute(route);
-    if (route->getMIDIInputPortName() != in ||
-        output->getMIDIPatchTargetAtIndex(0)->getMIDIOutputPortName() != out) {
-        std::fprintf(stderr, "ports not found: %s, %s\n", qPrintable(in), qPrintable(out));
-        return 1;
-    }
-    std::printf("routing %s -> %s\n", qPrintable(in), qPrintable(out));
-    std::fflush(stdout);
-    QThread::sleep(unsigned(seconds));
-    return 0;
+    const int pair = n / 2;
+    return {BYTE(n % 2 ? 0x80 : 0x90), BYTE(pair % 128), BYTE(pair / 128 + 1)};
 }
 
-// The same ports through RtMidi alone: its input callback sends each message
-// straight to its output, as the engine's pass does at the end.
-void _relay(double, std::vector<unsigned char>* message, void* out)
+int roundTripNumber(const std::vector<unsigned char>& message)
+{
+    if (message.size() != 3 || (message[0] != 0x90 && message[0] != 0x80) || message[2] == 0)
+        return -1;
+    return 2 * (message[1] + 128 * (message[2] - 1)) + (message[0] == 0x80 ? 1 : 0);
+}
+
+// A stand-in synth that notes when each numbered message arrives.
+class ArrivalRecorder
+{
+public:
+    ArrivalRecorder(const QString& clientName, int count)
+        : name(clientName + QStringLiteral(":in")),
+          input(RtMidi::UNIX_JACK, clientName.toStdString()), arrivals(size_t(count))
+    {
+        for (auto& arrival : arrivals)
+            arrival.store(0);
+        input.setCallback(&ArrivalRecorder::_arrived, this);
+        input.openVirtualPort("in");
+    }
+
+    QString portName() const { return name; }
+    // Nanoseconds of the clock at arrival; 0 while it has not arrived.
+    long long arrivalOf(int number) const { return arrivals[size_t(number)].load(); }
+    int heard() const { return heardCount.load(); }
+
+private:
+    static void _arrived(double, std::vector<unsigned char>* message, void* recorder)
+    {
+        // The port's JACK thread.
+        auto* self = static_cast<ArrivalRecorder*>(recorder);
+        const long long now =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count();
+        ++self->heardCount;
+        const int number = roundTripNumber(*message);
+        if (number >= 0 && size_t(number) < self->arrivals.size())
+            self->arrivals[size_t(number)].store(now);
+    }
+
+    QString name;
+    RtMidiIn input;
+    std::vector<std::atomic<long long>> arrivals;
+    std::atomic<int> heardCount{0};
+};
+
+// The bare forwarder: an RtMidi input whose callback sends each message
+// straight to an RtMidi output, as the end of the engine's pass does.
+void _forward(double, std::vector<unsigned char>* message, void* out)
 {
     static_cast<RtMidiOut*>(out)->sendMessage(message);
 }
 
-int relayThroughRtMidi(const QString& in, const QString& out, int seconds)
+struct RoadFigures
 {
-    RtMidiOut output(RtMidi::UNIX_JACK, "Bare Relay Output");
-    RtMidiIn input(RtMidi::UNIX_JACK, "Bare Relay Input");
-    auto portNumber = [](RtMidi& client, const QString& name) {
-        for (unsigned int p = 0; p < client.getPortCount(); ++p) {
-            if (QString::fromStdString(client.getPortName(p)) == name)
-                return int(p);
-        }
-        return -1;
-    };
-    const int inPort = portNumber(input, in);
-    const int outPort = portNumber(output, out);
-    if (inPort < 0 || outPort < 0)
-        return 1;
-    input.setCallback(&_relay, &output);
-    output.openPort(unsigned(outPort), "out");
-    input.openPort(unsigned(inPort), "in");
-    QThread::sleep(unsigned(seconds));
-    input.closePort();
-    return 0;
-}
+    int arrived = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+};
 
-// The floor for any JACK client that passes MIDI on: every event copied from
-// "bench-thru:in" to "bench-thru:out" in the same cycle, at the same frame.
-jack_port_t* thruIn = nullptr;
-jack_port_t* thruOut = nullptr;
-
-int _copyEvents(jack_nframes_t frames, void*)
+RoadFigures figuresOf(const std::vector<long long>& sentAt, const ArrivalRecorder& recorder)
 {
-    void* inBuffer = jack_port_get_buffer(thruIn, frames);
-    void* outBuffer = jack_port_get_buffer(thruOut, frames);
-    jack_midi_clear_buffer(outBuffer);
-    const jack_nframes_t count = jack_midi_get_event_count(inBuffer);
-    for (jack_nframes_t i = 0; i < count; ++i) {
-        jack_midi_event_t event;
-        if (jack_midi_event_get(&event, inBuffer, i) == 0)
-            jack_midi_event_write(outBuffer, event.time, event.buffer, event.size);
+    std::vector<double> ms;
+    for (size_t n = 0; n < sentAt.size(); ++n) {
+        const long long arrival = recorder.arrivalOf(int(n));
+        if (arrival)
+            ms.push_back(double(arrival - sentAt[n]) / 1e6);
     }
-    return 0;
+    RoadFigures figures;
+    figures.arrived = int(ms.size());
+    if (ms.empty())
+        return figures;
+    std::sort(ms.begin(), ms.end());
+    figures.medianMs = ms[ms.size() / 2];
+    figures.p99Ms = ms[std::min(ms.size() - 1, (ms.size() * 99 + 99) / 100 - 1)];
+    return figures;
 }
 
-int sameCycleThru(int seconds)
+// Both roads in one run, their messages interleaved at random moments of
+// JACK's cycle, so that both see the same server, the same load and the
+// same late cycles.
+int roundTrip(int count)
 {
-    jack_client_t* client = jack_client_open("bench-thru", JackNoStartServer, nullptr);
-    if (!client)
+    count = std::clamp(count, 1, 2 * 128 * 127);
+    TestKeyboardPort keysToEngine("rt-keys-engine");
+    TestKeyboardPort keysToForwarder("rt-keys-bare");
+    ArrivalRecorder synthOfEngine(QStringLiteral("rt-synth-engine"), count);
+    ArrivalRecorder synthOfForwarder(QStringLiteral("rt-synth-bare"), count);
+
+    MIDIRoutingSetup setup("Round trip", nullptr);
+    auto* route = new MIDIRoute(keysToEngine.portName(), AnyMIDIChannel, "In", &setup);
+    auto* output = new MIDIOutput("Out", route);
+    output->addMIDIPatchTarget(
+        new MIDIPatchTarget(synthOfEngine.portName(), AnyMIDIChannel, "P", nullptr));
+    route->addMIDIOutput(output);
+    setup.addMIDIRoute(route);
+    if (!MIDIPortIOManager::GetInstance()->isInputPortOpen(keysToEngine.portName())) {
+        std::fprintf(stderr, "the engine could not open its ports\n");
         return 1;
-    thruIn = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    thruOut = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(client, &_copyEvents, nullptr);
-    jack_activate(client);
-    QThread::sleep(unsigned(seconds));
-    jack_client_close(client);
+    }
+
+    RtMidiOut forwarderOut(RtMidi::UNIX_JACK, "Bare Forwarder Output");
+    RtMidiIn forwarderIn(RtMidi::UNIX_JACK, "Bare Forwarder Input");
+    const int inPort = portNumber(forwarderIn, keysToForwarder.portName());
+    const int outPort = portNumber(forwarderOut, synthOfForwarder.portName());
+    if (inPort < 0 || outPort < 0) {
+        std::fprintf(stderr, "the bare forwarder found no ports\n");
+        return 1;
+    }
+    forwarderIn.setCallback(&_forward, &forwarderOut);
+    forwarderOut.openPort(unsigned(outPort), "out");
+    forwarderIn.openPort(unsigned(inPort), "in");
+
+    // Both roads carry a message before any is timed: JACK makes a
+    // connection live some cycles after it was asked for. These go as
+    // Control Changes, which carry no number.
+    for (auto road : {std::pair<TestKeyboardPort*, ArrivalRecorder*>{&keysToEngine, &synthOfEngine},
+                      {&keysToForwarder, &synthOfForwarder}}) {
+        const QDeadlineTimer deadline(10000);
+        while (road.second->heard() == 0 && !deadline.hasExpired()) {
+            road.first->send({0xB0, 0, 0});
+            QThread::msleep(50);
+        }
+        if (road.second->heard() == 0) {
+            std::fprintf(stderr, "a road stayed silent\n");
+            return 1;
+        }
+    }
+    QThread::msleep(200);
+
+    std::vector<long long> sentByEngine(static_cast<size_t>(count));
+    std::vector<long long> sentByForwarder(static_cast<size_t>(count));
+    std::minstd_rand random(7);
+    auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+            .count();
+    };
+    for (int n = 0; n < count; ++n) {
+        const midiMessage_t message = roundTripMessage(n);
+        // Which road goes first alternates.
+        if (n % 2) {
+            sentByEngine[size_t(n)] = now();
+            keysToEngine.send(message);
+            sentByForwarder[size_t(n)] = now();
+            keysToForwarder.send(message);
+        } else {
+            sentByForwarder[size_t(n)] = now();
+            keysToForwarder.send(message);
+            sentByEngine[size_t(n)] = now();
+            keysToEngine.send(message);
+        }
+        // 2 to 7 ms apart: any moment of a 21 ms cycle.
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 5000));
+    }
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() &&
+           (figuresOf(sentByEngine, synthOfEngine).arrived < count ||
+            figuresOf(sentByForwarder, synthOfForwarder).arrived < count))
+        QThread::msleep(50);
+
+    std::printf("%-44s %9s %8s %11s %9s\n", "road", "messages", "arrived", "median ms",
+                "p99 ms");
+    const std::pair<const char*, RoadFigures> roads[] = {
+        {"through Plexwyn's engine (one plain patch)", figuresOf(sentByEngine, synthOfEngine)},
+        {"through a bare RtMidi forwarder", figuresOf(sentByForwarder, synthOfForwarder)}};
+    for (const auto& [name, figures] : roads)
+        std::printf("%-44s %9d %8d %11.2f %9.2f\n", name, count, figures.arrived,
+                    figures.medianMs, figures.p99Ms);
+    forwarderIn.closePort();
+    MIDIPortIOManager::GetInstance()->removeAllPortRequirements();
     return 0;
 }
 
@@ -334,14 +446,8 @@ int main(int argc, char** argv)
     registerBuiltInTransforms();
     registerBuiltInInitializers();
 
-    if (argc == 3 && std::string(argv[1]) == "--jack-thru")
-        return sameCycleThru(std::atoi(argv[2]));
-    if (argc == 5 && std::string(argv[1]) == "--rtmidi-thru")
-        return relayThroughRtMidi(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                                  std::atoi(argv[4]));
-    if (argc == 5 && std::string(argv[1]) == "--route")
-        return routeForLatency(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                               std::atoi(argv[4]));
+    if (argc == 3 && std::string(argv[1]) == "--round-trip")
+        return roundTrip(std::atoi(argv[2]));
 
     // Before the port directory lists the ports.
     keys = std::make_unique<TestKeyboardPort>("bench-keys");

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the engine benchmark on a private JACK server (dummy driver, period
-# 1024) and measures the latency that routing adds with jackd2's
-# jack_midi_latency_test: once through Plexwyn's engine (one plain patch),
-# and over direct connections of the same ports (see below).
+# 1024), then times the round trip from a keyboard port to a synth port
+# through Plexwyn's engine (one plain patch) and, side by side in the same
+# run, through a bare RtMidi forwarder: the median and 99th percentile of
+# each.
 #
 #   bench/run-engine-bench.sh [build-dir] [benchmark options]
 #
@@ -62,49 +63,9 @@ done
 echo "== Engine cost per message (Google Benchmark; only the routing is timed)"
 "$BENCH" "$@"
 
-# jack_midi_latency_test starts once its ports are connected both ways and
-# prints the round trip of its messages.
-latency() {
-    label=$1
-    shift
-    timeout 60 jack_midi_latency_test -s 500 >"$WORK/latency.txt" 2>&1 &
-    tester=$!
-    i=0
-    until jack_lsp 2>/dev/null | grep -q "jack_midi_latency_test:out"; do
-        sleep 0.1
-        i=$((i + 1))
-        [ $i -gt 100 ] && break
-    done
-    "$@"
-    wait "$tester" || true
-    echo "-- $label"
-    tr '\r' '\n' <"$WORK/latency.txt" |
-        grep -E "Average latency|Lowest latency|Highest latency|Messages (sent|received)"
-}
-
-# A router connects to the tester's two ports itself; the tester ends by
-# itself and the router goes with it.
-through() {
-    "$BENCH" "$@" >/dev/null 2>&1 &
-    router=$!
-    (while kill -0 "$tester" 2>/dev/null; do sleep 0.2; done; kill "$router" 2>/dev/null) &
-}
-
-through_same_cycle_thru() {
-    through --jack-thru 60
-    until jack_lsp 2>/dev/null | grep -q "bench-thru:out"; do sleep 0.1; done
-    jack_connect jack_midi_latency_test:out bench-thru:in
-    jack_connect bench-thru:out jack_midi_latency_test:in
-}
-
-# JACK does not hand a client's own output to its own input, so the tester's
-# ports cannot be wired to each other: the direct connections go through a
-# client that copies every event within the same cycle (the floor for any
-# JACK client), and through RtMidi alone (what the engine adds to RtMidi).
+# Each message is timed from its send at a stand-in keyboard to its arrival
+# at a stand-in synth, through the engine and through a bare RtMidi
+# forwarder, interleaved in one run.
 echo
-echo "== Round trip with jack_midi_latency_test (500 messages, period 1024 frames at 48 kHz)"
-latency "through Plexwyn's engine (one plain patch)" \
-    through --route jack_midi_latency_test:out jack_midi_latency_test:in 60
-latency "through RtMidi alone (input callback sends to an output)" \
-    through --rtmidi-thru jack_midi_latency_test:out jack_midi_latency_test:in 60
-latency "directly, through a same-cycle JACK thru client" through_same_cycle_thru
+echo "== Round trip, keyboard port to synth port (period 1024 frames at 48 kHz)"
+"$BENCH" --round-trip 1000

@@ -251,6 +251,8 @@ void MIDIPortIOManager::_send(int outputPortIndex, midiMessage_t* message)
     RtMidiOut* client = outputPorts[outputPortIndex];
     if (!client)
         return;
+    if (sendObserver)
+        sendObserver(outputPortIndex, *message, sendObserverContext);
     try {
         client->sendMessage(message);
     } catch (const RtMidiError&) {
@@ -317,6 +319,12 @@ void MIDIPortIOManager::setSendTap(SendTap tap, void* context)
 {
     sendTap = tap;
     sendTapContext = context;
+}
+
+void MIDIPortIOManager::setSendObserver(SendTap observer, void* context)
+{
+    sendObserver = observer;
+    sendObserverContext = context;
 }
 
 void MIDIPortIOManager::simulateInputMessage(int inputPortIndex, double timeStamp,

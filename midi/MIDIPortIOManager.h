@@ -95,9 +95,16 @@ public:
     // it once, before the first port is required.
     using SendTap = void (*)(int outputPortIndex, const midiMessage_t& message, void* context);
     void setSendTap(SendTap tap, void* context);
+    // Tests that move real MIDI and must know exactly what the program sent,
+    // whatever the MIDI system loses on the way: the observer sees every
+    // message handed to an output port's client, just before the client
+    // sends it, under the routing lock, on the sending thread. Set it once,
+    // before the first port is required.
+    void setSendObserver(SendTap observer, void* context);
     // Delivers the message to the handlers of the input port at the directory
     // index exactly as that port's receive thread would (suspension check,
-    // routing lock, registration order). Any thread.
+    // routing lock, registration order). Any thread. Works beside real ports
+    // too, as a feed that the MIDI system cannot drop.
     void simulateInputMessage(int inputPortIndex, double timeStamp, midiMessage_t* message);
 
 private:
@@ -119,6 +126,8 @@ private:
     std::atomic<bool> suspended{false};
     SendTap sendTap = nullptr; // set before any port is used, then only read
     void* sendTapContext = nullptr;
+    SendTap sendObserver = nullptr; // the same
+    void* sendObserverContext = nullptr;
     MIDIPortInfo* portInfo;
     const int numInputPorts;
     const int numOutputPorts;

@@ -1,3 +1,4 @@
+#include "support/JackScenario.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -24,6 +25,7 @@ private slots:
 
 private:
     bool waitForConnection(const QString& port, int timeoutMs);
+    void stopTheProgram();
 
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keyboard;
@@ -94,23 +96,34 @@ void TestPlexwynEndToEnd::playsFromTheKeyboardPortToTheSynthPort()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     plexwyn.setProcessEnvironment(environment);
     plexwyn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    plexwyn.start(QStringLiteral(PLEXWYN_BINARY), {setupPath});
-    QVERIFY2(plexwyn.waitForStarted(10000), qPrintable(plexwyn.errorString()));
 
-    // The program has opened both ends once JACK shows them connected.
-    QVERIFY(waitForConnection(keyboard->portName(), 20000));
-    QVERIFY(waitForConnection(synth->portName(), 20000));
+    // A retry starts the program again, with nothing heard.
+    auto startAgain = [&] {
+        stopTheProgram();
+        QVERIFY(jack.waitForCycles());
+        synth->clear();
+    };
+    runJackScenario(jack, [&] {
+        plexwyn.start(QStringLiteral(PLEXWYN_BINARY), {setupPath});
+        QVERIFY2(plexwyn.waitForStarted(10000), qPrintable(plexwyn.errorString()));
 
-    const std::vector<midiMessage_t> played = {
-        {0x90, 60, 100}, {0xB0, 1, 64}, {0xE0, 0, 80}, {0x80, 60, 0}, {0x93, 72, 1}};
-    for (const midiMessage_t& message : played) {
-        keyboard->send(message);
-    }
-    QVERIFY(synth->waitForMessages(int(played.size()), 10000));
-    QCOMPARE(synth->messages(), played);
+        // The program has opened both ends once JACK shows them connected.
+        const bool connected = waitForConnection(keyboard->portName(), 20000) &&
+                               waitForConnection(synth->portName(), 20000);
+        QVERIFY2(plexwyn.state() == QProcess::Running, "the program ended");
+        JACK_VERIFY(connected);
+
+        const std::vector<midiMessage_t> played = {
+            {0x90, 60, 100}, {0xB0, 1, 64}, {0xE0, 0, 80}, {0x80, 60, 0}, {0x93, 72, 1}};
+        for (const midiMessage_t& message : played) {
+            keyboard->send(message);
+        }
+        JACK_VERIFY(synth->waitForMessages(int(played.size()), 10000));
+        JACK_COMPARE(synth->messages(), played);
+    }, startAgain);
 }
 
-void TestPlexwynEndToEnd::cleanupTestCase()
+void TestPlexwynEndToEnd::stopTheProgram()
 {
     if (plexwyn.state() != QProcess::NotRunning) {
         plexwyn.terminate();
@@ -119,6 +132,11 @@ void TestPlexwynEndToEnd::cleanupTestCase()
             plexwyn.waitForFinished(5000);
         }
     }
+}
+
+void TestPlexwynEndToEnd::cleanupTestCase()
+{
+    stopTheProgram();
     keyboard.reset();
     synth.reset();
     jack.stop();

@@ -7,6 +7,7 @@
 #include "midi/TemporaryMidiIOSuspender.h"
 
 #include "support/ForwardingHandler.h"
+#include "support/JackScenario.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -114,6 +116,17 @@ private:
     {
         return MIDIPortInfo::GetInstance()->getIndexOfOutputPortNamed(synth.portName());
     }
+    // Runs the body as a JACK scenario; a retry starts with nothing
+    // registered and nothing logged. Everything is unregistered afterwards,
+    // before the test's handlers go.
+    void scenario(const std::function<void()>& body)
+    {
+        runJackScenario(jack, body, [this] {
+            cleanup();
+            init();
+        });
+        cleanup();
+    }
 
     JackTestServer jack;
     DeliveryLog log;
@@ -165,50 +178,51 @@ void TestPortManagerJack::inputOpensWithFirstHandlerAndClosesWithLast()
     RecordingHandler second(QStringLiteral("second"), log);
     RecordingHandler third(QStringLiteral("third"), log);
     const QString port = keysA->portName();
+    scenario([&] {
+        QVERIFY(!manager()->isInputPortOpen(port));
+        manager()->addRequiredInputPortNamed(port, &first);
+        QVERIFY(manager()->isInputPortOpen(port));
+        QCOMPARE(jack.connectionsOf(port).size(), 1);
+        manager()->addRequiredInputPortNamed(port, &second);
+        manager()->addRequiredInputPortNamed(port, &first); // listed once
+        manager()->addRequiredInputPortNamed(port, &third);
+        QCOMPARE(jack.connectionsOf(port).size(), 1); // opened once
 
-    QVERIFY(!manager()->isInputPortOpen(port));
-    manager()->addRequiredInputPortNamed(port, &first);
-    QVERIFY(manager()->isInputPortOpen(port));
-    QCOMPARE(jack.connectionsOf(port).size(), 1);
-    manager()->addRequiredInputPortNamed(port, &second);
-    manager()->addRequiredInputPortNamed(port, &first); // listed once
-    manager()->addRequiredInputPortNamed(port, &third);
-    QCOMPARE(jack.connectionsOf(port).size(), 1); // opened once
+        keysA->send({0x90, 60, 100});
+        JACK_VERIFY(log.waitFor(3));
+        JACK_VERIFY(jack.waitForCycles());
+        JACK_COMPARE(log.handlerIds(), (QStringList{"first", "second", "third"}));
+        JACK_COMPARE(log.received().front(), (midiMessage_t{0x90, 60, 100}));
 
-    keysA->send({0x90, 60, 100});
-    QVERIFY(log.waitFor(3));
-    QVERIFY(jack.waitForCycles());
-    QCOMPARE(log.handlerIds(), (QStringList{"first", "second", "third"}));
-    QCOMPARE(log.received().front(), (midiMessage_t{0x90, 60, 100}));
+        manager()->removeRequiredInputPortNamed(port, &first);
+        manager()->removeRequiredInputPortNamed(port, &third);
+        QVERIFY(manager()->isInputPortOpen(port));
+        log.clear();
+        keysA->send({0x80, 60, 0});
+        JACK_VERIFY(log.waitFor(1));
+        JACK_VERIFY(jack.waitForCycles());
+        JACK_COMPARE(log.handlerIds(), QStringList{"second"});
 
-    manager()->removeRequiredInputPortNamed(port, &first);
-    manager()->removeRequiredInputPortNamed(port, &third);
-    QVERIFY(manager()->isInputPortOpen(port));
-    log.clear();
-    keysA->send({0x80, 60, 0});
-    QVERIFY(log.waitFor(1));
-    QVERIFY(jack.waitForCycles());
-    QCOMPARE(log.handlerIds(), QStringList{"second"});
+        manager()->removeRequiredInputPortNamed(port, &second);
+        QVERIFY(!manager()->isInputPortOpen(port));
+        QVERIFY(jack.connectionsOf(port).isEmpty());
+        log.clear();
+        keysA->send({0x90, 61, 100});
+        JACK_VERIFY(jack.waitForCycles());
+        QCOMPARE(log.count(), 0);
 
-    manager()->removeRequiredInputPortNamed(port, &second);
-    QVERIFY(!manager()->isInputPortOpen(port));
-    QVERIFY(jack.connectionsOf(port).isEmpty());
-    log.clear();
-    keysA->send({0x90, 61, 100});
-    QVERIFY(jack.waitForCycles());
-    QCOMPARE(log.count(), 0);
+        // Nothing registered any more: these do nothing.
+        manager()->removeRequiredInputPortNamed(port, &second);
+        manager()->removeRequiredInputPortNamed(keysB->portName(), &second);
 
-    // Nothing registered any more: these do nothing.
-    manager()->removeRequiredInputPortNamed(port, &second);
-    manager()->removeRequiredInputPortNamed(keysB->portName(), &second);
-
-    // A new first registration opens the port again.
-    manager()->addRequiredInputPortNamed(port, &third);
-    keysA->send({0x90, 62, 100});
-    QVERIFY(log.waitFor(1));
-    QCOMPARE(log.handlerIds(), QStringList{"third"});
-    manager()->removeRequiredInputPortNamed(port, &third);
-    QVERIFY(!manager()->isInputPortOpen(port));
+        // A new first registration opens the port again.
+        manager()->addRequiredInputPortNamed(port, &third);
+        keysA->send({0x90, 62, 100});
+        JACK_VERIFY(log.waitFor(1));
+        JACK_COMPARE(log.handlerIds(), QStringList{"third"});
+        manager()->removeRequiredInputPortNamed(port, &third);
+        QVERIFY(!manager()->isInputPortOpen(port));
+    });
 }
 
 void TestPortManagerJack::outputOpensWithFirstPatchAndClosesWithLast()
@@ -216,67 +230,72 @@ void TestPortManagerJack::outputOpensWithFirstPatchAndClosesWithLast()
     const QString port = synthA->portName();
     const int index = outputIndex(*synthA);
     QVERIFY(index >= 0);
-    synthA->clear();
-    midiMessage_t note{0x91, 64, 90};
+    scenario([&] {
+        synthA->clear();
+        midiMessage_t note{0x91, 64, 90};
 
-    manager()->deliverMessageToOutputPort(index, &note); // not open yet: dropped
-    manager()->addRequiredOutputPortNamed(port, fakePatch(1));
-    QVERIFY(manager()->isOutputPortOpen(port));
-    manager()->addRequiredOutputPortNamed(port, fakePatch(2));
-    manager()->addRequiredOutputPortNamed(port, fakePatch(1));
-    QCOMPARE(jack.connectionsOf(port).size(), 1);
+        manager()->deliverMessageToOutputPort(index, &note); // not open yet: dropped
+        manager()->addRequiredOutputPortNamed(port, fakePatch(1));
+        QVERIFY(manager()->isOutputPortOpen(port));
+        manager()->addRequiredOutputPortNamed(port, fakePatch(2));
+        manager()->addRequiredOutputPortNamed(port, fakePatch(1));
+        QCOMPARE(jack.connectionsOf(port).size(), 1);
 
-    manager()->deliverMessageToOutputPort(index, &note);
-    QVERIFY(synthA->waitForMessages(1));
+        manager()->deliverMessageToOutputPort(index, &note);
+        JACK_VERIFY(synthA->waitForMessages(1));
 
-    manager()->removeRequiredOutputPortNamed(port, fakePatch(1));
-    QVERIFY(manager()->isOutputPortOpen(port));
-    manager()->deliverMessageToOutputPort(index, &note);
-    QVERIFY(synthA->waitForMessages(2));
+        manager()->removeRequiredOutputPortNamed(port, fakePatch(1));
+        QVERIFY(manager()->isOutputPortOpen(port));
+        manager()->deliverMessageToOutputPort(index, &note);
+        JACK_VERIFY(synthA->waitForMessages(2));
 
-    manager()->removeRequiredOutputPortNamed(port, fakePatch(2));
-    QVERIFY(!manager()->isOutputPortOpen(port));
-    QVERIFY(jack.connectionsOf(port).isEmpty());
-    manager()->removeRequiredOutputPortNamed(port, fakePatch(2)); // nothing left: no-op
+        manager()->removeRequiredOutputPortNamed(port, fakePatch(2));
+        QVERIFY(!manager()->isOutputPortOpen(port));
+        QVERIFY(jack.connectionsOf(port).isEmpty());
+        manager()->removeRequiredOutputPortNamed(port, fakePatch(2)); // nothing left: no-op
 
-    // Closed, no port, out of range, empty: all dropped without a word.
-    QSignalSpy errors(StatusManager::GetInstance(), &StatusManager::errorMessagePosted);
-    midiMessage_t empty;
-    manager()->deliverMessageToOutputPort(index, &note);
-    manager()->deliverMessageToOutputPort(-1, &note);
-    manager()->deliverMessageToOutputPort(MIDIPortInfo::GetInstance()->getNumOutputPorts(), &note);
-    manager()->deliverMessageToOutputPort(index, &empty);
-    QVERIFY(jack.waitForCycles());
-    QCOMPARE(synthA->messages(), (std::vector<midiMessage_t>(2, note)));
-    QCOMPARE(errors.count(), 0);
+        // Closed, no port, out of range, empty: all dropped without a word.
+        QSignalSpy errors(StatusManager::GetInstance(), &StatusManager::errorMessagePosted);
+        midiMessage_t empty;
+        manager()->deliverMessageToOutputPort(index, &note);
+        manager()->deliverMessageToOutputPort(-1, &note);
+        manager()->deliverMessageToOutputPort(MIDIPortInfo::GetInstance()->getNumOutputPorts(),
+                                              &note);
+        manager()->deliverMessageToOutputPort(index, &empty);
+        JACK_VERIFY(jack.waitForCycles());
+        JACK_COMPARE(synthA->messages(), (std::vector<midiMessage_t>(2, note)));
+        QCOMPARE(errors.count(), 0);
+    });
 }
 
 void TestPortManagerJack::suspensionDropsInputAndSends()
 {
     RecordingHandler handler(QStringLiteral("h"), log);
-    manager()->addRequiredInputPortNamed(keysB->portName(), &handler);
-    manager()->addRequiredOutputPortNamed(synthB->portName(), fakePatch(3));
-    synthB->clear();
-    midiMessage_t duringSuspension{0x90, 2, 2};
-    midiMessage_t afterwards{0x90, 4, 4};
-    {
-        TemporaryMidiIOSuspender suspender;
-        QVERIFY(manager()->isIOSuspended());
-        keysB->send({0x90, 1, 1});
-        manager()->deliverMessageToOutputPort(outputIndex(*synthB), &duringSuspension);
-        QVERIFY(jack.waitForCycles(4));
-    }
-    QVERIFY(!manager()->isIOSuspended());
-    keysB->send({0x90, 3, 3});
-    manager()->deliverMessageToOutputPort(outputIndex(*synthB), &afterwards);
-    QVERIFY(log.waitFor(1));
-    QVERIFY(synthB->waitForMessages(1));
-    QVERIFY(jack.waitForCycles());
-    QCOMPARE(log.received(), (std::vector<midiMessage_t>{{0x90, 3, 3}}));
-    QCOMPARE(synthB->messages(), std::vector<midiMessage_t>{afterwards});
+    scenario([&] {
+        manager()->addRequiredInputPortNamed(keysB->portName(), &handler);
+        manager()->addRequiredOutputPortNamed(synthB->portName(), fakePatch(3));
+        synthB->clear();
+        midiMessage_t duringSuspension{0x90, 2, 2};
+        midiMessage_t afterwards{0x90, 4, 4};
+        {
+            TemporaryMidiIOSuspender suspender;
+            QVERIFY(manager()->isIOSuspended());
+            keysB->send({0x90, 1, 1});
+            manager()->deliverMessageToOutputPort(outputIndex(*synthB), &duringSuspension);
+            JACK_VERIFY(jack.waitForCycles(4));
+        }
+        QVERIFY(!manager()->isIOSuspended());
+        keysB->send({0x90, 3, 3});
+        manager()->deliverMessageToOutputPort(outputIndex(*synthB), &afterwards);
+        JACK_VERIFY(log.waitFor(1));
+        JACK_VERIFY(synthB->waitForMessages(1));
+        JACK_VERIFY(jack.waitForCycles());
+        JACK_COMPARE(log.received(), (std::vector<midiMessage_t>{{0x90, 3, 3}}));
+        JACK_COMPARE(synthB->messages(), std::vector<midiMessage_t>{afterwards});
 
-    manager()->removeRequiredInputPortNamed(keysB->portName(), &handler);
-    manager()->removeRequiredOutputPortNamed(synthB->portName(), fakePatch(3));
+        manager()->removeRequiredInputPortNamed(keysB->portName(), &handler);
+        manager()->removeRequiredOutputPortNamed(synthB->portName(), fakePatch(3));
+    });
 }
 
 void TestPortManagerJack::failedInputOpenIsReportedOnceAfterResuming()
@@ -354,12 +373,14 @@ void TestPortManagerJack::portOpensByNameAfterEarlierPortsVanished()
     early.reset();
 
     RecordingHandler handler(QStringLiteral("h"), log);
-    manager()->addRequiredInputPortNamed(shifted->portName(), &handler);
-    QVERIFY(manager()->isInputPortOpen(shifted->portName()));
-    shifted->send({0xB0, 7, 100});
-    QVERIFY(log.waitFor(1));
-    QCOMPARE(log.received(), (std::vector<midiMessage_t>{{0xB0, 7, 100}}));
-    manager()->removeRequiredInputPortNamed(shifted->portName(), &handler);
+    scenario([&] {
+        manager()->addRequiredInputPortNamed(shifted->portName(), &handler);
+        QVERIFY(manager()->isInputPortOpen(shifted->portName()));
+        shifted->send({0xB0, 7, 100});
+        JACK_VERIFY(log.waitFor(1));
+        JACK_COMPARE(log.received(), (std::vector<midiMessage_t>{{0xB0, 7, 100}}));
+        manager()->removeRequiredInputPortNamed(shifted->portName(), &handler);
+    });
 }
 
 void TestPortManagerJack::sendsToOnePortNeverInterleave()
@@ -370,76 +391,83 @@ void TestPortManagerJack::sendsToOnePortNeverInterleave()
     // corrupt the stream.
     const int index = outputIndex(*synthA);
     ForwardingHandler forward(index);
-    manager()->addRequiredOutputPortNamed(synthA->portName(), fakePatch(6));
-    manager()->addRequiredInputPortNamed(keysA->portName(), &forward);
-    manager()->addRequiredInputPortNamed(keysB->portName(), &forward);
-    // The server makes a new connection live some cycles later; on a loaded
-    // machine the first wave of one keyboard was sent before that and lost.
-    // Each keyboard is heard once before the waves start.
-    for (TestKeyboardPort* keys : {keysA.get(), keysB.get()}) {
-        const int heardBefore = synthA->messageCount();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                keys->send(midiMessage_t{0xB0, 0, 0});
-                return synthA->waitForMessages(heardBefore + 1, 200);
-            },
-            10000));
-    }
-    QVERIFY(jack.waitForCycles());
-    synthA->clear();
-
-    // Per wave: a few hundred messages, so that even a late JACK cycle on a
-    // loaded machine leaves them well inside RtMidi's send buffers and JACK's
-    // per-cycle port buffers (a larger wave dropped messages under load).
-    const int waves = 40;
-    const int perKeyboard = 25;
-    const int perThread = 80;
-    const int perWave = 2 * perKeyboard + 2 * perThread;
-    auto message = [](int source, int i) {
-        return midiMessage_t{BYTE(0x90 | source), BYTE(i % 128), BYTE(i / 128 + 1)};
-    };
-    for (int wave = 0; wave < waves; ++wave) {
-        std::atomic<int> ready{0};
-        auto sendDirectly = [&](int source) {
-            ++ready;
-            while (ready.load() < 2) {
-            }
-            for (int i = wave * perThread; i < (wave + 1) * perThread; ++i) {
-                midiMessage_t m = message(source, i);
-                manager()->deliverMessageToOutputPort(index, &m);
-            }
-        };
-        for (int i = wave * perKeyboard; i < (wave + 1) * perKeyboard; ++i) {
-            keysA->send(message(0, i));
-            keysB->send(message(1, i));
+    scenario([&] {
+        manager()->addRequiredOutputPortNamed(synthA->portName(), fakePatch(6));
+        manager()->addRequiredInputPortNamed(keysA->portName(), &forward);
+        manager()->addRequiredInputPortNamed(keysB->portName(), &forward);
+        // The server makes a new connection live some cycles later; on a
+        // loaded machine the first wave of one keyboard was sent before that
+        // and lost. Each keyboard is heard once before the waves start.
+        for (TestKeyboardPort* keys : {keysA.get(), keysB.get()}) {
+            const int heardBefore = synthA->messageCount();
+            JACK_VERIFY(QTest::qWaitFor(
+                [&] {
+                    keys->send(midiMessage_t{0xB0, 0, 0});
+                    return synthA->waitForMessages(heardBefore + 1, 200);
+                },
+                10000));
         }
-        std::thread first(sendDirectly, 2);
-        std::thread second(sendDirectly, 3);
-        first.join();
-        second.join();
-        QVERIFY2(synthA->waitForMessages(perWave * (wave + 1)),
-                 qPrintable(
-                     QStringLiteral("wave %1: %2 messages").arg(wave).arg(synthA->messageCount())));
-    }
-    QVERIFY(jack.waitForCycles());
+        JACK_VERIFY(jack.waitForCycles());
+        synthA->clear();
 
-    std::vector<midiMessage_t> bySource[4];
-    for (const midiMessage_t& m : synthA->messages()) {
-        QCOMPARE(m.size(), size_t(3));
-        QCOMPARE(m[0] & 0xF0, 0x90);
-        QVERIFY((m[0] & 0x0F) < 4);
-        bySource[m[0] & 0x0F].push_back(m);
-    }
-    for (int source = 0; source < 4; ++source) {
-        const int expected = waves * (source < 2 ? perKeyboard : perThread);
-        QCOMPARE(int(bySource[source].size()), expected);
-        for (int i = 0; i < expected; ++i)
-            QCOMPARE(bySource[source][size_t(i)], message(source, i));
-    }
+        // Per wave: a few hundred messages, so that even a late JACK cycle
+        // on a loaded machine leaves them well inside RtMidi's send buffers
+        // and JACK's per-cycle port buffers (a larger wave dropped messages
+        // under load).
+        const int waves = 40;
+        const int perKeyboard = 25;
+        const int perThread = 80;
+        const int perWave = 2 * perKeyboard + 2 * perThread;
+        auto message = [](int source, int i) {
+            return midiMessage_t{BYTE(0x90 | source), BYTE(i % 128), BYTE(i / 128 + 1)};
+        };
+        for (int wave = 0; wave < waves; ++wave) {
+            std::atomic<int> ready{0};
+            auto sendDirectly = [&](int source) {
+                ++ready;
+                while (ready.load() < 2) {
+                }
+                for (int i = wave * perThread; i < (wave + 1) * perThread; ++i) {
+                    midiMessage_t m = message(source, i);
+                    manager()->deliverMessageToOutputPort(index, &m);
+                }
+            };
+            for (int i = wave * perKeyboard; i < (wave + 1) * perKeyboard; ++i) {
+                keysA->send(message(0, i));
+                keysB->send(message(1, i));
+            }
+            std::thread first(sendDirectly, 2);
+            std::thread second(sendDirectly, 3);
+            first.join();
+            second.join();
+            JACK_VERIFY2(synthA->waitForMessages(perWave * (wave + 1)),
+                         qPrintable(QStringLiteral("wave %1: %2 messages")
+                                        .arg(wave)
+                                        .arg(synthA->messageCount())));
+        }
+        JACK_VERIFY(jack.waitForCycles());
 
-    manager()->removeRequiredInputPortNamed(keysA->portName(), &forward);
-    manager()->removeRequiredInputPortNamed(keysB->portName(), &forward);
-    manager()->removeRequiredOutputPortNamed(synthA->portName(), fakePatch(6));
+        // Interleaved sends would corrupt the stream: every message is whole
+        // (no loss makes a message of other bytes), and each source's arrive
+        // complete and in order.
+        std::vector<midiMessage_t> bySource[4];
+        for (const midiMessage_t& m : synthA->messages()) {
+            QCOMPARE(m.size(), size_t(3));
+            QCOMPARE(m[0] & 0xF0, 0x90);
+            QVERIFY((m[0] & 0x0F) < 4);
+            bySource[m[0] & 0x0F].push_back(m);
+        }
+        for (int source = 0; source < 4; ++source) {
+            const int expected = waves * (source < 2 ? perKeyboard : perThread);
+            JACK_COMPARE(int(bySource[source].size()), expected);
+            for (int i = 0; i < expected; ++i)
+                JACK_COMPARE(bySource[source][size_t(i)], message(source, i));
+        }
+
+        manager()->removeRequiredInputPortNamed(keysA->portName(), &forward);
+        manager()->removeRequiredInputPortNamed(keysB->portName(), &forward);
+        manager()->removeRequiredOutputPortNamed(synthA->portName(), fakePatch(6));
+    });
 }
 
 void TestPortManagerJack::removeAllClosesEverything()

@@ -4,6 +4,7 @@
 #include "midi/StatusManager.h"
 
 #include "support/ForwardingHandler.h"
+#include "support/JackScenario.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -143,18 +144,25 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
 
     // Still routes, every message in order.
     QVERIFY(jack.waitForCycles());
-    manager->addRequiredOutputPortNamed(synth->portName(), patchKey(0));
-    manager->addRequiredInputPortNamed(keysA->portName(), &handlers[0]);
-    synth->clear();
-    std::vector<midiMessage_t> played;
-    for (int i = 0; i < 50; ++i) {
-        played.push_back({0x92, BYTE(i), 64});
-        keysA->send(played.back());
-    }
-    QVERIFY(synth->waitForMessages(50));
-    QCOMPARE(synth->messages(), played);
-    manager->removeRequiredInputPortNamed(keysA->portName(), &handlers[0]);
-    manager->removeRequiredOutputPortNamed(synth->portName(), patchKey(0));
+    runJackScenario(
+        jack,
+        [&] {
+            manager->addRequiredOutputPortNamed(synth->portName(), patchKey(0));
+            manager->addRequiredInputPortNamed(keysA->portName(), &handlers[0]);
+            synth->clear();
+            std::vector<midiMessage_t> played;
+            for (int i = 0; i < 50; ++i) {
+                played.push_back({0x92, BYTE(i), 64});
+                keysA->send(played.back());
+            }
+            JACK_VERIFY(synth->waitForMessages(50));
+            JACK_COMPARE(synth->messages(), played);
+        },
+        [&] {
+            manager->removeAllPortRequirements();
+            QVERIFY(jack.waitForCycles());
+        });
+    manager->removeAllPortRequirements();
 }
 
 void TestPortManagerStress::cleanupTestCase()

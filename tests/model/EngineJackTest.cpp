@@ -1,6 +1,8 @@
 // The routing engine end to end on real ports: a private JACK server, two
 // stand-in keyboards and two stand-in synths. Setups are built in code,
 // bytes are played into the keyboards' ports and read back at the synths'.
+// Each test is one JACK scenario (support/JackScenario.h), run again from a
+// new setup when JACK lost something on the way.
 
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
@@ -16,6 +18,7 @@
 #include "processing/TransformRegistry.h"
 #include "setupview/MIDIPatchTargetWidget.h"
 #include "support/HexMessages.h"
+#include "support/JackScenario.h"
 #include "support/JackTestServer.h"
 #include "support/NotesLeftSounding.h"
 #include "support/TestKeyboardPort.h"
@@ -27,6 +30,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -100,6 +104,15 @@ private:
     // few cycles more, so that anything extra would have arrived too.
     bool play(const Messages& messages, TestSynthPort& synth, int expected);
     bool settle() { return jack.waitForCycles(4); }
+    // Runs the test's body as a JACK scenario; a retry starts from a new,
+    // empty setup, as init() left it.
+    void scenario(const std::function<void()>& body)
+    {
+        runJackScenario(jack, body, [this] {
+            cleanup();
+            init();
+        });
+    }
 
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keys;
@@ -177,27 +190,30 @@ bool EngineJackTest::play(const Messages& messages, TestSynthPort& synth, int ex
 
 void EngineJackTest::theChannelFilter()
 {
-    // Channel index 2 on the keyboard, any channel on the pads.
-    makeInput(2, {{0, 0}})
-        ->getMIDIOutputAtIndex(0)
-        ->getMIDIPatchTargetAtIndex(0)
-        ->setMIDIChannel(AnyMIDIChannel);
-    MIDIRoute* any = makeInput(AnyMIDIChannel, {{0, 0}}, 0, 0, pads->portName());
-    MIDIPatchTarget* anyPatch = any->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
-    anyPatch->setMIDIOutputPortName(synthB->portName());
-    anyPatch->setMIDIChannel(AnyMIDIChannel);
-    synthA->clear();
-    synthB->clear();
+    scenario([&] {
+        // Channel index 2 on the keyboard, any channel on the pads.
+        makeInput(2, {{0, 0}})
+            ->getMIDIOutputAtIndex(0)
+            ->getMIDIPatchTargetAtIndex(0)
+            ->setMIDIChannel(AnyMIDIChannel);
+        MIDIRoute* any = makeInput(AnyMIDIChannel, {{0, 0}}, 0, 0, pads->portName());
+        MIDIPatchTarget* anyPatch = any->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+        anyPatch->setMIDIOutputPortName(synthB->portName());
+        anyPatch->setMIDIChannel(AnyMIDIChannel);
+        synthA->clear();
+        synthB->clear();
 
-    // Start (0xFA) has no channel: only the input on any channel takes it.
-    const Messages played{{0x90, 60, 100}, {0x92, 61, 100}, {0xB5, 1, 2}, {0xB2, 1, 3}, {0xFA}};
-    QVERIFY(play(played, *synthA, 2));
-    QCOMPARE(synthA->messages(), (Messages{{0x92, 61, 100}, {0xB2, 1, 3}}));
-    for (const midiMessage_t& message : played)
-        pads->send(message);
-    QVERIFY(synthB->waitForMessages(int(played.size())));
-    QVERIFY(settle());
-    QCOMPARE(synthB->messages(), played);
+        // Start (0xFA) has no channel: only the input on any channel takes it.
+        const Messages played{
+            {0x90, 60, 100}, {0x92, 61, 100}, {0xB5, 1, 2}, {0xB2, 1, 3}, {0xFA}};
+        JACK_VERIFY(play(played, *synthA, 2));
+        JACK_COMPARE(synthA->messages(), (Messages{{0x92, 61, 100}, {0xB2, 1, 3}}));
+        for (const midiMessage_t& message : played)
+            pads->send(message);
+        JACK_VERIFY(synthB->waitForMessages(int(played.size())));
+        JACK_VERIFY(settle());
+        JACK_COMPARE(synthB->messages(), played);
+    });
 }
 
 void EngineJackTest::switchingOutputs_data()
@@ -246,59 +262,68 @@ void EngineJackTest::switchingOutputs()
     QFETCH(ValuePairs, outputs);
     QFETCH(Messages, played);
     QFETCH(Messages, arrived);
-    makeInput(AnyMIDIChannel, outputs, method, specificity);
-    synthA->clear();
-    QVERIFY(play(played, *synthA, int(arrived.size())));
-    // The switching messages were consumed; the rest went to the output
-    // active when each arrived.
-    QCOMPARE(synthA->messages(), arrived);
+    scenario([&] {
+        makeInput(AnyMIDIChannel, outputs, method, specificity);
+        synthA->clear();
+        JACK_VERIFY(play(played, *synthA, int(arrived.size())));
+        // The switching messages were consumed; the rest went to the output
+        // active when each arrived.
+        JACK_COMPARE(synthA->messages(), arrived);
+    });
 }
 
 void EngineJackTest::noteOffsReachTheOutputsStillSounding()
 {
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
-    synthA->clear();
-    QVERIFY(play({{0x90, 60, 100}, {0x90, 38, 100}, {0x80, 60, 0}, {0x90, 61, 100}, {0x80, 61, 0}},
-                 *synthA, 5));
-    // The Note Off of 60 ends it on the first output (and reaches the active
-    // one); 61 began and ended on the second only.
-    QCOMPARE(
-        synthA->messages(),
-        (Messages{{0x90, 60, 100}, {0x80, 60, 0}, {0x81, 60, 0}, {0x91, 61, 100}, {0x81, 61, 0}}));
-    QVERIFY(!route->getMIDIOutputAtIndex(0)->hasNotesSounding());
-    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
+        synthA->clear();
+        JACK_VERIFY(play(
+            {{0x90, 60, 100}, {0x90, 38, 100}, {0x80, 60, 0}, {0x90, 61, 100}, {0x80, 61, 0}},
+            *synthA, 5));
+        // The Note Off of 60 ends it on the first output (and reaches the
+        // active one); 61 began and ended on the second only.
+        JACK_COMPARE(synthA->messages(), (Messages{{0x90, 60, 100},
+                                                   {0x80, 60, 0},
+                                                   {0x81, 60, 0},
+                                                   {0x91, 61, 100},
+                                                   {0x81, 61, 0}}));
+        JACK_VERIFY(!route->getMIDIOutputAtIndex(0)->hasNotesSounding());
+        JACK_COMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+    });
 }
 
 void EngineJackTest::initializersOnActivation()
 {
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
-    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(1)->getMIDIPatchTargetAtIndex(0);
-    patch->setMIDIChannel(4);
-    patch->createNewMIDIPatchInitializer("Program Change")->setByte1(9);
-    patch->createNewMIDIPatchInitializer("Volume")->setByte2(100);
-    auto* anyChannel = new MIDIPatchTarget(synthB->portName(), AnyMIDIChannel, "any", nullptr);
-    anyChannel->createNewMIDIPatchInitializer("CC")->setByte1(74);
-    route->getMIDIOutputAtIndex(1)->addMIDIPatchTarget(anyChannel);
-    auto* muted = new MIDIPatchTarget(synthB->portName(), 9, "muted", nullptr);
-    muted->createNewMIDIPatchInitializer("Program Change")->setByte1(1);
-    muted->setMuted(true);
-    route->getMIDIOutputAtIndex(1)->addMIDIPatchTarget(muted);
-    QVERIFY(settle());
-    synthA->clear();
-    synthB->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
+        MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(1)->getMIDIPatchTargetAtIndex(0);
+        patch->setMIDIChannel(4);
+        patch->createNewMIDIPatchInitializer("Program Change")->setByte1(9);
+        patch->createNewMIDIPatchInitializer("Volume")->setByte2(100);
+        auto* anyChannel = new MIDIPatchTarget(synthB->portName(), AnyMIDIChannel, "any", nullptr);
+        anyChannel->createNewMIDIPatchInitializer("CC")->setByte1(74);
+        route->getMIDIOutputAtIndex(1)->addMIDIPatchTarget(anyChannel);
+        auto* muted = new MIDIPatchTarget(synthB->portName(), 9, "muted", nullptr);
+        muted->createNewMIDIPatchInitializer("Program Change")->setByte1(1);
+        muted->setMuted(true);
+        route->getMIDIOutputAtIndex(1)->addMIDIPatchTarget(muted);
+        JACK_VERIFY(settle());
+        synthA->clear();
+        synthB->clear();
 
-    // The keyswitch sends the initializers at once and is not played.
-    QVERIFY(play({{0x90, 38, 100}, {0x90, 60, 90}}, *synthA, 3));
-    QCOMPARE(synthA->messages(), (Messages{{0xC4, 9}, {0xB4, 7, 100}, {0x94, 60, 90}}));
-    QVERIFY(synthB->waitForMessages(2));
-    QCOMPARE(synthB->messages(), (Messages{{0xB0, 74, 127}, {0x90, 60, 90}}));
-    // Switching back sends nothing, not even Note Offs.
-    synthA->clear();
-    synthB->clear();
-    keys->send({0x90, 36, 100});
-    QVERIFY(settle());
-    QCOMPARE(synthA->messageCount() + synthB->messageCount(), 0);
-    QVERIFY(play({{0x80, 60, 0}}, *synthA, 1));
+        // The keyswitch sends the initializers at once and is not played.
+        JACK_VERIFY(play({{0x90, 38, 100}, {0x90, 60, 90}}, *synthA, 3));
+        JACK_COMPARE(synthA->messages(), (Messages{{0xC4, 9}, {0xB4, 7, 100}, {0x94, 60, 90}}));
+        JACK_VERIFY(synthB->waitForMessages(2));
+        JACK_COMPARE(synthB->messages(), (Messages{{0xB0, 74, 127}, {0x90, 60, 90}}));
+        // Switching back sends nothing, not even Note Offs.
+        synthA->clear();
+        synthB->clear();
+        keys->send({0x90, 36, 100});
+        JACK_VERIFY(settle());
+        JACK_COMPARE(synthA->messageCount() + synthB->messageCount(), 0);
+        JACK_VERIFY(play({{0x80, 60, 0}}, *synthA, 1));
+    });
 }
 
 void EngineJackTest::delaysKeepTheOrder_data()
@@ -314,136 +339,147 @@ void EngineJackTest::delaysKeepTheOrder()
 {
     QFETCH(int, delayType);
     QFETCH(bool, loweredToZero);
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
-    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
-    patch->setMessageDelayType(delayType);
-    patch->setMessageDelayInMillisecs(150);
-    synthA->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+        MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+        patch->setMessageDelayType(delayType);
+        patch->setMessageDelayInMillisecs(150);
+        synthA->clear();
 
-    Messages played;
-    for (int i = 0; i < 12; ++i) {
-        played.push_back({0x90, BYTE(60 + i), 100});
-        played.push_back({0x80, BYTE(60 + i), 0});
-    }
-    QElapsedTimer clock;
-    clock.start();
-    for (size_t i = 0; i < played.size(); ++i) {
-        keys->send(played[i]);
-        if (loweredToZero && i == 5) {
-            // Let the first ones reach the queue, then take the delay away
-            // while they wait: what follows must not overtake them.
-            QVERIFY(jack.waitForCycles(2));
-            QCOMPARE(synthA->messageCount(), 0);
-            patch->setMessageDelayInMillisecs(0);
+        Messages played;
+        for (int i = 0; i < 12; ++i) {
+            played.push_back({0x90, BYTE(60 + i), 100});
+            played.push_back({0x80, BYTE(60 + i), 0});
         }
-    }
-    QVERIFY(synthA->waitForMessages(int(played.size())));
-    QVERIFY(settle());
-    QCOMPARE(synthA->messages(), played);
-    if (delayType == MIDIPatchTarget::ConstantDelay && !loweredToZero)
-        QVERIFY(clock.elapsed() >= 150); // the last ones waited their delay
-    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+        QElapsedTimer clock;
+        clock.start();
+        for (size_t i = 0; i < played.size(); ++i) {
+            keys->send(played[i]);
+            if (loweredToZero && i == 5) {
+                // Let the first ones reach the queue, then take the delay
+                // away while they wait: what follows must not overtake them.
+                JACK_VERIFY(jack.waitForCycles(2));
+                JACK_COMPARE(synthA->messageCount(), 0);
+                patch->setMessageDelayInMillisecs(0);
+            }
+        }
+        JACK_VERIFY(synthA->waitForMessages(int(played.size())));
+        JACK_VERIFY(settle());
+        JACK_COMPARE(synthA->messages(), played);
+        if (delayType == MIDIPatchTarget::ConstantDelay && !loweredToZero)
+            QVERIFY(clock.elapsed() >= 150); // the last ones waited their delay
+        JACK_COMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+    });
 }
 
 void EngineJackTest::transformsSendLastFirst()
 {
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
-    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
-    patch->setMIDIChannel(3);
-    patch->createNewMIDIDataTransform("Transpose")->setInt1(2);
-    patch->createNewMIDIDataTransform("Velocity To CC")->setByte1(20);
-    auto* copy = patch->createNewMIDIDataTransform("CC Copy");
-    copy->setByte1(20);
-    copy->setByte2(21);
-    synthA->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+        MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+        patch->setMIDIChannel(3);
+        patch->createNewMIDIDataTransform("Transpose")->setInt1(2);
+        patch->createNewMIDIDataTransform("Velocity To CC")->setByte1(20);
+        auto* copy = patch->createNewMIDIDataTransform("CC Copy");
+        copy->setByte1(20);
+        copy->setByte2(21);
+        synthA->clear();
 
-    // What a transform adds leaves before what caused it, later additions
-    // before earlier ones.
-    QVERIFY(play({{0x90, 60, 99}, {0x80, 60, 0}}, *synthA, 4));
-    QCOMPARE(synthA->messages(),
-             (Messages{{0xB3, 21, 99}, {0xB3, 20, 99}, {0x93, 62, 99}, {0x83, 62, 0}}));
+        // What a transform adds leaves before what caused it, later
+        // additions before earlier ones.
+        JACK_VERIFY(play({{0x90, 60, 99}, {0x80, 60, 0}}, *synthA, 4));
+        JACK_COMPARE(synthA->messages(),
+                     (Messages{{0xB3, 21, 99}, {0xB3, 20, 99}, {0x93, 62, 99}, {0x83, 62, 0}}));
+    });
 }
 
 void EngineJackTest::noNoteStaysOnThroughMutesAndDelays()
 {
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{24, 24}});
-    MIDIOutput* output = route->getMIDIOutputAtIndex(0);
-    MIDIPatchTarget* moving = output->getMIDIPatchTargetAtIndex(0);
-    moving->setMIDIChannel(AnyMIDIChannel);
-    moving->createNewMIDIDataTransform("Transpose")->setInt1(7);
-    auto* delayed = new MIDIPatchTarget(synthB->portName(), 1, "delayed", nullptr);
-    delayed->setMessageDelayInMillisecs(200);
-    output->addMIDIPatchTarget(delayed);
-    synthA->clear();
-    synthB->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{24, 24}});
+        MIDIOutput* output = route->getMIDIOutputAtIndex(0);
+        MIDIPatchTarget* moving = output->getMIDIPatchTargetAtIndex(0);
+        moving->setMIDIChannel(AnyMIDIChannel);
+        moving->createNewMIDIDataTransform("Transpose")->setInt1(7);
+        auto* delayed = new MIDIPatchTarget(synthB->portName(), 1, "delayed", nullptr);
+        delayed->setMessageDelayInMillisecs(200);
+        output->addMIDIPatchTarget(delayed);
+        synthA->clear();
+        synthB->clear();
 
-    // Held through a mute: turned off as it left (moved, on its own
-    // channel), and its release still passes the muted patch.
-    QVERIFY(play({{0x95, 60, 100}}, *synthA, 1));
-    moving->setMuted(true);
-    QVERIFY(synthA->waitForMessages(2));
-    QCOMPARE(synthA->messages().back(), (midiMessage_t{0x85, 67, 127}));
-    QVERIFY(play({{0x95, 62, 100}, {0x85, 60, 0}}, *synthA, 3));
-    QCOMPARE(synthA->messages().back(), (midiMessage_t{0x85, 67, 0}));
+        // Held through a mute: turned off as it left (moved, on its own
+        // channel), and its release still passes the muted patch.
+        JACK_VERIFY(play({{0x95, 60, 100}}, *synthA, 1));
+        moving->setMuted(true);
+        JACK_VERIFY(synthA->waitForMessages(2));
+        JACK_COMPARE(synthA->messages().back(), (midiMessage_t{0x85, 67, 127}));
+        JACK_VERIFY(play({{0x95, 62, 100}, {0x85, 60, 0}}, *synthA, 3));
+        JACK_COMPARE(synthA->messages().back(), (midiMessage_t{0x85, 67, 0}));
 
-    // Muted while its Note On waits in the queue: that note never starts;
-    // the one it had started is turned off.
-    QVERIFY(synthB->waitForMessages(3));
-    QCOMPARE(synthB->messages(), (Messages{{0x91, 60, 100}, {0x91, 62, 100}, {0x81, 60, 0}}));
-    synthB->clear();
-    keys->send({0x95, 64, 100});
-    QVERIFY(settle());
-    delayed->setMuted(true);
-    QVERIFY(synthB->waitForMessages(1));
-    QTest::qWait(300);
-    QVERIFY(settle());
-    QCOMPARE(synthB->messages(), (Messages{{0x81, 62, 127}}));
+        // Muted while its Note On waits in the queue: that note never
+        // starts; the one it had started is turned off.
+        JACK_VERIFY(synthB->waitForMessages(3));
+        JACK_COMPARE(synthB->messages(),
+                     (Messages{{0x91, 60, 100}, {0x91, 62, 100}, {0x81, 60, 0}}));
+        synthB->clear();
+        keys->send({0x95, 64, 100});
+        JACK_VERIFY(settle());
+        delayed->setMuted(true);
+        JACK_VERIFY(synthB->waitForMessages(1));
+        QTest::qWait(300);
+        JACK_VERIFY(settle());
+        JACK_COMPARE(synthB->messages(), (Messages{{0x81, 62, 127}}));
 
-    delayed->setMuted(false);
-    moving->setMuted(false);
-    keys->send({0x85, 62, 0});
-    keys->send({0x85, 64, 0});
-    QTest::qWait(300);
-    QVERIFY(settle());
-    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
-    QCOMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+        delayed->setMuted(false);
+        moving->setMuted(false);
+        keys->send({0x85, 62, 0});
+        keys->send({0x85, 64, 0});
+        QTest::qWait(300);
+        JACK_VERIFY(settle());
+        JACK_COMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+        JACK_COMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+    });
 }
 
 // Fault guarded: every port registration suspended all MIDI I/O while a
 // client opened or closed, so Note Offs arriving meanwhile were lost.
 void EngineJackTest::noteOffsKeepFlowingWhilePortsOpenAndClose()
 {
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
-    MIDIOutput* output = route->getMIDIOutputAtIndex(0);
-    synthA->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+        MIDIOutput* output = route->getMIDIOutputAtIndex(0);
+        synthA->clear();
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> sent{0};
-    std::thread player([&] {
-        for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
-            keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
-            ++sent;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::atomic<bool> stop{false};
+        std::atomic<int> sent{0};
+        std::thread player([&] {
+            for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
+                keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
+                ++sent;
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+        // Meanwhile a second patch keeps opening and closing synth B's
+        // client, and a second input the pads' client.
+        bool cyclesRan = true;
+        for (int round = 0; round < 8 && cyclesRan; ++round) {
+            auto* extra = new MIDIPatchTarget(synthB->portName(), 9, "extra", nullptr);
+            output->addMIDIPatchTarget(extra);
+            auto* other = new MIDIRoute(pads->portName(), 0, "Other", setup.get());
+            setup->addMIDIRoute(other);
+            cyclesRan = jack.waitForCycles(1);
+            output->removeMIDIPatchTarget(extra, true);
+            setup->removeMIDIRoute(other, true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        stop = true;
+        player.join();
+        JACK_VERIFY(cyclesRan);
+        JACK_VERIFY(synthA->waitForMessages(sent.load()));
+        JACK_VERIFY(settle());
+        JACK_COMPARE(synthA->messageCount(), sent.load());
+        JACK_COMPARE(notesLeftSounding(synthA->messages()), QStringList{});
     });
-    // Meanwhile a second patch keeps opening and closing synth B's client,
-    // and a second input the pads' client.
-    for (int round = 0; round < 8; ++round) {
-        auto* extra = new MIDIPatchTarget(synthB->portName(), 9, "extra", nullptr);
-        output->addMIDIPatchTarget(extra);
-        auto* other = new MIDIRoute(pads->portName(), 0, "Other", setup.get());
-        setup->addMIDIRoute(other);
-        QVERIFY(jack.waitForCycles(1));
-        output->removeMIDIPatchTarget(extra, true);
-        setup->removeMIDIRoute(other, true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    stop = true;
-    player.join();
-    QVERIFY(synthA->waitForMessages(sent.load()));
-    QVERIFY(settle());
-    QCOMPARE(synthA->messageCount(), sent.load());
-    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
 }
 
 void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle_data()
@@ -461,47 +497,51 @@ void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle_data()
 void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle()
 {
     QFETCH(QString, turnOff);
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
-    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
-    patch->setMIDIChannel(AnyMIDIChannel);
-    holder()->setCurrentRoutingSetup(setup.release(), true);
-    QVERIFY(settle());
-    synthA->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+        MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+        patch->setMIDIChannel(AnyMIDIChannel);
+        holder()->setCurrentRoutingSetup(setup.release(), true);
+        JACK_VERIFY(settle());
+        synthA->clear();
 
-    // Played in runs the keyboard's port takes in one cycle, each awaited.
-    const int hits = 3000;
-    for (int played = 0; played < hits;) {
-        for (int i = 0; i < 500 && played < hits; ++i, ++played)
-            keys->send({0x99, 36, 127});
-        QVERIFY(synthA->waitForMessages(played));
-    }
-    QVERIFY(play({{0x90, 60, 100}, {0x90, 64, 100}, {0x90, 67, 100}}, *synthA, hits + 3));
-    QCOMPARE(synthA->messageCount(), hits + 3);
-    synthA->clear();
-    const int refusedBefore = JackTestServer::midiEventsRefused();
+        // Played in runs the keyboard's port takes in one cycle, each awaited.
+        const int hits = 3000;
+        for (int played = 0; played < hits;) {
+            for (int i = 0; i < 500 && played < hits; ++i, ++played)
+                keys->send({0x99, 36, 127});
+            JACK_VERIFY(synthA->waitForMessages(played));
+        }
+        JACK_VERIFY(play({{0x90, 60, 100}, {0x90, 64, 100}, {0x90, 67, 100}}, *synthA, hits + 3));
+        JACK_COMPARE(synthA->messageCount(), hits + 3);
+        synthA->clear();
+        const int refusedBefore = JackTestServer::midiEventsRefused();
 
-    if (turnOff == "mute") {
-        patch->setMuted(true);
-    } else if (turnOff == "port change") {
-        patch->setMIDIOutputPortName(synthB->portName());
-    } else if (turnOff == "setup closed") {
-        holder()->clearCurrentRoutingSetup(true);
-    } else {
-        auto* next = new MIDIRoutingSetup("Next", nullptr);
-        auto* nextRoute = new MIDIRoute(keys->portName(), AnyMIDIChannel, "In", next);
-        auto* nextOutput = new MIDIOutput("O", nextRoute);
-        nextOutput->addMIDIPatchTarget(
-            new MIDIPatchTarget(synthA->portName(), AnyMIDIChannel, "P", nullptr));
-        nextRoute->addMIDIOutput(nextOutput);
-        next->holdRoutingUntilCurrent();
-        next->addMIDIRoute(nextRoute);
-        holder()->setCurrentRoutingSetup(next, true);
-    }
-    QVERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= 4; }));
-    QVERIFY(settle());
-    QCOMPARE(sortedHex(synthA->messages()),
-             (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
-    QCOMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
+        if (turnOff == "mute") {
+            patch->setMuted(true);
+        } else if (turnOff == "port change") {
+            patch->setMIDIOutputPortName(synthB->portName());
+        } else if (turnOff == "setup closed") {
+            holder()->clearCurrentRoutingSetup(true);
+        } else {
+            auto* next = new MIDIRoutingSetup("Next", nullptr);
+            auto* nextRoute = new MIDIRoute(keys->portName(), AnyMIDIChannel, "In", next);
+            auto* nextOutput = new MIDIOutput("O", nextRoute);
+            nextOutput->addMIDIPatchTarget(
+                new MIDIPatchTarget(synthA->portName(), AnyMIDIChannel, "P", nullptr));
+            nextRoute->addMIDIOutput(nextOutput);
+            next->holdRoutingUntilCurrent();
+            next->addMIDIRoute(nextRoute);
+            holder()->setCurrentRoutingSetup(next, true);
+        }
+        JACK_VERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= 4; }));
+        JACK_VERIFY(settle());
+        JACK_COMPARE(sortedHex(synthA->messages()),
+                     (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
+        // A turn-off larger than a cycle takes is refused by libjack, with
+        // no late cycle: every attempt then fails for it.
+        JACK_COMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
+    });
 }
 
 // Fault guarded: a release went to every output with any note sounding.
@@ -511,28 +551,31 @@ void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle()
 // A through A, which never had that note, and cut the pad's.
 void EngineJackTest::aReleaseEndsOnlyTheNotesItBelongsTo()
 {
-    MIDIRoute* keysInput = makeInput(AnyMIDIChannel, {{24, 24}, {26, 26}});
-    MIDIPatchTarget* toB = keysInput->getMIDIOutputAtIndex(1)->getMIDIPatchTargetAtIndex(0);
-    toB->setMIDIOutputPortName(synthB->portName());
-    for (int i = 0; i < 2; ++i)
-        keysInput->getMIDIOutputAtIndex(i)->getMIDIPatchTargetAtIndex(0)->setMIDIChannel(
-            AnyMIDIChannel);
-    makeInput(0, {{0, 0}}, 0, 0, pads->portName());
-    QVERIFY(settle());
-    synthA->clear();
-    synthB->clear();
+    scenario([&] {
+        MIDIRoute* keysInput = makeInput(AnyMIDIChannel, {{24, 24}, {26, 26}});
+        MIDIPatchTarget* toB = keysInput->getMIDIOutputAtIndex(1)->getMIDIPatchTargetAtIndex(0);
+        toB->setMIDIOutputPortName(synthB->portName());
+        for (int i = 0; i < 2; ++i)
+            keysInput->getMIDIOutputAtIndex(i)->getMIDIPatchTargetAtIndex(0)->setMIDIChannel(
+                AnyMIDIChannel);
+        makeInput(0, {{0, 0}}, 0, 0, pads->portName());
+        JACK_VERIFY(settle());
+        synthA->clear();
+        synthB->clear();
 
-    pads->send({0x90, 64, 100});
-    QVERIFY(synthA->waitForMessages(1));
-    QVERIFY(play({{0x91, 60, 100}, {0x90, 26, 100}, {0x90, 64, 90}, {0x80, 64, 0}}, *synthB, 2));
-    QCOMPARE(synthA->messages(), (Messages{{0x90, 64, 100}, {0x91, 60, 100}}));
-    QCOMPARE(synthB->messages(), (Messages{{0x90, 64, 90}, {0x80, 64, 0}}));
+        pads->send({0x90, 64, 100});
+        JACK_VERIFY(synthA->waitForMessages(1));
+        JACK_VERIFY(
+            play({{0x91, 60, 100}, {0x90, 26, 100}, {0x90, 64, 90}, {0x80, 64, 0}}, *synthB, 2));
+        JACK_COMPARE(synthA->messages(), (Messages{{0x90, 64, 100}, {0x91, 60, 100}}));
+        JACK_COMPARE(synthB->messages(), (Messages{{0x90, 64, 90}, {0x80, 64, 0}}));
 
-    // Each held note's own release ends it where it sounds.
-    pads->send({0x80, 64, 0});
-    QVERIFY(play({{0x81, 60, 0}}, *synthA, 4));
-    QCOMPARE(notesLeftSounding(synthA->messages()), QStringList{});
-    QCOMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+        // Each held note's own release ends it where it sounds.
+        pads->send({0x80, 64, 0});
+        JACK_VERIFY(play({{0x81, 60, 0}}, *synthA, 4));
+        JACK_COMPARE(notesLeftSounding(synthA->messages()), QStringList{});
+        JACK_COMPARE(notesLeftSounding(synthB->messages()), QStringList{});
+    });
 }
 
 // Fault guarded: a port and channel chosen together in a patch's selector
@@ -541,42 +584,47 @@ void EngineJackTest::aReleaseEndsOnlyTheNotesItBelongsTo()
 // the old channel (and, the other way round, the old synth on the new one).
 void EngineJackTest::aPortAndChannelChosenTogetherTakeEffectTogether()
 {
-    MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
-    MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
-    patch->setMIDIChannel(11);
-    MIDIPatchTargetWidget item(patch, nullptr);
-    auto* selector = item.findChild<MIDIPortChannelSelector*>("portChannelSelector");
-    QVERIFY(selector);
-    QVERIFY(settle());
-    synthA->clear();
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+        MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
+        patch->setMIDIChannel(11);
+        MIDIPatchTargetWidget item(patch, nullptr);
+        auto* selector = item.findChild<MIDIPortChannelSelector*>("portChannelSelector");
+        QVERIFY(selector);
+        JACK_VERIFY(settle());
+        synthA->clear();
+        synthB->clear();
 
-    std::atomic<bool> stop{false};
-    std::thread player([&] {
-        for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
-            keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
-            std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        std::atomic<bool> stop{false};
+        std::thread player([&] {
+            for (int i = 0; !stop.load() || i % 2 == 1; ++i) {
+                keys->send({BYTE(i % 2 ? 0x80 : 0x90), BYTE(40 + (i / 2) % 40), 100});
+                std::this_thread::sleep_for(std::chrono::microseconds(1000));
+            }
+        });
+        bool cyclesRan = true;
+        for (int round = 0; round < 4 && cyclesRan; ++round) {
+            emit selector->portAndChannelChangedTo(synthB->portName(), 2, Qt::NoModifier);
+            cyclesRan = jack.waitForCycles(3);
+            emit selector->portAndChannelChangedTo(synthA->portName(), 11, Qt::NoModifier);
+            cyclesRan = cyclesRan && jack.waitForCycles(3);
+        }
+        stop = true;
+        player.join();
+        JACK_VERIFY(cyclesRan);
+        JACK_VERIFY(settle());
+
+        // Each synth heard only its own channel (no loss makes a wrong one);
+        // what had started on one was ended there.
+        for (const auto& [synth, channel] :
+             {std::pair<TestSynthPort*, int>{synthA.get(), 11}, {synthB.get(), 2}}) {
+            const Messages heard = synth->messages();
+            JACK_VERIFY(!heard.empty());
+            for (const midiMessage_t& message : heard)
+                QCOMPARE(int(message[0] & 0x0F), channel);
+            JACK_COMPARE(notesLeftSounding(heard), QStringList{});
         }
     });
-    for (int round = 0; round < 4; ++round) {
-        emit selector->portAndChannelChangedTo(synthB->portName(), 2, Qt::NoModifier);
-        QVERIFY(jack.waitForCycles(3));
-        emit selector->portAndChannelChangedTo(synthA->portName(), 11, Qt::NoModifier);
-        QVERIFY(jack.waitForCycles(3));
-    }
-    stop = true;
-    player.join();
-    QVERIFY(settle());
-
-    // Each synth heard only its own channel; what had started on one was
-    // ended there.
-    for (const auto& [synth, channel] :
-         {std::pair<TestSynthPort*, int>{synthA.get(), 11}, {synthB.get(), 2}}) {
-        const Messages heard = synth->messages();
-        QVERIFY(!heard.empty());
-        for (const midiMessage_t& message : heard)
-            QCOMPARE(int(message[0] & 0x0F), channel);
-        QCOMPARE(notesLeftSounding(heard), QStringList{});
-    }
 }
 
 QTEST_MAIN(EngineJackTest)

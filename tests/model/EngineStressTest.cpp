@@ -1,19 +1,34 @@
 // The whole engine under load, for ThreadSanitizer (configure with
-// -DPLEXWYN_TSAN=ON) and as a plain soak test. Two stand-in keyboards flood
-// notes, controllers and pitch bends into their ports on JACK's threads while
-// the GUI thread keeps editing the setup: outputs, patches, transforms and
-// initializers are added, removed and moved; ports, channels, delays and
-// mutes change; parameters and value maps are edited; inputs are switched
-// and notes are played from the on-screen keyboard. For a bounded time
-// (PLEXWYN_STRESS_SECONDS, 6 by default).
+// -DPLEXWYN_TSAN=ON, which also keeps the assertions live) and as a plain
+// soak test. Two players flood notes, controllers and pitch bends into the
+// ports of two stand-in keyboards while the GUI thread keeps editing the
+// setup: outputs, patches, transforms and initializers are added, removed
+// and moved; ports, channels, delays and mutes change; parameters and value
+// maps are edited; inputs are switched and notes are played from the
+// on-screen keyboard. For a bounded time (PLEXWYN_STRESS_SECONDS, 6 by
+// default).
+//
+// The players' messages enter where the port's receive thread hands them in
+// (MIDIPortIOManager::simulateInputMessage: the same lock, the same handlers
+// and everything below), each player on a thread of its own, so none is
+// lost on the way and every check holds exactly, however late JACK runs.
+// The ports are real JACK ports all the same: inputs and patches open and
+// close RtMidi clients as they change, what the patches send leaves through
+// them, and a hand on the knobs plays controllers, bends and aftertouch
+// through the keyboards' ports, routed on JACK's receive threads (what it
+// plays cannot start or end a note, so a message JACK drops there changes
+// nothing that is checked).
 //
 // Passes when nothing crashed, nothing deadlocked (a watchdog gives up after
-// 60 s without progress), ThreadSanitizer reported no race (it fails the
-// process), and no note is left sounding at any synth once every key has
-// been released.
+// 60 s without progress), ThreadSanitizer reported no race and no lock
+// assertion fired (either fails the process), no output or patch ever
+// counted a note twice, and once every key has been released the outputs
+// and patches count nothing sounding and what the program sent to each synth
+// port leaves no note on.
 
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/RoutingLock.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
@@ -34,7 +49,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -67,19 +85,22 @@ int stressSeconds()
 // A player on one keyboard (a merged controller): presses and releases notes
 // on all sixteen channels, moves controllers and the pitch bend, and now and
 // then taps a keyswitch. The inputs on any channel hear every channel at
-// once, and channels share note numbers. Paced to stay well inside RtMidi's
-// send buffer.
+// once, and channels share note numbers. Each message enters the program as
+// the keyboard port's receive thread would hand it in, on this player's own
+// thread.
 class Player
 {
 public:
-    Player(TestKeyboardPort* keyboard, unsigned seed) : keyboard(keyboard), random(seed) {}
+    Player(int inputPortIndex, unsigned seed) : port(inputPortIndex), random(seed)
+    {
+        message.reserve(3);
+    }
 
     void run(const std::atomic<bool>& stop)
     {
         while (!stop.load()) {
             for (int n = 0; n < 4; ++n)
                 _playOne();
-            sent += 4;
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
         // Every key goes up at the end, half as Note Offs, half as Note Ons
@@ -102,37 +123,100 @@ private:
                 _release(channel, note);
                 held.erase({channel, note});
             } else {
-                keyboard->send({BYTE(0x90 | channel), note, BYTE(1 + _below(127))});
+                _send({BYTE(0x90 | channel), note, BYTE(1 + _below(127))});
                 held.insert({channel, note});
             }
         } else if (choice < 75) {
             static const BYTE controllers[] = {1, 7, 11, 64};
-            keyboard->send({BYTE(0xB0 | channel), controllers[_below(4)], BYTE(_below(128))});
+            _send({BYTE(0xB0 | channel), controllers[_below(4)], BYTE(_below(128))});
         } else if (choice < 90) {
-            keyboard->send({BYTE(0xE0 | channel), BYTE(_below(128)), BYTE(_below(128))});
+            _send({BYTE(0xE0 | channel), BYTE(_below(128)), BYTE(_below(128))});
         } else if (choice < 95) {
-            keyboard->send({BYTE(0xD0 | channel), BYTE(_below(128))});
+            _send({BYTE(0xD0 | channel), BYTE(_below(128))});
         } else {
             // A keyswitch: pressed and let go at once, released as 0x80.
             const BYTE key = BYTE(FirstKeyswitch + _below(KeyswitchCount));
-            keyboard->send({BYTE(0x90 | channel), key, 100});
-            keyboard->send({BYTE(0x80 | channel), key, 0});
+            _send({BYTE(0x90 | channel), key, 100});
+            _send({BYTE(0x80 | channel), key, 0});
         }
     }
 
     void _release(BYTE channel, BYTE note)
     {
         if (_below(2))
-            keyboard->send({BYTE(0x80 | channel), note, 64});
+            _send({BYTE(0x80 | channel), note, 64});
         else
-            keyboard->send({BYTE(0x90 | channel), note, 0});
+            _send({BYTE(0x90 | channel), note, 0});
+    }
+
+    void _send(std::initializer_list<BYTE> bytes)
+    {
+        message.assign(bytes);
+        MIDIPortIOManager::GetInstance()->simulateInputMessage(port, 0.0, &message);
+        ++sent;
     }
 
     int _below(int bound) { return int(random() % unsigned(bound)); }
 
-    TestKeyboardPort* keyboard;
+    int port;
     std::minstd_rand random;
     std::set<std::pair<BYTE, BYTE>> held;
+    midiMessage_t message;
+};
+
+// A hand on the knobs of both keyboards, through JACK: controllers (not the
+// pedal), pitch bends and aftertouch, which start and end no note. Paced to
+// stay well inside RtMidi's send buffer.
+void turnKnobs(TestKeyboardPort* keysA, TestKeyboardPort* keysB, const std::atomic<bool>& stop,
+               std::atomic<int>& sent)
+{
+    std::minstd_rand random(3);
+    auto below = [&random](int bound) { return BYTE(random() % unsigned(bound)); };
+    while (!stop.load()) {
+        for (TestKeyboardPort* keys : {keysA, keysB}) {
+            const BYTE channel = below(16);
+            switch (below(3)) {
+            case 0: {
+                static const BYTE controllers[] = {1, 7, 11};
+                keys->send({BYTE(0xB0 | channel), controllers[below(3)], below(128)});
+                break;
+            }
+            case 1:
+                keys->send({BYTE(0xE0 | channel), below(128), below(128)});
+                break;
+            default:
+                keys->send({BYTE(0xD0 | channel), below(128)});
+                break;
+            }
+            ++sent;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// What the program handed to each output port's client, in order: the
+// stream each synth would hear if JACK lost nothing.
+class SentRecord
+{
+public:
+    // The sending thread, routing lock held.
+    static void observe(int port, const midiMessage_t& message, void* record)
+    {
+        auto* self = static_cast<SentRecord*>(record);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->byPort[port].push_back(message);
+    }
+
+    std::vector<midiMessage_t> sentTo(int port) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = byPort.find(port);
+        return it == byPort.end() ? std::vector<midiMessage_t>() : it->second;
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::map<int, std::vector<midiMessage_t>> byPort;
 };
 
 } // namespace
@@ -153,9 +237,12 @@ private:
     MIDIOutput* anyOutput(MIDIRoute* route);
     MIDIPatchTarget* anyPatch();
     QString anySynthPort(bool orNone);
+    QString noteCountedTwice() const;
+    QStringList notesLeftCounted() const;
     int below(int bound) { return int(random.bounded(quint32(bound))); }
 
     JackTestServer jack;
+    SentRecord sentRecord;
     std::unique_ptr<TestKeyboardPort> keysA;
     std::unique_ptr<TestKeyboardPort> keysB;
     std::vector<std::unique_ptr<TestSynthPort>> synths;
@@ -175,6 +262,7 @@ void EngineStressTest::initTestCase()
     registerBuiltInTransforms();
     registerBuiltInInitializers();
     QCOMPARE(MIDIPortInfo::GetInstance()->getNumOutputPorts(), 3);
+    MIDIPortIOManager::GetInstance()->setSendObserver(&SentRecord::observe, &sentRecord);
 }
 
 void EngineStressTest::cleanupTestCase()
@@ -372,6 +460,81 @@ void EngineStressTest::editOnce()
     ++edits;
 }
 
+// Every output counts a channel's note at most once, and every patch a
+// key's note: a player never presses a key it holds, the on-screen keyboard
+// plays above the players' notes, and an input that changes port or channel
+// forgets what it counted. A note counted twice was handed on twice. The
+// first found, or empty. GUI thread.
+QString EngineStressTest::noteCountedTwice() const
+{
+    // One view of the engine: receive threads keep routing meanwhile.
+    RoutingLock::Locker lock;
+    for (int r = 0; r < setup->getNumMIDIRoutes(); ++r) {
+        MIDIRoute* route = setup->getMIDIRouteAtIndex(r);
+        for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
+            MIDIOutput* output = route->getMIDIOutputAtIndex(o);
+            // Counted Note Ons per note number, against the channels that
+            // sound it: more of the first means a channel counted it twice.
+            std::map<int, int> counted;
+            for (BYTE note : output->getNotesSounding())
+                ++counted[note];
+            for (const OutputSoundingNotes::Note& sounding : output->getSoundingNotes())
+                --counted[sounding.note];
+            for (const auto& [note, excess] : counted) {
+                if (excess > 0)
+                    return QStringLiteral("input %1, output %2: note %3 counted twice")
+                        .arg(r)
+                        .arg(o)
+                        .arg(note);
+            }
+            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p) {
+                for (const PatchSoundingNotes::Note& sent :
+                     output->getMIDIPatchTargetAtIndex(p)->getSentNotesSounding()) {
+                    if (sent.count > 1)
+                        return QStringLiteral("input %1, output %2, patch %3: channel %4 note %5 "
+                                              "sent %6 times for one key")
+                            .arg(r)
+                            .arg(o)
+                            .arg(p)
+                            .arg(sent.channel + 1)
+                            .arg(sent.note)
+                            .arg(sent.count);
+                }
+            }
+        }
+    }
+    return QString();
+}
+
+// What the outputs and patches still count as sounding. GUI thread.
+QStringList EngineStressTest::notesLeftCounted() const
+{
+    QStringList left;
+    for (int r = 0; r < setup->getNumMIDIRoutes(); ++r) {
+        MIDIRoute* route = setup->getMIDIRouteAtIndex(r);
+        for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
+            MIDIOutput* output = route->getMIDIOutputAtIndex(o);
+            for (const OutputSoundingNotes::Note& sounding : output->getSoundingNotes())
+                left << QStringLiteral("input %1, output %2: ch %3 note %4")
+                            .arg(r)
+                            .arg(o)
+                            .arg(sounding.channel + 1)
+                            .arg(sounding.note);
+            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p) {
+                for (const PatchSoundingNotes::Note& sent :
+                     output->getMIDIPatchTargetAtIndex(p)->getSentNotesSounding())
+                    left << QStringLiteral("input %1, output %2, patch %3: sent ch %4 note %5")
+                                .arg(r)
+                                .arg(o)
+                                .arg(p)
+                                .arg(sent.channel + 1)
+                                .arg(sent.note);
+            }
+        }
+    }
+    return left;
+}
+
 void EngineStressTest::floodWhileEverythingIsEdited()
 {
     buildSetup();
@@ -391,13 +554,17 @@ void EngineStressTest::floodWhileEverythingIsEdited()
             }
         }
     });
-    Player playerA(keysA.get(), 1);
-    Player playerB(keysB.get(), 2);
+    MIDIPortInfo* ports = MIDIPortInfo::GetInstance();
+    Player playerA(ports->getIndexOfInputPortNamed(keysA->portName()), 1);
+    Player playerB(ports->getIndexOfInputPortNamed(keysB->portName()), 2);
+    std::atomic<int> knobMessages{0};
     std::thread floodA([&] { playerA.run(stopPlaying); });
     std::thread floodB([&] { playerB.run(stopPlaying); });
+    std::thread knobs([&] { turnKnobs(keysA.get(), keysB.get(), stopPlaying, knobMessages); });
 
+    QString doubled;
     const QDeadlineTimer deadline{std::chrono::seconds(stressSeconds())};
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() && doubled.isEmpty()) {
         editOnce();
         ++progress;
         // The event loop runs the delay timers and deferred deletions.
@@ -405,6 +572,8 @@ void EngineStressTest::floodWhileEverythingIsEdited()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (below(4) == 0)
             QTest::qWait(1);
+        if (edits % 16 == 0)
+            doubled = noteCountedTwice();
     }
 
     // Every key goes up: the keyboards', then the on-screen keyboard's (an
@@ -412,47 +581,42 @@ void EngineStressTest::floodWhileEverythingIsEdited()
     stopPlaying = true;
     floodA.join();
     floodB.join();
+    knobs.join();
     for (const auto& [route, note] : injectedHeld) {
         if (setup->hasMIDIRoute(route))
             route->injectNoteOffMessage(note);
     }
     injectedHeld.clear();
     ++progress;
-    // The longest delay, then everything JACK still carries.
-    QTest::qWait(200);
-    QVERIFY(jack.waitForCycles(6));
+    // What still waits in a patch's delay queue leaves on the event loop;
+    // what is left after that is told below.
+    (void)QTest::qWaitFor([&] { return notesLeftCounted().isEmpty(); }, 10000);
     stopWatching = true;
     watchdog.join();
 
-    qInfo("%d edits while the keyboards sent %d and %d messages", edits, playerA.sent.load(),
-          playerB.sent.load());
+    qInfo("%d edits while the players sent %d and %d messages and the knobs %d through JACK "
+          "(which ran %d cycle(s) late meanwhile)",
+          edits, playerA.sent.load(), playerB.sent.load(), knobMessages.load(), jack.xrunCount());
     QVERIFY(edits > 100);
-    // What the engine holds first: it decides every Note Off, and it does
-    // not depend on JACK keeping up.
-    for (int r = 0; r < setup->getNumMIDIRoutes(); ++r) {
-        MIDIRoute* route = setup->getMIDIRouteAtIndex(r);
-        for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
-            MIDIOutput* output = route->getMIDIOutputAtIndex(o);
-            QVERIFY(!output->hasNotesSounding());
-            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p)
-                QVERIFY(output->getMIDIPatchTargetAtIndex(p)->getSentNotesSounding().empty());
-        }
-    }
-    // Then what reached the instruments. A cycle that JACK ran late may
-    // have dropped a Note Off on the way (the dummy driver on a loaded
-    // machine): that is said, not failed; with no late cycle, nothing may
-    // be left sounding. Patches here often sound one note together (same
-    // port and channel, converging transforms), and a turn-off ends such a
-    // note with one Note Off.
+    QVERIFY2(doubled.isEmpty(), qPrintable(doubled));
+    QVERIFY(noteCountedTwice().isEmpty());
+    // What the engine holds: it decides every Note Off.
+    const QStringList counted = notesLeftCounted();
+    QVERIFY2(counted.isEmpty(), qPrintable(counted.join(QStringLiteral("; "))));
+    // What it sent: every note it started at a synth, it ended there.
+    // Patches here often sound one note together (same port and channel,
+    // converging transforms), and a turn-off ends such a note with one Note
+    // Off.
     for (const auto& synth : synths) {
-        QVERIFY(synth->messageCount() > 0);
-        const QStringList left = notesLeftSounding(synth->messages(), NoteOffEnds::EveryVoice);
-        if (!left.isEmpty() && jack.xrunCount() > 0) {
-            qWarning("JACK ran %d cycles late; %s still sounds at %s", jack.xrunCount(),
-                     qPrintable(left.join(QStringLiteral(", "))), qPrintable(synth->portName()));
-            continue;
-        }
-        QCOMPARE(left, QStringList{});
+        const std::vector<midiMessage_t> sent =
+            sentRecord.sentTo(ports->getIndexOfOutputPortNamed(synth->portName()));
+        QVERIFY2(!sent.empty(), qPrintable(synth->portName()));
+        const QStringList left = notesLeftSounding(sent, NoteOffEnds::EveryVoice);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left sounding at %1: %2")
+                                                .arg(synth->portName(),
+                                                     left.join(QStringLiteral(", ")))));
+        // And it left through JACK.
+        QVERIFY2(synth->messageCount() > 0, qPrintable(synth->portName()));
     }
 }
 

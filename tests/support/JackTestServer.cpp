@@ -184,6 +184,11 @@ bool JackTestServer::_startNamed()
 void JackTestServer::stop()
 {
     if (clock) {
+        // Said once per server, so a log of a run on a busy machine shows
+        // what JACK did, also where nothing failed.
+        if (xruns.load() > 0 || refusedMidiEvents.load() > 0)
+            qInfo("JACK ran %d cycle(s) late and refused %d MIDI event(s) while this test ran",
+                  xruns.load(), refusedMidiEvents.load());
         jack_client_close(clock);
         clock = nullptr;
     }

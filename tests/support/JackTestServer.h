@@ -77,7 +77,10 @@ public:
 
     // The cycles the server reported late since it started. The dummy
     // driver without realtime scheduling runs late on a loaded machine, and
-    // a late cycle can drop the MIDI events of the ports involved.
+    // a late cycle can drop the MIDI events of the ports involved: a test
+    // that counts on messages arriving states its scenario through
+    // runJackScenario (JackScenario.h), which judges only attempts during
+    // which JACK kept up.
     int xrunCount() const { return xruns.load(); }
 
     // The MIDI events that libjack refused in this process since the server

@@ -1,7 +1,9 @@
 // The keyboard panel on real ports: a private JACK server with two stand-in
 // controllers ("keyboard", "keyboard2") and a stand-in instrument ("synth").
 // Keys clicked and sliders dragged on the panel come out of the synth port
-// through a setup; notes played on the keyboard port light their keys.
+// through a setup; notes played on the keyboard port light their keys. Each
+// test is a JACK scenario (support/JackScenario.h), played again from the
+// panel's starting state when JACK lost something on the way.
 
 #include "editors/NoteFilterEditorWidget.h"
 #include "midi/AppPrefs.h"
@@ -15,6 +17,7 @@
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
 #include "setupview/MIDIRouteInputWidget.h"
+#include "support/JackScenario.h"
 #include "support/JackTestServer.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
@@ -30,6 +33,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -130,83 +134,93 @@ private slots:
 
     void clickedKeysSoundThroughTheActiveOutput()
     {
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 60));
-        QVERIFY(synth->waitForMessages(2));
-        QCOMPARE(synth->messages(), (std::vector<midiMessage_t>{{0x94, 60, 112}, {0x84, 60, 127}}));
+        scenario([&] {
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 60));
+            JACK_VERIFY(synth->waitForMessages(2));
+            JACK_COMPARE(synth->messages(),
+                         (std::vector<midiMessage_t>{{0x94, 60, 112}, {0x84, 60, 127}}));
 
-        // A keyswitch clicked on the panel switches to Brass; its Note Off
-        // follows it there.
-        synth->clear();
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 26));
-        QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 62));
-        QVERIFY(synth->waitForMessages(3));
-        QVERIFY(jack.waitForCycles());
-        QCOMPARE(synth->messages(),
-                 (std::vector<midiMessage_t>{{0x86, 26, 127}, {0x96, 62, 112}, {0x86, 62, 127}}));
-        QVERIFY(brass->isActive());
+            // A keyswitch clicked on the panel switches to Brass; its Note
+            // Off follows it there.
+            synth->clear();
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 26));
+            QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 62));
+            JACK_VERIFY(synth->waitForMessages(3));
+            JACK_VERIFY(jack.waitForCycles());
+            JACK_COMPARE(synth->messages(), (std::vector<midiMessage_t>{
+                                                {0x86, 26, 127}, {0x96, 62, 112}, {0x86, 62, 127}}));
+            QVERIFY(brass->isActive());
+        });
     }
 
     void draggedSlidersSendControllerAndBend()
     {
-        auto* modulation = panel->findChild<MIDICCSlider*>();
-        dragHandleToTheTop(modulation);
-        QCOMPARE(modulation->value(), 127);
-        QVERIFY(synth->waitForMessages(1));
-        QVERIFY(jack.waitForCycles());
-        for (const midiMessage_t& message : synth->messages()) {
-            QCOMPARE(message.size(), size_t(3));
-            QCOMPARE(message[0], BYTE(0xB6));
-            QCOMPARE(message[1], BYTE(1));
-        }
-        QCOMPARE(synth->messages().back(), (midiMessage_t{0xB6, 1, 127}));
-
-        // The bend goes up, and springs back to the centre once let go.
-        synth->clear();
-        auto* bend = panel->findChild<PitchBendSlider*>();
-        dragHandleToTheTop(bend);
-        QTRY_VERIFY_WITH_TIMEOUT(!bend->isSpringingBack(), 5000);
-        QVERIFY(jack.waitForCycles());
-        const std::vector<midiMessage_t> bends = synth->messages();
-        QVERIFY(bends.size() >= 10);
-        const auto value = [](const midiMessage_t& m) { return m[1] | (m[2] << 7); };
-        QCOMPARE(bends.front()[0], BYTE(0xE6));
-        int topIndex = 0;
-        for (size_t i = 0; i < bends.size(); ++i) {
-            if (value(bends[i]) == 16383) {
-                topIndex = int(i);
+        scenario([&] {
+            auto* modulation = panel->findChild<MIDICCSlider*>();
+            dragHandleToTheTop(modulation);
+            QCOMPARE(modulation->value(), 127);
+            JACK_VERIFY(synth->waitForMessages(1));
+            JACK_VERIFY(jack.waitForCycles());
+            for (const midiMessage_t& message : synth->messages()) {
+                QCOMPARE(message.size(), size_t(3));
+                QCOMPARE(message[0], BYTE(0xB6));
+                QCOMPARE(message[1], BYTE(1));
             }
-        }
-        QVERIFY(topIndex > 0);
-        // From the top: nine ticks back, 1000 at a time, the last one cut.
-        std::vector<int> glide;
-        for (size_t i = size_t(topIndex) + 1; i < bends.size(); ++i) {
-            glide.push_back(value(bends[i]));
-        }
-        QCOMPARE(glide,
-                 (std::vector<int>{15383, 14383, 13383, 12383, 11383, 10383, 9383, 8383, 8192}));
-        QCOMPARE(bends.back(), (midiMessage_t{0xE6, 0x00, 0x40}));
-        QTRY_COMPARE(bend->value(), 8192);
+            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0xB6, 1, 127}));
+
+            // The bend goes up, and springs back to the centre once let go.
+            synth->clear();
+            auto* bend = panel->findChild<PitchBendSlider*>();
+            dragHandleToTheTop(bend);
+            QTRY_VERIFY_WITH_TIMEOUT(!bend->isSpringingBack(), 5000);
+            JACK_VERIFY(jack.waitForCycles());
+            const std::vector<midiMessage_t> bends = synth->messages();
+            JACK_VERIFY(bends.size() >= 10);
+            const auto value = [](const midiMessage_t& m) { return m[1] | (m[2] << 7); };
+            JACK_COMPARE(bends.front()[0], BYTE(0xE6));
+            int topIndex = 0;
+            for (size_t i = 0; i < bends.size(); ++i) {
+                if (value(bends[i]) == 16383) {
+                    topIndex = int(i);
+                }
+            }
+            JACK_VERIFY(topIndex > 0);
+            // From the top: nine ticks back, 1000 at a time, the last one cut.
+            std::vector<int> glide;
+            for (size_t i = size_t(topIndex) + 1; i < bends.size(); ++i) {
+                glide.push_back(value(bends[i]));
+            }
+            JACK_COMPARE(glide, (std::vector<int>{15383, 14383, 13383, 12383, 11383, 10383, 9383,
+                                                  8383, 8192}));
+            JACK_COMPARE(bends.back(), (midiMessage_t{0xE6, 0x00, 0x40}));
+            QTRY_COMPARE(bend->value(), 8192);
+        });
     }
 
     void notesAndControllersFromThePortShowOnThePanel()
     {
-        KeyWidget* key = keys->getKeyWidgetForNote(64);
-        keyboard->send({0x91, 64, 90});
-        QTRY_COMPARE(key->backgroundRole(), QPalette::Highlight);
-        QVERIFY(synth->waitForMessages(1));
-        QCOMPARE(synth->messages().back(), (midiMessage_t{0x96, 64, 90}));
+        scenario([&] {
+            KeyWidget* key = keys->getKeyWidgetForNote(64);
+            keyboard->send({0x91, 64, 90});
+            JACK_VERIFY(QTest::qWaitFor(
+                [&] { return key->backgroundRole() == QPalette::Highlight; }, 5000));
+            JACK_VERIFY(synth->waitForMessages(1));
+            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x96, 64, 90}));
 
-        keyboard->send({0xB1, 1, 33});
-        QTRY_COMPARE(panel->findChild<MIDICCSlider*>()->value(), 33);
+            keyboard->send({0xB1, 1, 33});
+            JACK_VERIFY(QTest::qWaitFor(
+                [&] { return panel->findChild<MIDICCSlider*>()->value() == 33; }, 5000));
 
-        keyboard->send({0x81, 64, 0});
-        QTRY_COMPARE(key->backgroundRole(), QPalette::Light);
+            keyboard->send({0x81, 64, 0});
+            JACK_VERIFY(
+                QTest::qWaitFor([&] { return key->backgroundRole() == QPalette::Light; }, 5000));
 
-        // Another channel does not reach the input.
-        keyboard->send({0x92, 65, 90});
-        QVERIFY(jack.waitForCycles());
-        QCoreApplication::processEvents();
-        QCOMPARE(keys->getKeyWidgetForNote(65)->backgroundRole(), QPalette::Light);
+            // Another channel does not reach the input.
+            keyboard->send({0x92, 65, 90});
+            JACK_VERIFY(jack.waitForCycles());
+            QCoreApplication::processEvents();
+            QCOMPARE(keys->getKeyWidgetForNote(65)->backgroundRole(), QPalette::Light);
+        });
     }
 
     // Regression: a key held when its input moved to another port or
@@ -248,45 +262,57 @@ private slots:
         // The port the input has just opened is connected some cycles later.
         QVERIFY(jack.waitForCycles());
 
-        heldOn->send({0x91, 43, 100});
-        QVERIFY(synth->waitForMessages(1));
-        QCOMPARE(synth->messages().back(), (midiMessage_t{0x94, 43, 100}));
-        QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Highlight);
-        QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Highlight);
+        // A retry starts with the key released everywhere and the input
+        // back where the key is held.
+        const auto startAgain = [&] {
+            heldOn->send({0x81, 43, 0});
+            route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
+            QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
+            QVERIFY(jack.waitForCycles());
+            synth->clear();
+        };
+        runJackScenario(jack, [&] {
+            heldOn->send({0x91, 43, 100});
+            JACK_VERIFY(synth->waitForMessages(1));
+            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x94, 43, 100}));
+            JACK_VERIFY(QTest::qWaitFor(
+                [&] { return panelKey->backgroundRole() == QPalette::Highlight; }, 5000));
+            QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Highlight);
 
-        MIDIRouteInputWidget item(route, nullptr);
-        auto* selector = item.findChild<MIDIPortChannelSelector*>();
-        switch (move) {
-        case InputMove::Rerouted:
-            QCOMPARE(setup->rerouteInputPort(heldOn->portName(), -1, other->portName(), -1), 1);
-            break;
-        case InputMove::PortChosen:
-            emit selector->portAndChannelChangedTo(other->portName(), 1, Qt::NoModifier);
-            break;
-        case InputMove::ChannelChosen:
-            emit selector->portAndChannelChangedTo(heldOn->portName(), 2, Qt::NoModifier);
-            break;
-        case InputMove::MissingPortReplaced:
-            route->setMIDIInputPortName(QStringLiteral("Gone:out"));
-            QCOMPARE(route->getMIDIInputPortName(), other->portName());
-            break;
-        }
-        // The synth's note ends with the move, and so does the key.
-        QVERIFY(synth->waitForMessages(2));
-        QCOMPARE(synth->messages().back(), (midiMessage_t{0x84, 43, 127}));
-        QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
-        QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Light);
+            MIDIRouteInputWidget item(route, nullptr);
+            auto* selector = item.findChild<MIDIPortChannelSelector*>();
+            switch (move) {
+            case InputMove::Rerouted:
+                QCOMPARE(setup->rerouteInputPort(heldOn->portName(), -1, other->portName(), -1), 1);
+                break;
+            case InputMove::PortChosen:
+                emit selector->portAndChannelChangedTo(other->portName(), 1, Qt::NoModifier);
+                break;
+            case InputMove::ChannelChosen:
+                emit selector->portAndChannelChangedTo(heldOn->portName(), 2, Qt::NoModifier);
+                break;
+            case InputMove::MissingPortReplaced:
+                route->setMIDIInputPortName(QStringLiteral("Gone:out"));
+                QCOMPARE(route->getMIDIInputPortName(), other->portName());
+                break;
+            }
+            // The synth's note ends with the move, and so does the key.
+            JACK_VERIFY(synth->waitForMessages(2));
+            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x84, 43, 127}));
+            QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
+            QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Light);
 
-        // Let go where the input no longer hears it, and moved back: the key
-        // stays released.
-        heldOn->send({0x81, 43, 0});
-        QVERIFY(jack.waitForCycles());
-        route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
-        QVERIFY(jack.waitForCycles());
-        QCoreApplication::processEvents();
-        QCOMPARE(panelKey->backgroundRole(), QPalette::Light);
-        QCOMPARE(filterKey->backgroundRole(), QPalette::Light);
-        QCOMPARE(synth->messages().size(), size_t(2));
+            // Let go where the input no longer hears it, and moved back: the
+            // key stays released.
+            heldOn->send({0x81, 43, 0});
+            JACK_VERIFY(jack.waitForCycles());
+            route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
+            JACK_VERIFY(jack.waitForCycles());
+            QCoreApplication::processEvents();
+            QCOMPARE(panelKey->backgroundRole(), QPalette::Light);
+            QCOMPARE(filterKey->backgroundRole(), QPalette::Light);
+            JACK_COMPARE(synth->messages().size(), size_t(2));
+        }, startAgain);
     }
 
     void cleanupTestCase()
@@ -302,6 +328,21 @@ private slots:
     }
 
 private:
+    // Runs the body as a JACK scenario. A retry starts where initTestCase
+    // left the panel: Strings active, no key held, modulation at 0, and
+    // nothing heard.
+    void scenario(const std::function<void()>& body)
+    {
+        runJackScenario(jack, body, [this] {
+            strings->setActive(true);
+            route->injectNoteOffMessage(64);
+            route->injectControllerMessage(1, 0);
+            QTRY_COMPARE(panel->findChild<MIDICCSlider*>()->value(), 0);
+            QVERIFY(jack.waitForCycles());
+            synth->clear();
+        });
+    }
+
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keyboard;
     std::unique_ptr<TestKeyboardPort> keyboard2;

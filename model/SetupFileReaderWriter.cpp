@@ -82,7 +82,7 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
         loaded.document = QDomDocument();
         return _failOpening(path, budget.refusal(loaded));
     }
-    loaded.source = QByteArray();
+    loaded.source = nullptr;
 
     // Messages from the element readers wait until the read is complete.
     ReadMessageCollector messages;

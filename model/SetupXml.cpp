@@ -147,8 +147,8 @@ QString withInvisibleCharactersNamed(const QString& text)
         } else {
             const QString name =
                 QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-            const bool quotedAlone = named.endsWith(u'\'') && i + length < text.size() &&
-                                     text[i + length] == u'\'';
+            const bool quotedAlone =
+                named.endsWith(u'\'') && i + length < text.size() && text[i + length] == u'\'';
             if (quotedAlone) {
                 named.chop(1);
                 ++length;
@@ -407,8 +407,7 @@ private:
     void appendOtherNode(const QDomNode& node)
     {
         if (node.isCDATASection()) {
-            out += QLatin1String("<![CDATA[") + node.toCDATASection().data() +
-                   QLatin1String("]]>");
+            out += QLatin1String("<![CDATA[") + node.toCDATASection().data() + QLatin1String("]]>");
         } else if (node.isText()) {
             appendCharacterData(node.toText().data());
         } else if (node.isComment()) {
@@ -477,14 +476,16 @@ private:
 };
 
 // Everything the loader checks before it builds the document. The text the
-// parser is to read is left in `parserText`.
-SetupXmlParseResult checkText(const QByteArray& data, const SetupXmlLimits& limits,
-                              QString& parserText)
+// parser is to read is left in `parserText`, as UTF-8; `data` is given up
+// once decoded, before the document is built, when nothing else holds it.
+SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits,
+                              QByteArray& parserText)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
 
     const QString text = decodeDocument(data);
+    data = QByteArray();
     if (text.isEmpty())
         return failure(QStringLiteral("The document is empty"));
 
@@ -509,43 +510,31 @@ SetupXmlParseResult checkText(const QByteArray& data, const SetupXmlLimits& limi
     }
     SetupXmlParseResult result;
     result.outline = scanner.outline();
-    parserText = written.take();
+    parserText = written.takeUtf8();
     return result;
 }
 
-} // namespace
-
-SetupXmlPosition SetupXmlParseResult::positionAsWritten(int line, int column) const
+SetupXmlParseResult parseText(QByteArray data, const SetupXmlLimits& limits,
+                              std::function<QByteArray()> source)
 {
-    if (line <= 0 || source.isEmpty())
-        return SetupXmlPosition{line > 0 ? line : 0, line > 0 ? column : 0};
-    const QString text = decodeDocument(source);
-    SetupXmlPosition position;
-    SetupXmlScanner::locate(text, SetupXmlParserText::positionInText(text, line, column),
-                            &position.line, &position.column);
-    return position;
-}
-
-SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
-{
-    QString text;
-    SetupXmlParseResult result = checkText(data, limits, text);
+    QByteArray utf8;
+    SetupXmlParseResult result = checkText(std::move(data), limits, utf8);
     if (!result.isValid())
         return result;
-    // The parser reads UTF-8 from a buffer, a piece at a time. Handed the
-    // text itself it keeps a UTF-8 copy and a decoded copy of all of it
-    // beside the document it builds, which took a 48 MB file past 512 MB.
-    // (The text is decoded already: an XML declaration naming an encoding
-    // went with the processing instructions.)
-    QByteArray utf8 = text.toUtf8();
-    text = QString();
+    result.source = std::move(source);
+    // The parser reads UTF-8 from a buffer, a piece at a time. Handed a
+    // text it keeps a UTF-8 copy and a decoded copy of all of it beside the
+    // document it builds, which took a 48 MB file past 512 MB. (The text is
+    // decoded already: an XML declaration naming an encoding went with the
+    // processing instructions.)
     QBuffer buffer(&utf8);
     buffer.open(QIODevice::ReadOnly);
     QString message;
     int line = 0;
     int column = 0;
-    result.source = std::move(data);
     if (!result.document.setContent(&buffer, false, &message, &line, &column)) {
+        buffer.close();
+        utf8 = QByteArray();
         const SetupXmlPosition at = result.positionAsWritten(line, column);
         // The parser quotes the text it read, stand-ins and all.
         return failure(SetupXmlStandIns::restored(message), at.line, at.column);
@@ -556,7 +545,11 @@ SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
     return result;
 }
 
-SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimits& limits)
+// The file's bytes; a failure when it cannot be read or holds more than
+// limits.maxBytes, found without reading more than one byte beyond them (a
+// huge file is not read at all, an endless device not for ever).
+SetupXmlParseResult readBounded(const QString& filePath, const SetupXmlLimits& limits,
+                                QByteArray* bytes)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -582,10 +575,50 @@ SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimi
         if (got == 0 || (got < wanted && !file.isSequential()))
             break;
     }
-    data.truncate(filled);
     if (filled > limits.maxBytes)
         return tooLarge(limits);
-    return parseSetupXml(std::move(data), limits);
+    data.truncate(filled);
+    *bytes = std::move(data);
+    return SetupXmlParseResult();
+}
+
+} // namespace
+
+SetupXmlPosition SetupXmlParseResult::positionAsWritten(int line, int column) const
+{
+    if (line <= 0)
+        return SetupXmlPosition();
+    const QByteArray bytes = source ? source() : QByteArray();
+    // Without the text the lines are still the document's own.
+    if (bytes.isEmpty())
+        return SetupXmlPosition{line, column};
+    const QString text = decodeDocument(bytes);
+    SetupXmlPosition position;
+    SetupXmlScanner::locate(text, SetupXmlParserText::positionInText(text, line, column),
+                            &position.line, &position.column);
+    return position;
+}
+
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
+{
+    const QByteArray source = data;
+    return parseText(std::move(data), limits, [source] { return source; });
+}
+
+SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimits& limits)
+{
+    QByteArray data;
+    const SetupXmlParseResult unread = readBounded(filePath, limits, &data);
+    if (!unread.isValid())
+        return unread;
+    // The file is read again, rather than kept beside the document, when a
+    // position in it is wanted; one that has changed since tells none.
+    const qsizetype size = data.size();
+    return parseText(std::move(data), limits, [filePath, limits, size] {
+        QByteArray again;
+        readBounded(filePath, limits, &again);
+        return again.size() == size ? again : QByteArray();
+    });
 }
 
 QString describeLimitRefusal(QString limit, int line, int column)
@@ -683,4 +716,3 @@ quint8 readByteAttribute(const QDomElement& elem, const QString& attrName, quint
 {
     return readOptionalByteAttribute(elem, attrName).value_or(absentValue);
 }
-

@@ -24,6 +24,7 @@
 #include <QDomElement>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 constexpr char SetupDocumentTypeName[] = "MIDIRoutingSetupDocument";
@@ -113,10 +114,11 @@ struct SetupXmlParseResult
     // Refused for a size beyond the limits, not for a fault in the text.
     bool exceedsLimit = false;
     SetupXmlOutline outline;
-    // The bytes the document was loaded from, kept so that a position the
-    // parser gave (a node's line and column) can be told as it stands in
-    // them. Clear it once no position is needed any more.
-    QByteArray source;
+    // Gives the bytes the document was loaded from once more, so that a
+    // position the parser gave (a node's line and column) can be told as it
+    // stands in them: a file is read again rather than kept. Let it go once
+    // no position is needed any more.
+    std::function<QByteArray()> source;
 
     bool isValid() const { return errorMessage.isEmpty(); }
     // Where the parser's line and column (of a node of `document`) stand in

@@ -42,7 +42,7 @@ SetupXmlParserText::SetupXmlParserText(QStringView text, int line, int column)
 {
 }
 
-QString SetupXmlParserText::take()
+QByteArray SetupXmlParserText::takeUtf8()
 {
     return std::move(_written);
 }
@@ -121,7 +121,15 @@ void SetupXmlParserText::skip(qsizetype from, qsizetype to)
 void SetupXmlParserText::_putAsIs(qsizetype from, qsizetype to)
 {
     if (!_finding) {
-        _written.append(_text.sliced(from, to - from));
+        // Never between the halves of a pair: read() passes a pair whole.
+        const QStringView piece = _text.sliced(from, to - from);
+        const qsizetype size = _written.size();
+        const qsizetype most = size + _encoder.requiredSpace(piece.size());
+        if (most > _written.capacity())
+            _written.reserve(qMax(most, 2 * _written.capacity()));
+        _written.resize(most);
+        char* const end = _encoder.appendToBuffer(_written.data() + size, piece);
+        _written.truncate(end - _written.constData());
         return;
     }
     for (qsizetype i = from; i < to && _found < 0; ++i)
@@ -133,7 +141,17 @@ void SetupXmlParserText::_putAsIs(qsizetype from, qsizetype to)
 void SetupXmlParserText::_put(char16_t c, qsizetype source)
 {
     if (!_finding) {
-        _written.append(QChar(c));
+        // A line feed, a stand-in or the escape: never a surrogate.
+        if (c < 0x80) {
+            _written.append(char(c));
+        } else if (c < 0x800) {
+            _written.append(char(0xC0 | (c >> 6)));
+            _written.append(char(0x80 | (c & 0x3F)));
+        } else {
+            _written.append(char(0xE0 | (c >> 12)));
+            _written.append(char(0x80 | ((c >> 6) & 0x3F)));
+            _written.append(char(0x80 | (c & 0x3F)));
+        }
         return;
     }
     if (_found >= 0)

@@ -11,6 +11,8 @@
 //  - the characters XML forbids, raw or (outside CDATA sections) as
 //    character references, are stood in for (SetupXmlStandIns).
 //
+// It is written as UTF-8, straight away: a decoded copy of a file at the
+// byte limit beside the decoded file itself took twice the bytes again.
 // So the parser's lines are the document's lines, but not its columns. The
 // same class, told a line and column the parser gave, walks the same pieces
 // and finds which character of the document the parser was at: the loader
@@ -18,7 +20,8 @@
 
 #include "model/SetupXmlScanner.h"
 
-#include <QString>
+#include <QByteArray>
+#include <QStringEncoder>
 #include <QStringView>
 
 class SetupXmlParserText : public SetupXmlScanner::Reader
@@ -27,8 +30,9 @@ public:
     // Writes the text the parser reads from `text`.
     explicit SetupXmlParserText(QStringView text);
 
-    // What was written; the writer is empty afterwards.
-    QString take();
+    // What was written, as UTF-8, which the parser reads; the writer is
+    // empty afterwards.
+    QByteArray takeUtf8();
 
     // The position in `text` of the character that the parser puts at
     // `line` and `column` (as QXmlStreamReader counts them) when it reads
@@ -50,7 +54,8 @@ private:
     bool _forbiddenReference(qsizetype at, qsizetype to, qsizetype* end, char32_t* code) const;
 
     QStringView _text;
-    QString _written;
+    QByteArray _written;
+    QStringEncoder _encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     // Finding: the position sought, where the parser is, what was found.
     bool _finding = false;
     int _line = 1;

@@ -65,8 +65,7 @@ QString nodesLimit(const SetupXmlLimits& limits)
 
 bool isPredefinedEntity(QStringView name)
 {
-    return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" ||
-           name == u"apos";
+    return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos";
 }
 
 } // namespace
@@ -181,13 +180,13 @@ void SetupXmlScanner::_scanText(qsizetype from, qsizetype to)
 
 void SetupXmlScanner::_countNode(qsizetype at)
 {
-    if (++_nodes > _limits.maxNodes)
+    if (++_nodes > _limits.maxNodes && !_problem)
         _fail(at, nodesLimit(_limits));
 }
 
 void SetupXmlScanner::_checkValue(qsizetype at, qsizetype length)
 {
-    if (length > _limits.maxValueLength)
+    if (length > _limits.maxValueLength && !_problem)
         _fail(at, QStringLiteral("A value or text is longer than %1 characters, far longer "
                                  "than in a setup")
                       .arg(_limits.maxValueLength));
@@ -241,8 +240,7 @@ qsizetype SetupXmlScanner::_scanDocumentType(qsizetype from)
         }
     }
     if (outside) {
-        const QString found =
-            _text.sliced(identifier, i - identifier).toString().simplified();
+        const QString found = _text.sliced(identifier, i - identifier).toString().simplified();
         _fail(identifier,
               QStringLiteral("The document type refers to a definition outside the file (%1), "
                              "which setup files never do")
@@ -372,6 +370,16 @@ qsizetype SetupXmlScanner::_scanStartTag(qsizetype open)
     } else if (_depth == 1) {
         ++_outline.numRootChildren;
     }
+    // Past the first problem only the outline is still wanted.
+    if (!_problem)
+        _checkStartTag(open, attributes, longestValueAt);
+    if (!closedHere)
+        ++_depth;
+    return end;
+}
+
+void SetupXmlScanner::_checkStartTag(qsizetype open, int attributes, qsizetype longestValueAt)
+{
     if (attributes > _limits.maxAttributesPerElement)
         _fail(open, QStringLiteral("An element has more than %1 attributes, far more than a "
                                    "setup has")
@@ -388,12 +396,10 @@ qsizetype SetupXmlScanner::_scanStartTag(qsizetype open)
                         .arg(_limits.maxDepth));
     else if (longestValueAt >= 0)
         _checkValue(longestValueAt, _valueEnd(longestValueAt) - longestValueAt);
-    if (!closedHere)
-        ++_depth;
-    return end;
 }
 
-// Only the first problem is reported.
+// Only the first problem is reported; callers past it spare building the
+// text of another.
 void SetupXmlScanner::_fail(qsizetype position, const QString& reason, bool exceedsLimit)
 {
     if (!_problem)

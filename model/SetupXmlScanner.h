@@ -80,6 +80,7 @@ private:
     qsizetype _valueEnd(qsizetype start) const;
     QStringView _tagNameAt(qsizetype from) const;
     qsizetype _scanStartTag(qsizetype open);
+    void _checkStartTag(qsizetype open, int attributes, qsizetype longestValueAt);
     void _fail(qsizetype position, const QString& reason, bool exceedsLimit = true);
 
     QStringView _text;

@@ -15,6 +15,7 @@
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDir>
@@ -681,63 +682,58 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("column");
 
-        // The fault on its line, `at` characters in: a document type that
-        // declares or names a definition (the scan), a name beyond the
-        // length (the budget, at the end of its start tag), what the parser
-        // cannot read, also after characters it reads through stand-ins.
-        struct Fault
-        {
-            const char* name;
-            QStringList lines;
-            int line; // from 0
-            int at;   // from 0
-        };
+        // Each fault stands right after the '@' in its lines: a document
+        // type that declares or names a definition (the scan), a name
+        // beyond the length (the budget, at the end of its start tag), what
+        // the parser cannot read, also after characters it reads through
+        // stand-ins.
         const QString setupOpen = "<MIDIRoutingSetup name=\"S\">";
         const QString longName = QString(513, QLatin1Char('n'));
-        const QList<Fault> faults = {
+        const QList<std::pair<const char*, QStringList>> faults = {
             {"declared markup",
-             {"<!-- Plexwyn -->", "", "<!DOCTYPE MIDIRoutingSetupDocument [<!ENTITY e \"x\">]>",
-              setupOpen + "</MIDIRoutingSetup>"},
-             2, 36},
+             {"<!-- Plexwyn -->", "", "<!DOCTYPE MIDIRoutingSetupDocument [@<!ENTITY e \"x\">]>",
+              setupOpen + "</MIDIRoutingSetup>"}},
             {"a definition outside the file",
-             {"<!-- Plexwyn -->", "", "<!DOCTYPE MIDIRoutingSetupDocument SYSTEM \"x.dtd\">",
-              setupOpen + "</MIDIRoutingSetup>"},
-             2, 35},
+             {"<!-- Plexwyn -->", "", "<!DOCTYPE MIDIRoutingSetupDocument @SYSTEM \"x.dtd\">",
+              setupOpen + "</MIDIRoutingSetup>"}},
             {"a name beyond the length",
              {"<!DOCTYPE MIDIRoutingSetupDocument>", setupOpen, " <MIDIRoutes>",
-              "  <MIDIRoute name=\"" + longName + "\"/>", " </MIDIRoutes>",
-              "</MIDIRoutingSetup>"},
-             3, 19 + 513 + 2},
+              "  <MIDIRoute name=\"" + longName + "\"/@>", " </MIDIRoutes>",
+              "</MIDIRoutingSetup>"}},
             {"a tag the parser cannot read",
              {"<!DOCTYPE MIDIRoutingSetupDocument>", setupOpen, " <MIDIRoutes>",
-              "  <MIDIRoute name=\"In\" <MIDIOutputs/>", " </MIDIRoutes>",
-              "</MIDIRoutingSetup>"},
-             3, 23},
+              "  <MIDIRoute name=\"In\" @<MIDIOutputs/>", " </MIDIRoutes>",
+              "</MIDIRoutingSetup>"}},
             {"a tag the parser cannot read, after stand-ins",
              {"<!DOCTYPE MIDIRoutingSetupDocument>", setupOpen, " <MIDIRoutes>",
               QString("  <MIDIRoute name=\"") + QChar(0xE001) + QChar(1) + QChar(0xFFFF) +
-                  "&#xd800;" + QChar(0xE009) + "\" <MIDIOutputs/>",
-              " </MIDIRoutes>", "</MIDIRoutingSetup>"},
-             3, 33},
+                  "&#xd800;" + QChar(0xE009) + "\" @<MIDIOutputs/>",
+              " </MIDIRoutes>", "</MIDIRoutingSetup>"}},
         };
         const QList<std::pair<const char*, QString>> lineEnds = {
             {"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}};
-        for (const Fault& fault : faults) {
+        for (const auto& [faultName, faultLines] : faults) {
             for (const auto& [endName, end] : lineEnds) {
-                for (const char* before : {"", "a comment of 1,007 characters", "a comment of three lines"}) {
-                    QStringList lines = fault.lines;
-                    int line = fault.line + 1;
-                    int column = fault.at + 1;
+                for (const char* before :
+                     {"", "a comment of 1,007 characters", "a comment of three lines"}) {
+                    QStringList lines = faultLines;
+                    const qsizetype at =
+                        std::find_if(lines.cbegin(), lines.cend(),
+                                     [](const QString& l) { return l.contains(u'@'); }) -
+                        lines.cbegin();
+                    int line = int(at) + 1;
+                    int column = int(lines[at].indexOf(u'@')) + 1;
+                    lines[at].remove(u'@');
                     if (before == QLatin1String("a comment of 1,007 characters")) {
                         const QString comment = "<!--" + QString(1000, QLatin1Char('c')) + "-->";
-                        lines[fault.line].prepend(comment);
+                        lines[at].prepend(comment);
                         column += comment.size();
                     } else if (before == QLatin1String("a comment of three lines")) {
-                        lines[fault.line].prepend("<!-- one" + end + "two" + end + "three -->");
+                        lines[at].prepend("<!-- one" + end + "two" + end + "three -->");
                         line += 2;
                         column += 9;
                     }
-                    QTest::addRow("%s, %s, %s", fault.name, endName,
+                    QTest::addRow("%s, %s, %s", faultName, endName,
                                   *before ? before : "no comment")
                         << (lines.join(end) + end).toUtf8() << line << column;
                 }
@@ -888,9 +884,9 @@ private slots:
         // file never opened again; a lone surrogate was written as '?'.
         QTest::newRow("U+FFFE and U+FFFF")
             << QString("A") + QChar(0xFFFF) + "B in" + QChar(0xFFFE) + QChar(0xFFFF);
-        QTest::newRow("lone surrogates")
-            << QString("Lead ") + QChar(0xD83C) + " " + QChar(0xDFB9) + QChar(0xDFB9) +
-                   QChar(0xD83C) + QChar(0xD83C) + QChar(0xDFB9);
+        QTest::newRow("lone surrogates") << QString("Lead ") + QChar(0xD83C) + " " + QChar(0xDFB9) +
+                                                QChar(0xDFB9) + QChar(0xD83C) + QChar(0xD83C) +
+                                                QChar(0xDFB9);
         QTest::newRow("private use like the loader's other stand-ins")
             << QString(QChar(0xE0FE)) + QChar(0xE0FF) + QChar(0xE800) + QChar(0xEFFF) +
                    QChar(0xE7FF) + QChar(0xF000) + QChar(0xE020);

@@ -342,17 +342,18 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
         // CDATA section (3.6 million took 784 MB).
         const auto withNodes = [&](const QByteArray& nodes) {
             const QByteArray outside = "<x>" + nodes + "</x>";
-            return documentOf(via,
-                              QByteArray(output).replace("<MIDIPatchTargets>",
-                                                         outside + "<MIDIPatchTargets>"),
-                              QByteArray(patch).replace("<MIDIDataTransforms>",
-                                                        outside + "<MIDIDataTransforms>"));
+            return documentOf(
+                via,
+                QByteArray(output).replace("<MIDIPatchTargets>", outside + "<MIDIPatchTargets>"),
+                QByteArray(patch).replace("<MIDIDataTransforms>",
+                                          outside + "<MIDIDataTransforms>"));
         };
         const QByteArray references = repeated("&a;", 1000);
         QTest::addRow("%s: a definition outside the file, with references", viaName)
-            << via << QByteArray(withNodes(references)).replace("_XML>", "_XML SYSTEM \"x.dtd\">")
-                                                    .replace("Document>",
-                                                             "Document SYSTEM \"x.dtd\">")
+            << via
+            << QByteArray(withNodes(references))
+                   .replace("_XML>", "_XML SYSTEM \"x.dtd\">")
+                   .replace("Document>", "Document SYSTEM \"x.dtd\">")
             << outsideDefinition("SYSTEM \"x.dtd\"") << qint64(0);
         QTest::addRow("%s: a public definition outside the file", viaName)
             << via
@@ -369,8 +370,7 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
         QTest::addRow("%s: CDATA sections within the nodes", viaName)
             << via << withNodes(repeated("<![CDATA[c]]>", 1000)) << QString() << plain;
         QTest::addRow("%s: references within the length of a text", viaName)
-            << via << withNodes(repeated("&amp;&#x1F3B9;&#127929;", 10000)) << QString()
-            << plain;
+            << via << withNodes(repeated("&amp;&#x1F3B9;&#127929;", 10000)) << QString() << plain;
 
         // A name as long as the limit once its references are resolved:
         // each of these characters is two UTF-16 units.

@@ -292,10 +292,10 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
     // any entity as declared there, each a node of its own: 47 MB of them
     // took 3.2 GB and froze the window for 105 s.
     QTest::newRow("outside definition, SYSTEM")
-        << "<!DOCTYPE MIDIRoutingSetupDocument SYSTEM \"x.dtd\">\n<r><e>" +
-               repeated("&a;", 1000) + "</e></r>"
-        << defaults
-        << outsideDefinition("SYSTEM \"x.dtd\"") + ". See line 1, column 36." << 1 << 36;
+        << "<!DOCTYPE MIDIRoutingSetupDocument SYSTEM \"x.dtd\">\n<r><e>" + repeated("&a;", 1000) +
+               "</e></r>"
+        << defaults << outsideDefinition("SYSTEM \"x.dtd\"") + ". See line 1, column 36." << 1
+        << 36;
     QTest::newRow("outside definition, PUBLIC, with an internal subset")
         << QByteArray("<!DOCTYPE r\n  PUBLIC 'p'\n 'x>y.dtd' []>\n<r>&a;</r>") << defaults
         << outsideDefinition("PUBLIC 'p' 'x>y.dtd'") + ". See line 2, column 3." << 2 << 3;
@@ -315,9 +315,7 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << limitAt(nodesLimit(10), 2, 70) << 2 << 70;
     QTest::newRow("more elements than the cap")
         << "<r>\n" + repeated(" <e/>\n", 10) + "</r>\n"
-        << fewNodes
-        << limitAt(nodesLimit(10), 11, 2)
-        << 11 << 2;
+        << fewNodes << limitAt(nodesLimit(10), 11, 2) << 11 << 2;
 
     // One element with many attributes costs Qt quadratic time.
     QByteArray wide = "<a";
@@ -464,8 +462,9 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
         parseSetupXml("<r>\n a<!-- c -->b <?p?> <![CDATA[x]]> \n</r>", threeNodes);
     QVERIFY2(three.isValid(), qPrintable(three.errorMessage));
     QCOMPARE(three.document.documentElement().childNodes().count(), 2);
-    QCOMPARE(parseSetupXml("<r>\n a<!-- c -->b <?p?> <![CDATA[x]]>y\n</r>", threeNodes).errorMessage,
-             limitAt(nodesLimit(3), 2, 34));
+    QCOMPARE(
+        parseSetupXml("<r>\n a<!-- c -->b <?p?> <![CDATA[x]]>y\n</r>", threeNodes).errorMessage,
+        limitAt(nodesLimit(3), 2, 34));
 }
 
 void SetupXmlLoaderTest::countsWhatTheReadersMake_data()

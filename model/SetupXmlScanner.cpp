@@ -98,6 +98,7 @@ std::optional<SetupXmlScanner::Problem> SetupXmlScanner::scan(Reader* reader)
             continue;
         }
         _inText = false;
+        _textLength = 0;
         if (_at(open, u"<![CDATA[")) {
             pos = _skipPast(open + 9, u"]]>");
             _countNode(open);
@@ -151,19 +152,24 @@ void SetupXmlScanner::_skip(qsizetype from, qsizetype to)
 }
 
 // Character data between markup. White space alone makes no node; the rest
-// makes one, whatever comments stand in it. A reference to an entity other
-// than the predefined ones (which only a definition outside the file can
-// declare) makes a node of its own and splits the text around it.
+// makes one, of all the character data around it, whatever comments stand
+// in it (the parser reads it without them, as one). A reference to an
+// entity other than the predefined ones (which only a definition outside
+// the file can declare) makes a node of its own and splits the text around
+// it.
 void SetupXmlScanner::_scanText(qsizetype from, qsizetype to)
 {
     const QStringView run = _text.sliced(from, to - from);
-    const auto word = std::find_if(run.begin(), run.end(), [](QChar c) { return !isXmlSpace(c); });
-    if (word == run.end())
-        return;
-    if (!_inText)
+    _textLength += run.size();
+    if (!_inText) {
+        const auto word =
+            std::find_if(run.begin(), run.end(), [](QChar c) { return !isXmlSpace(c); });
+        if (word == run.end())
+            return;
         _countNode(from + (word - run.begin()));
-    _inText = true;
-    _checkValue(from, to - from);
+        _inText = true;
+    }
+    _checkValue(from, _textLength);
     for (qsizetype i = run.indexOf(u'&'); i >= 0 && !_problem; i = run.indexOf(u'&', i)) {
         const qsizetype amp = i++;
         while (i < run.size() && run[i] != u';' && run[i] != u'&' && !isXmlSpace(run[i]))

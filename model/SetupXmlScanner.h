@@ -90,8 +90,10 @@ private:
     qint64 _elements = 0;
     qint64 _nodes = 0;
     qint64 _attributes = 0;
-    // Text since the last node other than text: the parser makes one node
-    // of it, also across the comments left out of what it reads.
+    // Character data since the last node other than text, and whether it
+    // holds more than white space: the parser makes one node of it, also
+    // across the comments left out of what it reads.
+    qsizetype _textLength = 0;
     bool _inText = false;
     SetupXmlOutline _outline;
     std::optional<Problem> _problem;

@@ -349,18 +349,15 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
                                           outside + "<MIDIDataTransforms>"));
         };
         const QByteArray references = repeated("&a;", 1000);
-        QTest::addRow("%s: a definition outside the file, with references", viaName)
-            << via
-            << QByteArray(withNodes(references))
-                   .replace("_XML>", "_XML SYSTEM \"x.dtd\">")
-                   .replace("Document>", "Document SYSTEM \"x.dtd\">")
-            << outsideDefinition("SYSTEM \"x.dtd\"") << qint64(0);
-        QTest::addRow("%s: a public definition outside the file", viaName)
-            << via
-            << QByteArray(withNodes(references))
-                   .replace("_XML>", "_XML PUBLIC \"-//P//DTD\" \"x.dtd\">")
-                   .replace("Document>", "Document PUBLIC \"-//P//DTD\" \"x.dtd\">")
-            << outsideDefinition("PUBLIC \"-//P//DTD\" \"x.dtd\"") << qint64(0);
+        for (const QByteArray identifier : {"SYSTEM \"x.dtd\"", "PUBLIC \"-//P//DTD\" \"x.dtd\""}) {
+            QTest::addRow("%s: a definition outside the file, %s", viaName,
+                          identifier.left(6).constData())
+                << via
+                << QByteArray(withNodes(references))
+                       .replace("_XML>", "_XML " + identifier + ">")
+                       .replace("Document>", "Document " + identifier + ">")
+                << outsideDefinition(QString::fromLatin1(identifier)) << qint64(0);
+        }
         QTest::addRow("%s: CDATA sections beyond the nodes", viaName)
             << via << withNodes(repeated("<![CDATA[c]]>", Limits.maxNodes)) << nodesMessage()
             << qint64(0);

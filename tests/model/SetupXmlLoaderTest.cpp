@@ -345,6 +345,12 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << QByteArray("<r>\n <e>12345</e></r>") << shortValues
         << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 5)
         << 2 << 5;
+    // The parser reads the text without the comment, as one.
+    QTest::newRow("a text longer than the cap around a comment")
+        << QByteArray("<r>\n <e>12<!-- c -->345</e></r>") << shortValues
+        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2,
+                   17)
+        << 2 << 17;
 
     SetupXmlLimits fewBytes;
     fewBytes.maxBytes = 100;
@@ -465,6 +471,12 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
     QCOMPARE(
         parseSetupXml("<r>\n a<!-- c -->b <?p?> <![CDATA[x]]>y\n</r>", threeNodes).errorMessage,
         limitAt(nodesLimit(3), 2, 34));
+    // The text " ab " of four characters, around a comment.
+    const QByteArray split = "<r> a<!-- c -->b <![CDATA[x]]></r>";
+    threeNodes.maxValueLength = 4;
+    QVERIFY(parseSetupXml(split, threeNodes).isValid());
+    threeNodes.maxValueLength = 3;
+    QVERIFY(parseSetupXml(split, threeNodes).exceedsLimit);
 }
 
 void SetupXmlLoaderTest::countsWhatTheReadersMake_data()

@@ -215,7 +215,7 @@ bool UpdateChecker::_parseVersionInfoFromReply(const QByteArray& bytes)
     limits.maxBytes = maxReplyBytes;
     limits.maxDepth = 16;
     limits.maxAttributesPerElement = 16;
-    limits.maxElements = 10000;
+    limits.maxNodes = 10000;
     limits.maxAttributes = 20000;
     const SetupXmlParseResult parsed = parseSetupXml(bytes, limits);
     if (!parsed.isValid()) {

@@ -6,17 +6,23 @@
 //   setup_open_bench [benchmark options]   every case, then a summary
 //   setup_open_bench --open FILE           one open in this process; prints
 //                                          one "result ..." line
+//   setup_open_bench --paste FILE          FILE as an output on the clipboard:
+//                                          what the Paste menu item asks of
+//                                          it, then the paste; one "result"
 //
 // Run it through bench/run-setup-open-bench.sh. The goal: whatever the
-// loader accepts opens in under 5 s and under 512 MB; what it refuses, it
+// loader accepts opens (or pastes) in under 5 s and under 512 MB, and saves
+// (the save reads its own bytes back) within the same; what it refuses, it
 // refuses at once.
 
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "model/MIMEUtils.h"
 #include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
@@ -26,8 +32,10 @@
 #include "widgets/ApplicationLook.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,6 +84,8 @@ struct Case
     // The text of the file; empty: setupText(shape).
     std::function<QByteArray()> text;
     qint64 bytes = 0; // the file's size, once written
+    // The file is an output payload, put on the clipboard and pasted.
+    bool paste = false;
 };
 
 // The longest full port name JACK gives (jack_port_name_size(), 320 bytes
@@ -146,7 +156,7 @@ QByteArray transformElement(const QString& kind, int mapValue)
 QByteArray parserLimitsText()
 {
     const SetupXmlLimits limits;
-    const qint64 elements = limits.maxElements - 16;
+    const qint64 elements = limits.maxNodes - 16;
     const qint64 attributesEach = qMax<qint64>(1, (limits.maxAttributes - 64) / elements);
     QByteArray filler = "<filler";
     for (qint64 a = 0; a < attributesEach; ++a)
@@ -241,6 +251,56 @@ QByteArray referencesText()
            name + "\"><MIDIOutputs><MIDIOutput><MIDIPatchTargets><MIDIPatchTarget/>"
                   "</MIDIPatchTargets></MIDIOutput></MIDIOutputs></MIDIRoute></MIDIRoutes>"
                   "</MIDIRoutingSetup>\n";
+}
+
+// A setup file, or an output payload, with elements of its own beside
+// what the readers read, each holding `fill`, to about `bytes` in all; its
+// document type as `documentType` gives it.
+QByteArray withElementsOfItsOwn(bool payload, const QByteArray& documentType,
+                                const QByteArray& fill, qint64 bytes)
+{
+    const QByteArray element = "<x>" + fill + "</x>\n";
+    const QByteArray output = "<MIDIOutput name=\"Bomb\">\n";
+    const QByteArray outputEnd = "<MIDIPatchTargets><MIDIPatchTarget/></MIDIPatchTargets>"
+                                 "</MIDIOutput>\n";
+    QByteArray text = "<!DOCTYPE " + documentType + ">\n";
+    if (!payload)
+        text += "<MIDIRoutingSetup name=\"bench\"><MIDIRoutes><MIDIRoute name=\"Input 1\">"
+                "<MIDIOutputs>";
+    text += output;
+    text.reserve(bytes + 4096);
+    while (text.size() + element.size() < bytes)
+        text += element;
+    text += outputEnd;
+    if (!payload)
+        text += "</MIDIOutputs></MIDIRoute></MIDIRoutes></MIDIRoutingSetup>\n";
+    return text;
+}
+
+// What an outside attack found: a document type naming a definition
+// outside the file makes the parser take each reference to an undeclared
+// entity as a node of its own; runs of 87,000 of them, each just short of
+// the length of one text.
+QByteArray outsideReferencesText(bool payload, qint64 bytes)
+{
+    QByteArray run;
+    for (int i = 0; i < 87000; ++i)
+        run += "&a;";
+    return withElementsOfItsOwn(
+        payload,
+        payload ? "MIDIOutput_XML SYSTEM \"x.dtd\"" : "MIDIRoutingSetupDocument SYSTEM \"x.dtd\"",
+        run, bytes);
+}
+
+// One-character CDATA sections, 19,000 to an element.
+QByteArray cdataFloodText(bool payload, qint64 bytes)
+{
+    QByteArray sections;
+    for (int i = 0; i < 19000; ++i)
+        sections += "<![CDATA[c]]>";
+    return withElementsOfItsOwn(payload,
+                                payload ? "MIDIOutput_XML" : "MIDIRoutingSetupDocument",
+                                sections, bytes);
 }
 
 // Inputs of eight outputs nested in each other, the innermost holding a
@@ -460,7 +520,7 @@ std::vector<Case> makeCases()
         s.nameLength = limits.maxNameLength;
         add("realistic/50x8x4x3, names at the length limit", s);
     }
-    addText("parser/" + std::to_string(limits.maxElements) + " elements, " +
+    addText("parser/" + std::to_string(limits.maxNodes) + " elements, " +
                 std::to_string(limits.maxAttributes) + " attributes",
             parserLimitsText);
     addText("parser/" + std::to_string(limits.maxBytes / (1024 * 1024)) +
@@ -481,6 +541,27 @@ std::vector<Case> makeCases()
     addText("hostile/a name of 300 references", referencesText);
     addText("hostile/outputs nested 8 deep, 1000 patches", [] { return nestedOutputsText(1); });
     addText("hostile/5 inputs of outputs nested 8 deep", [] { return nestedOutputsText(5); });
+    // The two bombs of an outside attack, as files and as payloads.
+    constexpr qint64 MB = 1024 * 1024;
+    addText("hostile/outside definition, references, 47 MB",
+            [] { return outsideReferencesText(false, 47 * MB); });
+    addText("hostile/CDATA flood, 47 MB", [] { return cdataFloodText(false, 47 * MB); });
+    cases.push_back({"paste/outside definition, references, 4.6 MB", Shape(), QString(),
+                     [] { return outsideReferencesText(true, 46 * MB / 10); }, 0, true});
+    cases.push_back({"paste/CDATA flood, 47 MB", Shape(), QString(),
+                     [] { return cdataFloodText(true, 47 * MB); }, 0, true});
+    {
+        // Names holding U+FFFF, as a port a JACK program names so gives
+        // them: written raw, read through a stand-in, checked by the save.
+        Shape s;
+        s.inputs = 50;
+        s.outputsPerInput = 8;
+        s.patchesPerOutput = 4;
+        s.transformsPerPatch = 3;
+        s.nameLength = 24;
+        s.nameFill = QChar(0xFFFF);
+        add("save/50x8x4x3, names holding U+FFFF", s);
+    }
     {
         // The patch that crashed the program while its strip was painted.
         Shape s;
@@ -510,12 +591,17 @@ long statusKilobytes(const char* field)
     return text.mid(at + qstrlen(field)).trimmed().split(' ').value(0).toLong();
 }
 
+// The peak so far is forgotten: what VmHWM says next is the peak from now.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 void ignoreSends(int, const midiMessage_t&, void*) {}
 
-int openOnce(int argc, char** argv, const QString& path)
+void setUpChild()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     styleTheApplication();
     registerBuiltInTransforms();
     registerBuiltInInitializers();
@@ -524,6 +610,77 @@ int openOnce(int argc, char** argv, const QString& path)
                          {QStringLiteral("Synth A"), QStringLiteral("Synth B"),
                           longPortName("Synth A "), longPortName("Synth B ")}));
     MIDIPortIOManager::GetInstance()->setSendTap(&ignoreSends, nullptr);
+}
+
+void printResult(bool opened, double seconds, long peak, long baseline, int messages,
+                 qint64 objects, bool reopens, double saveSeconds, long savePeak,
+                 const QString& error)
+{
+    std::printf("result opened=%d seconds=%.4f peakKB=%ld baselineKB=%ld messages=%d "
+                "objects=%lld reopens=%d saveSeconds=%.4f savePeakKB=%ld error=%s\n",
+                opened ? 1 : 0, seconds, peak, baseline, messages,
+                static_cast<long long>(objects), reopens ? 1 : 0, saveSeconds, savePeak,
+                qPrintable(error));
+    std::fflush(stdout);
+}
+
+// The file's bytes as an output on the clipboard: what the Edit menu asks
+// of it to enable and name its Paste item, then the paste into the current
+// setup's input.
+int pasteOnce(int argc, char** argv, const QString& path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setUpChild();
+    QString lastError;
+    int messages = 0;
+    QObject::connect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted,
+                     [&](const QString& message) {
+                         ++messages;
+                         lastError = message;
+                     });
+    MIDIRoutingSetup* setup =
+        MIDIRoutingSetupManager::GetInstance()->createNewRoutingSetup(true, QString());
+    MIDIRoute* input = setup->createNewMIDIRoute(false);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    {
+        auto* data = new QMimeData;
+        data->setData(QLatin1String(MIDIOutputMimeType), file.readAll());
+        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    }
+    QCoreApplication::processEvents();
+    const long baseline = statusKilobytes("VmHWM:");
+
+    QElapsedTimer timer;
+    timer.start();
+    const bool offered = doesClipboardHaveMIDIOutput();
+    const QString name = getClipboardMIDIOutputName();
+    const double menuSeconds = timer.nsecsElapsed() / 1e9;
+    qint64 objects = 0;
+    MIDIOutput* pasted = offered ? createMIDIOutputFromClipboard(input) : nullptr;
+    if (pasted) {
+        input->addMIDIOutput(pasted);
+        objects = SetupCapacity::objectsOf(pasted);
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const long peak = statusKilobytes("VmHWM:");
+    const QString error = !offered ? QStringLiteral("not offered")
+                          : pasted ? QString()
+                                   : lastError.section(QLatin1Char('\n'), -1);
+    std::fprintf(stderr, "menu: %.3f s, name \"%s\"\n", menuSeconds,
+                 qPrintable(shownName(name)));
+    printResult(pasted, seconds, peak, baseline, messages, objects, pasted != nullptr, 0, 0,
+                error);
+    std::_Exit(0);
+}
+
+int openOnce(int argc, char** argv, const QString& path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setUpChild();
     int messages = 0;
     QObject::connect(StatusManager::GetInstance(), &StatusManager::errorMessagePosted,
                      [&messages] { ++messages; });
@@ -560,14 +717,22 @@ int openOnce(int argc, char** argv, const QString& path)
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     const long peak = statusKilobytes("VmHWM:");
-    // What opened saves, and opens again (not part of the figures above).
+    // What opened saves (its own figures: the save reads what it writes
+    // back before it replaces anything), and opens again as it was.
     qint64 objects = 0;
     bool reopens = false;
+    double saveSeconds = 0;
+    long savePeak = 0;
     if (opened) {
         objects = SetupCapacity::objectsOf(setup);
         QTemporaryDir dir;
         const QString saved = dir.filePath(QStringLiteral("saved.ms"));
-        if (files->saveSetupToDisk(setup, saved)) {
+        const bool peakReset = resetPeak();
+        timer.restart();
+        const bool wasSaved = files->saveSetupToDisk(setup, saved);
+        saveSeconds = timer.nsecsElapsed() / 1e9;
+        savePeak = peakReset ? statusKilobytes("VmHWM:") : -1;
+        if (wasSaved) {
             auto* again = new MIDIRoutingSetup(QString(), nullptr);
             reopens = files->readSetupFromDisk(again, saved) &&
                       SetupCapacity::objectsOf(again) == objects;
@@ -575,12 +740,9 @@ int openOnce(int argc, char** argv, const QString& path)
         if (!reopens)
             error = files->getLastErrorString().section(QLatin1Char('\n'), -1);
     }
-    std::printf("result opened=%d seconds=%.4f peakKB=%ld baselineKB=%ld messages=%d "
-                "objects=%lld reopens=%d error=%s\n",
-                opened ? 1 : 0, seconds, peak, baseline, messages,
-                static_cast<long long>(objects), reopens ? 1 : 0, qPrintable(error));
     std::fprintf(stderr, "read: %.3f s, peak %ld KB\n", readSeconds, readPeak);
-    std::fflush(stdout);
+    printResult(opened, seconds, peak, baseline, messages, objects, reopens, saveSeconds,
+                savePeak, error);
     // Tearing the view down is not part of opening.
     std::_Exit(0);
 }
@@ -596,24 +758,27 @@ struct Outcome
     double baselineMB = 0;
     qint64 objects = 0;
     bool reopens = false;
+    double saveSeconds = 0;
+    double savePeakMB = 0;
     QString error;
 };
 
 std::map<std::string, Outcome> outcomes;
 QString self;
 
-Outcome runChild(const QString& path)
+Outcome runChild(const Case& c)
 {
     Outcome outcome;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QStringLiteral("--open"), path});
+    child.start(self, {c.paste ? QStringLiteral("--paste") : QStringLiteral("--open"), c.path});
     if (!child.waitForFinished(-1))
         return outcome;
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     static const QRegularExpression line(
         QStringLiteral("result opened=(\\d) seconds=([\\d.]+) peakKB=(-?\\d+) baselineKB=(-?\\d+) "
-                       "messages=\\d+ objects=(\\d+) reopens=(\\d) error=(.*)"));
+                       "messages=\\d+ objects=(\\d+) reopens=(\\d) saveSeconds=([\\d.]+) "
+                       "savePeakKB=(-?\\d+) error=(.*)"));
     const QRegularExpressionMatch m = line.match(out);
     if (!m.hasMatch())
         return outcome;
@@ -624,7 +789,9 @@ Outcome runChild(const QString& path)
     outcome.baselineMB = m.captured(4).toDouble() / 1024;
     outcome.objects = m.captured(5).toLongLong();
     outcome.reopens = m.captured(6) == QLatin1String("1");
-    outcome.error = m.captured(7).trimmed();
+    outcome.saveSeconds = m.captured(7).toDouble();
+    outcome.savePeakMB = m.captured(8).toDouble() / 1024;
+    outcome.error = m.captured(9).trimmed();
     return outcome;
 }
 
@@ -632,7 +799,7 @@ void openCase(benchmark::State& state, const Case& c)
 {
     Outcome outcome;
     for (auto _ : state) {
-        outcome = runChild(c.path);
+        outcome = runChild(c);
         if (!outcome.ran) {
             state.SkipWithError("the child process gave no result");
             return;
@@ -652,6 +819,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--open")
         return openOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--paste")
+        return pasteOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
@@ -690,27 +859,38 @@ int main(int argc, char** argv)
                 static_cast<long long>(limits.maxObjectsPerInput),
                 static_cast<long long>(limits.maxOutputsAndPatchesPerInput),
                 limits.maxNameLength);
-    std::printf("%-52s %9s %8s %9s %8s %9s  %s\n", "case", "objects", "file MB", "seconds",
-                "peak MB", "base MB", "outcome");
+    std::printf("%-52s %9s %8s %9s %8s %9s %8s %8s  %s\n", "case", "objects", "file MB",
+                "seconds", "peak MB", "base MB", "save s", "save MB", "outcome");
     bool withinGoal = true;
     for (const Case& c : cases) {
         const auto found = outcomes.find(c.name);
         if (found == outcomes.end())
             continue;
         const Outcome& o = found->second;
-        // What the loader accepts must open within the goal and reopen once
-        // saved; what it refuses, it refuses within the goal too.
+        // What the loader accepts must open (or paste) within the goal, and
+        // save within it and reopen; what it refuses, it refuses within the
+        // goal too.
         const bool over = o.seconds > GoalSeconds || o.peakMB > GoalMegabytes ||
+                          o.saveSeconds > GoalSeconds || o.savePeakMB > GoalMegabytes ||
                           (o.opened && !o.reopens);
         withinGoal = withinGoal && !over;
-        const QString outcome = !o.opened   ? "refused: " + o.error
-                                : o.reopens ? QStringLiteral("opened, saved, reopened")
-                                            : "opened, NOT reopened: " + o.error;
-        std::printf("%-52s %9lld %8.1f %9.3f %8.1f %9.1f  %s%s\n", c.name.c_str(),
+        QString outcome;
+        if (c.paste)
+            outcome = o.opened ? QStringLiteral("pasted") : "refused: " + o.error;
+        else
+            outcome = !o.opened   ? "refused: " + o.error
+                      : o.reopens ? QStringLiteral("opened, saved, reopened")
+                                  : "opened, NOT reopened: " + o.error;
+        const bool saved = o.opened && !c.paste;
+        std::printf("%-52s %9lld %8.1f %9.3f %8.1f %9.1f %8s %8s  %s%s\n", c.name.c_str(),
                     static_cast<long long>(o.objects), c.bytes / (1024.0 * 1024.0), o.seconds,
-                    o.peakMB, o.baselineMB, qPrintable(outcome), over ? "  OVER THE GOAL" : "");
+                    o.peakMB, o.baselineMB,
+                    saved ? qPrintable(QString::number(o.saveSeconds, 'f', 3)) : "-",
+                    saved ? qPrintable(QString::number(o.savePeakMB, 'f', 1)) : "-",
+                    qPrintable(outcome), over ? "  OVER THE GOAL" : "");
     }
-    std::printf("Goal (under %.0f s and %.0f MB each, every opened case saved and reopened): "
+    std::printf("Goal (under %.0f s and %.0f MB for each open, paste and save, every opened case "
+                "saved and reopened): "
                 "%s\n",
                 GoalSeconds, GoalMegabytes, withinGoal ? "met" : "NOT met");
     return 0;

@@ -62,7 +62,7 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
     const QString notAFile = whyNotARegularFile(path);
     if (!notAFile.isEmpty())
         return _failOpening(path, notAFile);
-    const SetupXmlParseResult loaded = readSetupXmlFile(path);
+    SetupXmlParseResult loaded = readSetupXmlFile(path);
     if (!loaded.isValid())
         return _failOpening(path, loaded.errorMessage);
     // A well-formed file of some other kind would otherwise open as an
@@ -76,8 +76,13 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
     // More than a setup may hold is refused before anything of it is made.
     SetupReadBudget budget(SetupCapacity::limits());
     MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
-    if (budget.isRefused())
-        return _failOpening(path, budget.refusal());
+    if (budget.isRefused()) {
+        // Where the file passes the limit is found in its text once more;
+        // the document it made is not needed for that.
+        loaded.document = QDomDocument();
+        return _failOpening(path, budget.refusal(loaded));
+    }
+    loaded.source = nullptr;
 
     // Messages from the element readers wait until the read is complete.
     ReadMessageCollector messages;
@@ -116,10 +121,10 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
     if (path.isEmpty())
         return _failSaving(path, QStringLiteral("No file name was given."));
     // A file the loader refuses would never open again, and would have
-    // replaced the one that did: what is about to be written goes through
-    // the loader's own check first.
-    const QString wouldNotOpen = whyTheLoaderRefuses(text, doc);
+    // replaced the one that did: what is about to be written is read back
+    // by the loader first.
     doc = QDomDocument();
+    const QString wouldNotOpen = whyTheLoaderRefuses(text);
     if (!wouldNotOpen.isEmpty()) {
         return _failSaving(path, QStringLiteral("It would not open again. %1").arg(wouldNotOpen));
     }
@@ -166,21 +171,21 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
     return true;
 }
 
-QString SetupFileReaderWriter::whyTheLoaderRefuses(const QByteArray& text,
-                                                   const QDomDocument& written)
+QString SetupFileReaderWriter::whyTheLoaderRefuses(const QByteArray& text)
 {
-    // The text as the loader checks it before it builds a document; and,
-    // rather than a second document parsed from that text, the one it was
-    // written from, as the readers count it.
-    const SetupXmlParseResult checked = checkSetupXmlText(text, SetupCapacity::limits());
-    if (!checked.isValid())
-        return checked.errorReason;
-    if (!isSetupDocument(written))
+    const SetupXmlParseResult loaded = parseSetupXml(text, SetupCapacity::limits());
+    if (!loaded.isValid())
+        return loaded.errorReason;
+    if (!isSetupDocument(loaded.document))
         return QStringLiteral("It is not a setup file.");
     SetupReadBudget budget(SetupCapacity::limits());
-    MIDIRoutingSetup::chargeElement(written.documentElement(), budget);
+    MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
     // Where in the text it is passed means nothing to the user.
-    return budget.refusedLimit();
+    if (budget.isRefused())
+        return budget.refusedLimit();
+    if (!serializesTo(loaded.document, text))
+        return QStringLiteral("Some names or values would read back changed.");
+    return QString();
 }
 
 bool SetupFileReaderWriter::_failOpening(const QString& filePath, const QString& reason)

@@ -51,11 +51,13 @@ public:
     // the system said). Empty after a success.
     QString getLastErrorString() const { return lastErrorString; }
 
-    // Why the loader would refuse a setup file of this text, written from
-    // this document (the limit and what to do); empty when it would open.
-    // A save checks what it is about to write with it, so nothing is saved
-    // that would not open again.
-    static QString whyTheLoaderRefuses(const QByteArray& text, const QDomDocument& written);
+    // Why a setup file of exactly these bytes would not open again as
+    // itself: the bytes are read by the same parser, scan and budget an
+    // open uses, and what they load must write back to the same bytes.
+    // Empty when it would. A save checks what it is about to write with
+    // it, before the old file is replaced, so nothing is saved that would
+    // not open again, or would open as something else.
+    static QString whyTheLoaderRefuses(const QByteArray& text);
 
     // Seam for tests: makes the save file a save writes through, so a test
     // can supply one that fails part way. An empty function restores the

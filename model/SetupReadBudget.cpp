@@ -57,6 +57,12 @@ void SetupReadBudget::chargeName(const QDomElement& elem, const QString& attribu
         _refuse(nameLimit(limits), elem);
 }
 
+QString SetupReadBudget::refusal(const SetupXmlParseResult& loaded) const
+{
+    const SetupXmlPosition at = loaded.positionAsWritten(line, column);
+    return describeLimitRefusal(limitText, at.line, at.column);
+}
+
 void SetupReadBudget::_refuse(const QString& limit, const QDomElement& at)
 {
     limitText = limit;

@@ -58,8 +58,9 @@ public:
     bool isRefused() const { return !limitText.isEmpty(); }
     // The limit passed and what to do, in one sentence; empty when none.
     QString refusedLimit() const { return limitText; }
-    // The same, then where the document passes it, in a second sentence.
-    QString refusal() const { return describeLimitRefusal(limitText, line, column); }
+    // The same, then where the document passes it, as written in the text
+    // `loaded` was parsed from, in a second sentence.
+    QString refusal(const SetupXmlParseResult& loaded) const;
 
     // The limits in words, shared with SetupCapacity.
     static QString listLimit(List list, const SetupXmlLimits& limits);

@@ -1,5 +1,9 @@
 #include "model/SetupXml.h"
 
+#include "model/SetupXmlParserText.h"
+#include "model/SetupXmlScanner.h"
+#include "model/SetupXmlStandIns.h"
+
 #include <QBuffer>
 #include <QDomNamedNodeMap>
 #include <QFile>
@@ -11,118 +15,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Control characters. Every value map holds code points 0..31 raw; XML 1.0
-// allows only tab, line feed and carriage return among them, so the parser
-// sees the others as private-use stand-ins (U+E000 + code), and the loaded
-// document gets the characters themselves back before anyone reads it. A
-// name may hold a stand-in character of its own, so the mapping escapes
-// those (and the escape character) with a leading escape character: every
-// text maps back to exactly itself.
-
-constexpr char16_t ControlCharacterBase = 0xE000;
-// The stand-in of tab, which never needs one.
-constexpr char16_t MappingEscape = 0xE009;
-
-bool isForbiddenControlCharacter(char16_t c)
-{
-    return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
-}
-
-bool isStandIn(char16_t c)
-{
-    return c >= ControlCharacterBase && c < ControlCharacterBase + 0x20 &&
-           isForbiddenControlCharacter(char16_t(c - ControlCharacterBase));
-}
-
-bool needsMapping(char16_t c)
-{
-    return isForbiddenControlCharacter(c) || isStandIn(c) || c == MappingEscape;
-}
-
-void mapForbiddenControlCharacters(QString& text)
-{
-    const auto first =
-        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return needsMapping(c.unicode()); });
-    if (first == text.cend())
-        return;
-    QString mapped;
-    mapped.reserve(text.size() + 16);
-    mapped.append(QStringView(text.cbegin(), first));
-    for (auto it = first; it != text.cend(); ++it) {
-        const char16_t c = it->unicode();
-        if (isForbiddenControlCharacter(c)) {
-            mapped.append(QChar(char16_t(ControlCharacterBase + c)));
-        } else {
-            if (isStandIn(c) || c == MappingEscape)
-                mapped.append(QChar(MappingEscape));
-            mapped.append(*it);
-        }
-    }
-    text = std::move(mapped);
-}
-
-bool holdsMappedCharacters(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return isStandIn(c.unicode()) || c.unicode() == MappingEscape;
-    });
-}
-
-QString unmapped(const QString& text)
-{
-    if (!holdsMappedCharacters(text))
-        return text;
-    QString restored;
-    restored.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == MappingEscape && i + 1 < text.size())
-            restored.append(text[++i]);
-        else if (isStandIn(c))
-            restored.append(QChar(char16_t(c - ControlCharacterBase)));
-        else
-            restored.append(text[i]);
-    }
-    return restored;
-}
-
-// Gives every attribute value and every piece of character data of a loaded
-// document its own characters back. Iterative: depth is the caller's limit.
-void unmapDocument(QDomDocument& doc)
-{
-    QDomNode node = doc.firstChild();
-    while (!node.isNull()) {
-        if (node.isElement()) {
-            QDomElement elem = node.toElement();
-            const QDomNamedNodeMap attributes = elem.attributes();
-            for (int i = 0; i < attributes.count(); ++i) {
-                QDomAttr attr = attributes.item(i).toAttr();
-                if (holdsMappedCharacters(attr.value()))
-                    attr.setValue(unmapped(attr.value()));
-            }
-        } else if (node.isCharacterData()) {
-            QDomCharacterData data = node.toCharacterData();
-            if (holdsMappedCharacters(data.data()))
-                data.setData(unmapped(data.data()));
-        } else if (node.isProcessingInstruction()) {
-            QDomProcessingInstruction pi = node.toProcessingInstruction();
-            if (holdsMappedCharacters(pi.data()))
-                pi.setData(unmapped(pi.data()));
-        }
-        if (node.hasChildNodes()) {
-            node = node.firstChild();
-            continue;
-        }
-        while (!node.isNull() && node.nextSibling().isNull())
-            node = node.parentNode();
-        if (!node.isNull())
-            node = node.nextSibling();
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Decoding.
@@ -209,362 +104,65 @@ QString decodeDocument(const QByteArray& data)
 }
 
 // ---------------------------------------------------------------------------
-// Structure pre-scan. QDom's cost grows with the square of the nesting depth
-// and of the number of attributes in one element, its serializer recurses
-// once per level, and it spends about a kilobyte per node; a document type
-// with declarations of its own makes the parser add what the text does not
-// show (entities expand without a bound on their total, attribute defaults
-// land on every element they name). A linear scan over the text finds all of
-// that before QDom sees it. It knows nothing of what the element readers
-// make of a document: they count that themselves (SetupReadBudget). On a
-// well-formed document the scan follows XML's own tokens; on a malformed one
-// it may miscount after the first fault, where the parser stops anyway.
+// Messages.
 
-struct StructureProblem
+// A character that a message would show as nothing or as a mere blank: a
+// control or format character, a surrogate, a private-use character, a
+// code point with no character, a separator other than the space.
+bool isInvisible(char32_t code)
 {
-    QString reason;
-    qsizetype position;
-    bool exceedsLimit; // a bound on size, not a fault in the text
-};
-
-bool isXmlSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    if (code == U' ')
+        return false;
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
 }
 
-// The characters an attribute value stands for, references resolved and
-// white space normalised as a parser would.
-QString resolvedAttributeValue(QStringView raw)
+// Names each invisible character by its code ("U+FFFF"), without the
+// quotes around it when it stands quoted alone: "Unexpected ''." said
+// nothing the user could find.
+QString withInvisibleCharactersNamed(const QString& text)
 {
-    QString value;
-    value.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c != u'&') {
-            value += isXmlSpace(c) ? QChar(u' ') : c;
-            continue;
+    QString named;
+    named.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        qsizetype length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            length = 2;
         }
-        const qsizetype end = raw.indexOf(u';', i);
-        if (end < 0) {
-            value += raw.sliced(i);
-            break;
-        }
-        const QStringView ref = raw.sliced(i + 1, end - i - 1);
-        bool ok = false;
-        uint code = 0;
-        if (ref.startsWith(u"#x"))
-            code = ref.sliced(2).toUInt(&ok, 16);
-        else if (ref.startsWith(u'#'))
-            code = ref.sliced(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF)
-            value += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        else if (ref == u"amp")
-            value += u'&';
-        else if (ref == u"lt")
-            value += u'<';
-        else if (ref == u"gt")
-            value += u'>';
-        else if (ref == u"quot")
-            value += u'"';
-        else if (ref == u"apos")
-            value += u'\'';
-        else
-            value += raw.sliced(i, end - i + 1);
-        i = end;
-    }
-    return value;
-}
-
-class StructureScanner
-{
-public:
-    StructureScanner(QStringView text, const SetupXmlLimits& limits) : _text(text), _limits(limits)
-    {
-    }
-
-    // The first problem, if any. Past a bound the scan goes on to the end,
-    // so that the outline of a refused document is whole; a document whose
-    // type declares anything is not looked at any further.
-    std::optional<StructureProblem> scan()
-    {
-        qsizetype pos = 0;
-        while (pos < _text.size() && !(_problem && !_problem->exceedsLimit)) {
-            const qsizetype open = _text.indexOf(u'<', pos);
-            if (open < 0)
-                break;
-            _checkText(pos, open);
-            if (_at(open, u"<!--")) {
-                pos = _skipPast(open + 4, u"-->");
-                _unread.append({open, pos});
-            } else if (_at(open, u"<![CDATA[")) {
-                pos = _skipPast(open + 9, u"]]>");
-                _checkValue(open, pos - open - 12);
-            } else if (_at(open, u"<?")) {
-                pos = _skipPast(open + 2, u"?>");
-                _unread.append({open, pos});
+        if (!isInvisible(code)) {
+            named.append(QStringView(text).sliced(i, length));
+        } else {
+            const QString name =
+                QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+            const bool quotedAlone =
+                named.endsWith(u'\'') && i + length < text.size() && text[i + length] == u'\'';
+            if (quotedAlone) {
+                named.chop(1);
+                ++length;
             }
-            else if (_at(open, u"<!DOCTYPE"))
-                pos = _skipDocumentType(open + 9);
-            else if (_at(open, u"<!"))
-                pos = _skipPast(open + 2, u">");
-            else if (_at(open, u"</")) {
-                if (_depth > 0)
-                    --_depth;
-                pos = _skipPast(open + 2, u">");
-            } else {
-                pos = _scanStartTag(open);
-            }
+            named.append(name);
         }
-        return _problem;
+        i += length - 1;
     }
-
-    const SetupXmlOutline& outline() const { return _outline; }
-
-    // The text the parser is to read: comments and processing instructions
-    // carry nothing the readers look at, and a file may be padded with them
-    // to the byte limit, so they go, all but their line breaks (every line
-    // keeps its number).
-    QString parserText(QString text) const
-    {
-        if (_unread.isEmpty())
-            return text;
-        QString kept;
-        kept.reserve(text.size());
-        qsizetype from = 0;
-        for (const auto& [start, end] : _unread) {
-            kept.append(QStringView(text).sliced(from, start - from));
-            for (qsizetype i = start; i < end; ++i)
-                if (text[i] == u'\n')
-                    kept.append(u'\n');
-            from = end;
-        }
-        kept.append(QStringView(text).sliced(from));
-        return kept;
-    }
-
-private:
-    void _checkValue(qsizetype at, qsizetype length)
-    {
-        if (length > _limits.maxValueLength)
-            _fail(at, QStringLiteral("A value or text is longer than %1 characters, far longer "
-                                     "than in a setup")
-                          .arg(_limits.maxValueLength));
-    }
-
-    // Character data between markup; white space alone is dropped.
-    void _checkText(qsizetype from, qsizetype to)
-    {
-        if (to - from <= _limits.maxValueLength)
-            return;
-        const QStringView run = _text.sliced(from, to - from);
-        if (std::any_of(run.begin(), run.end(), [](QChar c) { return !isXmlSpace(c); }))
-            _checkValue(from, to - from);
-    }
-
-    bool _at(qsizetype pos, QStringView token) const { return _text.sliced(pos).startsWith(token); }
-
-    qsizetype _skipPast(qsizetype from, QStringView terminator) const
-    {
-        const qsizetype hit = _text.indexOf(terminator, from);
-        return hit < 0 ? _text.size() : hit + terminator.size();
-    }
-
-    // Index just past the declaration's closing '>' (found outside quotes),
-    // or the end. Setup files name their type and nothing more: anything
-    // but white space in an internal subset (a declaration, a parameter
-    // entity reference, a comment, which the parser would keep whole with
-    // the subset) refuses the document.
-    qsizetype _skipDocumentType(qsizetype from)
-    {
-        QChar quote;
-        for (qsizetype i = from; i < _text.size(); ++i) {
-            const QChar c = _text[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'[') {
-                i = _scanInternalSubset(i + 1);
-                if (_problem)
-                    return i;
-            } else if (c == u'>') {
-                return i + 1;
-            }
-        }
-        return _text.size();
-    }
-
-    // Returns the index of the ']' that closes the subset, or the end.
-    qsizetype _scanInternalSubset(qsizetype from)
-    {
-        qsizetype i = from;
-        while (i < _text.size()) {
-            if (_text[i] == u']')
-                return i;
-            if (isXmlSpace(_text[i])) {
-                ++i;
-            } else {
-                _fail(i,
-                      QStringLiteral("The document type declares markup of its own, which setup "
-                                     "files never do"),
-                      false);
-                return i;
-            }
-        }
-        return _text.size();
-    }
-
-    // Just past the start tag's closing '>' (found outside quotes), or the
-    // end; counts its attributes (the '=' outside quotes) and finds the
-    // value of its "name" attribute.
-    qsizetype _skipStartTag(qsizetype from, int* attributes, QStringView* nameValue,
-                            qsizetype* longestValueAt) const
-    {
-        qsizetype longest = -1;
-        QChar quote;
-        qsizetype valueStart = -1;
-        QStringView attribute; // the word before the latest '='
-        QStringView reading;   // the attribute whose value is being read
-        qsizetype wordStart = -1;
-        qsizetype wordEnd = -1;
-        bool inWord = false;
-        for (qsizetype i = from; i < _text.size(); ++i) {
-            const QChar c = _text[i];
-            if (!quote.isNull()) {
-                if (c != quote)
-                    continue;
-                quote = QChar();
-                if (reading == u"name")
-                    *nameValue = _text.sliced(valueStart, i - valueStart);
-                if (i - valueStart > longest) {
-                    longest = i - valueStart;
-                    *longestValueAt = valueStart;
-                }
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-                valueStart = i + 1;
-                reading = attribute;
-                attribute = QStringView();
-                inWord = false;
-            } else if (c == u'=') {
-                ++*attributes;
-                if (wordStart >= 0)
-                    attribute = _text.sliced(wordStart, wordEnd - wordStart);
-                inWord = false;
-            } else if (c == u'>') {
-                return i + 1;
-            } else if (isXmlSpace(c) || c == u'/') {
-                inWord = false;
-            } else {
-                if (!inWord)
-                    wordStart = i;
-                inWord = true;
-                wordEnd = i + 1;
-            }
-        }
-        return _text.size();
-    }
-
-    // A name as a menu can show it: of one far longer than a name may be,
-    // only its start and its end are resolved, which is all a menu shows.
-    QString _shownName(QStringView raw) const
-    {
-        const qsizetype kept = 5 * qsizetype(_limits.maxNameLength) + 32;
-        if (raw.size() <= 2 * kept)
-            return unmapped(resolvedAttributeValue(raw));
-        QStringView tail = raw.last(kept);
-        // Not from the middle of a reference.
-        const qsizetype semicolon = tail.indexOf(u';');
-        if (semicolon >= 0 && semicolon < 12 && !tail.first(semicolon).contains(u'&'))
-            tail = tail.sliced(semicolon + 1);
-        return unmapped(resolvedAttributeValue(raw.first(kept)) + resolvedAttributeValue(tail));
-    }
-
-    // The closing quote of the value that starts at `start`.
-    qsizetype _valueEnd(qsizetype start) const
-    {
-        const qsizetype end = _text.indexOf(_text[start - 1], start);
-        return end < 0 ? _text.size() : end;
-    }
-
-    QStringView _tagNameAt(qsizetype from) const
-    {
-        qsizetype end = from;
-        while (end < _text.size() && !isXmlSpace(_text[end]) && _text[end] != u'/' &&
-               _text[end] != u'>')
-            ++end;
-        return _text.sliced(from, end - from);
-    }
-
-    qsizetype _scanStartTag(qsizetype open)
-    {
-        int attributes = 0;
-        QStringView nameValue;
-        qsizetype longestValueAt = -1;
-        const qsizetype end = _skipStartTag(open + 1, &attributes, &nameValue, &longestValueAt);
-        const bool closedHere = end - open >= 3 && _text[end - 1] == u'>' && _text[end - 2] == u'/';
-
-        ++_elements;
-        _attributes += attributes;
-        if (_elements == 1) {
-            _outline.rootTagName = _tagNameAt(open + 1).toString();
-            _outline.rootName = _shownName(nameValue);
-        } else if (_depth == 1) {
-            ++_outline.numRootChildren;
-        }
-        if (attributes > _limits.maxAttributesPerElement)
-            _fail(open, QStringLiteral("An element has more than %1 attributes, far more than a "
-                                       "setup has")
-                            .arg(_limits.maxAttributesPerElement));
-        else if (_elements > _limits.maxElements)
-            _fail(open, QStringLiteral("The document has more than %1 elements, far more than a "
-                                       "setup has")
-                            .arg(_limits.maxElements));
-        else if (_attributes > _limits.maxAttributes)
-            _fail(open, QStringLiteral("The document has more than %1 attributes, far more than a "
-                                       "setup has")
-                            .arg(_limits.maxAttributes));
-        else if (_depth + 1 > _limits.maxDepth)
-            _fail(open, QStringLiteral("Elements are nested more than %1 levels deep, far deeper "
-                                       "than in a setup")
-                            .arg(_limits.maxDepth));
-        else if (longestValueAt >= 0)
-            _checkValue(longestValueAt, _valueEnd(longestValueAt) - longestValueAt);
-        if (!closedHere)
-            ++_depth;
-        return end;
-    }
-
-    // Only the first problem is reported.
-    void _fail(qsizetype position, const QString& reason, bool exceedsLimit = true)
-    {
-        if (!_problem)
-            _problem = StructureProblem{reason, position, exceedsLimit};
-    }
-
-    QStringView _text;
-    const SetupXmlLimits& _limits;
-    int _depth = 0;
-    QList<std::pair<qsizetype, qsizetype>> _unread; // comments and processing instructions
-    qint64 _elements = 0;
-    qint64 _attributes = 0;
-    SetupXmlOutline _outline;
-    std::optional<StructureProblem> _problem;
-};
-
-// Line and column as QXmlStreamReader counts them: lines from 1, the column
-// being the number of characters up to and including the one at `position`.
-void locate(QStringView text, qsizetype position, int* line, int* column)
-{
-    const QStringView before = text.first(position);
-    *line = int(before.count(u'\n')) + 1;
-    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
-    *column = int(position - lineStart) + 1;
+    return named;
 }
 
 SetupXmlParseResult failure(QString reason, int line = 0, int column = 0)
 {
+    reason = withInvisibleCharactersNamed(reason);
     while (reason.endsWith(u'.'))
         reason.chop(1);
     if (!reason.isEmpty())
@@ -665,171 +263,244 @@ bool followsTwoBrackets(const QString& text, qsizetype i)
 // Tab, line feed and carriage return would be normalised to spaces by a
 // reader, so they travel as character references; every other character,
 // control characters included, is written as itself.
-void appendAttributeValue(QString& out, const QString& value)
-{
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        switch (c.unicode()) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'"':
-            out += QLatin1String("&quot;");
-            break;
-        case u'>':
-            out += followsTwoBrackets(value, i) ? QLatin1String("&gt;") : QLatin1String(">");
-            break;
-        case u'\t':
-            out += QLatin1String("&#x9;");
-            break;
-        case u'\n':
-            out += QLatin1String("&#xa;");
-            break;
-        case u'\r':
-            out += QLatin1String("&#xd;");
-            break;
-        default:
-            out += c;
-        }
-    }
-}
 
-void appendCharacterData(QString& out, const QString& text)
+// A surrogate that is not half of a pair: UTF-8 has no form for it, so it
+// is written as a character reference (which the loader reads back).
+bool isLoneSurrogateAt(const QString& text, qsizetype i)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'&')
-            out += QLatin1String("&amp;");
-        else if (c == u'<')
-            out += QLatin1String("&lt;");
-        else if (c == u'>' && followsTwoBrackets(text, i))
-            out += QLatin1String("&gt;");
-        else if (c == u'\r')
-            out += QLatin1String("&#xd;");
-        else
-            out += c;
-    }
-}
-
-void appendStartTag(QString& out, const QDomElement& elem)
-{
-    out += u'<';
-    out += elem.tagName();
-    for (const QString& name : orderedAttributeNames(elem)) {
-        out += u' ';
-        out += name;
-        out += QLatin1String("=\"");
-        appendAttributeValue(out, elem.attribute(name));
-        out += u'"';
-    }
-}
-
-bool holdsCharacterData(const QDomElement& elem)
-{
-    for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling())
-        if (child.isText() || child.isCDATASection() || child.isEntityReference())
-            return true;
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
     return false;
 }
 
-void appendInline(QString& out, const QDomNode& node);
-
-// Nodes other than elements, written where they stand. Setup documents hold
-// none, but a generic writer must not drop what a caller put in.
-void appendOtherNode(QString& out, const QDomNode& node)
+void appendReference(QString& out, QChar c)
 {
-    if (node.isCDATASection()) {
-        out += QLatin1String("<![CDATA[") + node.toCDATASection().data() + QLatin1String("]]>");
-    } else if (node.isText()) {
-        appendCharacterData(out, node.toText().data());
-    } else if (node.isComment()) {
-        out += QLatin1String("<!--") + node.toComment().data() + QLatin1String("-->");
-    } else if (node.isProcessingInstruction()) {
-        const QDomProcessingInstruction pi = node.toProcessingInstruction();
-        out += QLatin1String("<?") + pi.target() + u' ' + pi.data() + QLatin1String("?>");
-    } else if (node.isEntityReference()) {
-        out += u'&' + node.nodeName() + u';';
-    }
+    out += QLatin1String("&#x") + QString::number(c.unicode(), 16) + u';';
 }
 
-// An element that holds character data is written on one line, so that no
-// layout whitespace is added to its text.
-void appendInline(QString& out, const QDomNode& node)
+// Writes a document's text in pieces of about a megabyte, each handed on
+// as UTF-8 at the end of a line (so never between the halves of a pair):
+// the whole text is never held twice, as UTF-16 and as UTF-8.
+class TextWriter
 {
-    if (!node.isElement()) {
-        appendOtherNode(out, node);
-        return;
-    }
-    const QDomElement elem = node.toElement();
-    appendStartTag(out, elem);
-    if (!elem.hasChildNodes()) {
-        out += QLatin1String("/>");
-        return;
-    }
-    out += u'>';
-    for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling())
-        appendInline(out, child);
-    out += QLatin1String("</") + elem.tagName() + u'>';
-}
+public:
+    explicit TextWriter(std::function<void(const QByteArray&)> take) : take(std::move(take)) {}
 
-void appendElement(QString& out, const QDomElement& elem, int level)
-{
-    out += QString(level, u' ');
-    if (holdsCharacterData(elem)) {
-        appendInline(out, elem);
-        out += u'\n';
-        return;
+    void write(const QDomDocument& doc)
+    {
+        const QString typeName = doc.doctype().name();
+        if (!typeName.isEmpty())
+            out += QLatin1String("<!DOCTYPE ") + typeName + QLatin1String(">\n");
+        for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (node.isElement()) {
+                appendElement(node.toElement(), 0);
+            } else if (node.isProcessingInstruction() &&
+                       node.toProcessingInstruction().target() == QLatin1String("xml")) {
+                // The text is always UTF-8 without a declaration; a
+                // declaration kept from a loaded document could name
+                // another encoding.
+            } else if (!node.isDocumentType()) {
+                appendOtherNode(node);
+                out += u'\n';
+            }
+        }
+        if (!out.isEmpty())
+            take(out.toUtf8());
+        out.clear();
     }
-    appendStartTag(out, elem);
-    if (!elem.hasChildNodes()) {
-        out += QLatin1String("/>\n");
-        return;
+
+private:
+    static constexpr qsizetype PieceSize = 1024 * 1024;
+
+    void lineEnded()
+    {
+        if (out.size() < PieceSize)
+            return;
+        take(out.toUtf8());
+        out.clear();
     }
-    out += QLatin1String(">\n");
-    for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement()) {
-            appendElement(out, child.toElement(), level + 1);
-        } else {
-            out += QString(level + 1, u' ');
-            appendOtherNode(out, child);
-            out += u'\n';
+
+    // Tab, line feed and carriage return would be normalised to spaces by a
+    // reader, so they travel as character references; every other
+    // character, control characters included, is written as itself, but
+    // for a lone surrogate.
+    void appendAttributeValue(const QString& value)
+    {
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            switch (c.unicode()) {
+            case u'&':
+                out += QLatin1String("&amp;");
+                break;
+            case u'<':
+                out += QLatin1String("&lt;");
+                break;
+            case u'"':
+                out += QLatin1String("&quot;");
+                break;
+            case u'>':
+                out += followsTwoBrackets(value, i) ? QLatin1String("&gt;") : QLatin1String(">");
+                break;
+            case u'\t':
+                out += QLatin1String("&#x9;");
+                break;
+            case u'\n':
+                out += QLatin1String("&#xa;");
+                break;
+            case u'\r':
+                out += QLatin1String("&#xd;");
+                break;
+            default:
+                if (isLoneSurrogateAt(value, i))
+                    appendReference(out, c);
+                else
+                    out += c;
+            }
         }
     }
-    out += QString(level, u' ') + QLatin1String("</") + elem.tagName() + QLatin1String(">\n");
-}
 
-} // namespace
+    void appendCharacterData(const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'&')
+                out += QLatin1String("&amp;");
+            else if (c == u'<')
+                out += QLatin1String("&lt;");
+            else if (c == u'>' && followsTwoBrackets(text, i))
+                out += QLatin1String("&gt;");
+            else if (c == u'\r')
+                out += QLatin1String("&#xd;");
+            else if (isLoneSurrogateAt(text, i))
+                appendReference(out, c);
+            else
+                out += c;
+        }
+    }
 
-namespace {
+    void appendStartTag(const QDomElement& elem)
+    {
+        out += u'<';
+        out += elem.tagName();
+        for (const QString& name : orderedAttributeNames(elem)) {
+            out += u' ';
+            out += name;
+            out += QLatin1String("=\"");
+            appendAttributeValue(elem.attribute(name));
+            out += u'"';
+        }
+    }
 
-// Everything the loader checks before it builds the document. The text
-// that the parser is to read is left in `text`.
-SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QString& text)
+    static bool holdsCharacterData(const QDomElement& elem)
+    {
+        for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling())
+            if (child.isText() || child.isCDATASection() || child.isEntityReference())
+                return true;
+        return false;
+    }
+
+    // Nodes other than elements, written where they stand. Setup documents
+    // hold none, but a generic writer must not drop what a caller put in.
+    void appendOtherNode(const QDomNode& node)
+    {
+        if (node.isCDATASection()) {
+            out += QLatin1String("<![CDATA[") + node.toCDATASection().data() + QLatin1String("]]>");
+        } else if (node.isText()) {
+            appendCharacterData(node.toText().data());
+        } else if (node.isComment()) {
+            out += QLatin1String("<!--") + node.toComment().data() + QLatin1String("-->");
+        } else if (node.isProcessingInstruction()) {
+            const QDomProcessingInstruction pi = node.toProcessingInstruction();
+            out += QLatin1String("<?") + pi.target() + u' ' + pi.data() + QLatin1String("?>");
+        } else if (node.isEntityReference()) {
+            out += u'&' + node.nodeName() + u';';
+        }
+    }
+
+    // An element that holds character data is written on one line, so that
+    // no layout whitespace is added to its text.
+    void appendInline(const QDomNode& node)
+    {
+        if (!node.isElement()) {
+            appendOtherNode(node);
+            return;
+        }
+        const QDomElement elem = node.toElement();
+        appendStartTag(elem);
+        if (!elem.hasChildNodes()) {
+            out += QLatin1String("/>");
+            return;
+        }
+        out += u'>';
+        for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling())
+            appendInline(child);
+        out += QLatin1String("</") + elem.tagName() + u'>';
+    }
+
+    void appendElement(const QDomElement& elem, int level)
+    {
+        out += QString(level, u' ');
+        if (holdsCharacterData(elem)) {
+            appendInline(elem);
+            out += u'\n';
+            lineEnded();
+            return;
+        }
+        appendStartTag(elem);
+        if (!elem.hasChildNodes()) {
+            out += QLatin1String("/>\n");
+            lineEnded();
+            return;
+        }
+        out += QLatin1String(">\n");
+        lineEnded();
+        for (QDomNode child = elem.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (child.isElement()) {
+                appendElement(child.toElement(), level + 1);
+            } else {
+                out += QString(level + 1, u' ');
+                appendOtherNode(child);
+                out += u'\n';
+                lineEnded();
+            }
+        }
+        out += QString(level, u' ') + QLatin1String("</") + elem.tagName() + QLatin1String(">\n");
+        lineEnded();
+    }
+
+    std::function<void(const QByteArray&)> take;
+    QString out;
+};
+
+// Everything the loader checks before it builds the document. The text the
+// parser is to read is left in `parserText`, as UTF-8; `data` is given up
+// once decoded, before the document is built, when nothing else holds it.
+SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits,
+                              QByteArray& parserText)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
 
-    text = decodeDocument(data);
-    // Given up before the document is built, when nothing else holds it.
+    const QString text = decodeDocument(data);
     data = QByteArray();
     if (text.isEmpty())
         return failure(QStringLiteral("The document is empty"));
-    mapForbiddenControlCharacters(text);
 
-    StructureScanner scanner(text, limits);
-    if (const auto problem = scanner.scan()) {
+    SetupXmlScanner scanner(text, limits);
+    SetupXmlParserText written(text);
+    if (const auto problem = scanner.scan(&written)) {
         int line = 0;
         int column = 0;
-        locate(text, problem->position, &line, &column);
+        SetupXmlScanner::locate(text, problem->position, &line, &column);
         SetupXmlParseResult refused = failure(problem->reason, line, column);
         refused.exceedsLimit = problem->exceedsLimit;
         // Both are whole sentences: where the text goes wrong follows as one
         // of its own.
         if (refused.exceedsLimit)
-            refused.errorMessage = describeLimitRefusal(problem->reason, line, column);
+            refused.errorMessage = describeLimitRefusal(refused.errorReason, line, column);
         else
             refused.errorMessage = refused.errorReason +
                                    QStringLiteral(" See line %1, column %2.")
@@ -839,43 +510,46 @@ SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QSt
     }
     SetupXmlParseResult result;
     result.outline = scanner.outline();
-    text = scanner.parserText(std::move(text));
+    parserText = written.takeUtf8();
     return result;
 }
 
-} // namespace
-
-SetupXmlParseResult checkSetupXmlText(QByteArray data, const SetupXmlLimits& limits)
+SetupXmlParseResult parseText(QByteArray data, const SetupXmlLimits& limits,
+                              std::function<QByteArray()> source)
 {
-    QString text;
-    return checkText(std::move(data), limits, text);
-}
-
-SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
-{
-    QString text;
-    SetupXmlParseResult result = checkText(std::move(data), limits, text);
+    QByteArray utf8;
+    SetupXmlParseResult result = checkText(std::move(data), limits, utf8);
     if (!result.isValid())
         return result;
-    // The parser reads UTF-8 from a buffer, a piece at a time. Handed the
-    // text itself it keeps a UTF-8 copy and a decoded copy of all of it
-    // beside the document it builds, which took a 48 MB file past 512 MB.
-    // (The text is decoded already: an XML declaration naming an encoding
-    // went with the processing instructions.)
-    QByteArray utf8 = text.toUtf8();
-    text = QString();
+    result.source = std::move(source);
+    // The parser reads UTF-8 from a buffer, a piece at a time. Handed a
+    // text it keeps a UTF-8 copy and a decoded copy of all of it beside the
+    // document it builds, which took a 48 MB file past 512 MB. (The text is
+    // decoded already: an XML declaration naming an encoding went with the
+    // processing instructions.)
     QBuffer buffer(&utf8);
     buffer.open(QIODevice::ReadOnly);
     QString message;
     int line = 0;
     int column = 0;
-    if (!result.document.setContent(&buffer, false, &message, &line, &column))
-        return failure(message, line, column);
-    unmapDocument(result.document);
+    if (!result.document.setContent(&buffer, false, &message, &line, &column)) {
+        buffer.close();
+        utf8 = QByteArray();
+        const SetupXmlPosition at = result.positionAsWritten(line, column);
+        // The parser quotes the text it read, stand-ins and all.
+        return failure(SetupXmlStandIns::restored(message), at.line, at.column);
+    }
+    buffer.close();
+    utf8 = QByteArray();
+    SetupXmlStandIns::restoreDocument(result.document);
     return result;
 }
 
-SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimits& limits)
+// The file's bytes; a failure when it cannot be read or holds more than
+// limits.maxBytes, found without reading more than one byte beyond them (a
+// huge file is not read at all, an endless device not for ever).
+SetupXmlParseResult readBounded(const QString& filePath, const SetupXmlLimits& limits,
+                                QByteArray* bytes)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -901,10 +575,50 @@ SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimi
         if (got == 0 || (got < wanted && !file.isSequential()))
             break;
     }
-    data.truncate(filled);
     if (filled > limits.maxBytes)
         return tooLarge(limits);
-    return parseSetupXml(std::move(data), limits);
+    data.truncate(filled);
+    *bytes = std::move(data);
+    return SetupXmlParseResult();
+}
+
+} // namespace
+
+SetupXmlPosition SetupXmlParseResult::positionAsWritten(int line, int column) const
+{
+    if (line <= 0)
+        return SetupXmlPosition();
+    const QByteArray bytes = source ? source() : QByteArray();
+    // Without the text the lines are still the document's own.
+    if (bytes.isEmpty())
+        return SetupXmlPosition{line, column};
+    const QString text = decodeDocument(bytes);
+    SetupXmlPosition position;
+    SetupXmlScanner::locate(text, SetupXmlParserText::positionInText(text, line, column),
+                            &position.line, &position.column);
+    return position;
+}
+
+SetupXmlParseResult parseSetupXml(QByteArray data, const SetupXmlLimits& limits)
+{
+    const QByteArray source = data;
+    return parseText(std::move(data), limits, [source] { return source; });
+}
+
+SetupXmlParseResult readSetupXmlFile(const QString& filePath, const SetupXmlLimits& limits)
+{
+    QByteArray data;
+    const SetupXmlParseResult unread = readBounded(filePath, limits, &data);
+    if (!unread.isValid())
+        return unread;
+    // The file is read again, rather than kept beside the document, when a
+    // position in it is wanted; one that has changed since tells none.
+    const qsizetype size = data.size();
+    return parseText(std::move(data), limits, [filePath, limits, size] {
+        QByteArray again;
+        readBounded(filePath, limits, &again);
+        return again.size() == size ? again : QByteArray();
+    });
 }
 
 QString describeLimitRefusal(QString limit, int line, int column)
@@ -931,23 +645,23 @@ bool isSetupDocument(const QDomDocument& doc)
 
 QByteArray serializeSetupXml(const QDomDocument& doc)
 {
-    QString out;
-    const QString typeName = doc.doctype().name();
-    if (!typeName.isEmpty())
-        out += QLatin1String("<!DOCTYPE ") + typeName + QLatin1String(">\n");
-    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node.isElement()) {
-            appendElement(out, node.toElement(), 0);
-        } else if (node.isProcessingInstruction() &&
-                   node.toProcessingInstruction().target() == QLatin1String("xml")) {
-            // The text is always UTF-8 without a declaration; a declaration
-            // kept from a loaded document could name another encoding.
-        } else if (!node.isDocumentType()) {
-            appendOtherNode(out, node);
-            out += u'\n';
-        }
-    }
-    return out.toUtf8();
+    QByteArray text;
+    TextWriter writer([&text](const QByteArray& piece) { text += piece; });
+    writer.write(doc);
+    return text;
+}
+
+bool serializesTo(const QDomDocument& doc, const QByteArray& text)
+{
+    qsizetype compared = 0;
+    bool same = true;
+    TextWriter writer([&](const QByteArray& piece) {
+        same = same && piece.size() <= text.size() - compared &&
+               std::memcmp(text.constData() + compared, piece.constData(), piece.size()) == 0;
+        compared += piece.size();
+    });
+    writer.write(doc);
+    return same && compared == text.size();
 }
 
 std::optional<QString> readOptionalStringAttribute(const QDomElement& elem, const QString& attrName)

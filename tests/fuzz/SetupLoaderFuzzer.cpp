@@ -120,7 +120,7 @@ void readAsSetupFile(const SetupXmlParseResult& loaded)
     // check passes, and the loader makes as much of the saved text.
     const QDomDocument written = setupFileDocument(&setup);
     const QByteArray saved = serializeSetupXml(written);
-    const QString refused = SetupFileReaderWriter::whyTheLoaderRefuses(saved, written);
+    const QString refused = SetupFileReaderWriter::whyTheLoaderRefuses(saved);
     if (!refused.isEmpty())
         finding("A setup that opened is refused once saved", refused);
     const SetupXmlParseResult again = parseSetupXml(saved);

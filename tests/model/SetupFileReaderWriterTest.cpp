@@ -15,6 +15,7 @@
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDir>
@@ -567,6 +568,43 @@ private slots:
                  oldFileThere ? QStringList{"old.ms"} : QStringList());
     }
 
+    // The check a save makes before it replaces the old file reads the very
+    // bytes it is about to write, with the parser, scan and budget of an
+    // open. Fault guarded: it looked at the document the bytes were written
+    // from, and passed bytes that never opened again.
+    void aSaveIsCheckedByReadingItsOwnBytes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason"); // empty: it reopens as itself
+        const QByteArray doctype = "<!DOCTYPE MIDIRoutingSetupDocument>\n";
+        const QByteArray setup = doctype + "<MIDIRoutingSetup name=\"S\">\n <MIDIRoutes/>\n"
+                                           "</MIDIRoutingSetup>\n";
+        QTest::newRow("the writer's own text") << setup << QString();
+        QTest::newRow("U+FFFF where the parser reads a reference")
+            << QByteArray(setup).replace("<MIDIRoutes/>", "<MIDIRoutes>&\xEF\xBF\xBF;</MIDIRoutes>")
+            << "Entity U+FFFF not declared.";
+        QTest::newRow("a name beyond the length")
+            << QByteArray(setup).replace("\"S\"", "\"" + QByteArray(513, 'n') + "\"")
+            << "A name may be at most 512 characters long: shorten it.";
+        QTest::newRow("another root") << doctype + "<MIDIOutput/>\n"
+                                      << "It is not a setup file.";
+        QTest::newRow("a definition outside the file")
+            << QByteArray(setup).replace("Document>", "Document SYSTEM \"x\">")
+            << "The document type refers to a definition outside the file (SYSTEM \"x\"), "
+               "which setup files never do.";
+        // Reads, but not as what was written.
+        QTest::newRow("a name that reads back otherwise")
+            << QByteArray(setup).replace("\"S\"", "'S'")
+            << "Some names or values would read back changed.";
+    }
+
+    void aSaveIsCheckedByReadingItsOwnBytes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        QCOMPARE(SetupFileReaderWriter::whyTheLoaderRefuses(text), reason);
+    }
+
     // -- Files that must not open -----------------------------------------------
 
     void badFilesFailWithAReasonAndTouchNothing_data()
@@ -630,6 +668,90 @@ private slots:
                  qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(ModelTestRig::get().errors.isEmpty());
+    }
+
+    // Every position a refusal gives is the one in the file as written,
+    // whoever found the fault: the scan, the parser or the readers' budget.
+    // Fault guarded: comments were left out of what the parser read with only
+    // their line feeds, and the scan counted only line feeds, so in a file
+    // of carriage returns a fault on line 3 was "line 1, column 38", and a
+    // comment before a fault moved its column.
+    void positionsAreThoseOfTheFileAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+
+        // Each fault stands right after the '@' in its lines: a document
+        // type that declares or names a definition (the scan), a name
+        // beyond the length (the budget, at the end of its start tag), what
+        // the parser cannot read, also after characters it reads through
+        // stand-ins.
+        const QString setupOpen = "<MIDIRoutingSetup name=\"S\">";
+        const QString longName = QString(513, QLatin1Char('n'));
+        const QList<std::pair<const char*, QStringList>> faults = {
+            {"declared markup",
+             {"<!-- Plexwyn -->", "", "<!DOCTYPE MIDIRoutingSetupDocument [@<!ENTITY e \"x\">]>",
+              setupOpen + "</MIDIRoutingSetup>"}},
+            {"a definition outside the file",
+             {"<!-- Plexwyn -->", "", "<!DOCTYPE MIDIRoutingSetupDocument @SYSTEM \"x.dtd\">",
+              setupOpen + "</MIDIRoutingSetup>"}},
+            {"a name beyond the length",
+             {"<!DOCTYPE MIDIRoutingSetupDocument>", setupOpen, " <MIDIRoutes>",
+              "  <MIDIRoute name=\"" + longName + "\"/@>", " </MIDIRoutes>",
+              "</MIDIRoutingSetup>"}},
+            {"a tag the parser cannot read",
+             {"<!DOCTYPE MIDIRoutingSetupDocument>", setupOpen, " <MIDIRoutes>",
+              "  <MIDIRoute name=\"In\" @<MIDIOutputs/>", " </MIDIRoutes>",
+              "</MIDIRoutingSetup>"}},
+            {"a tag the parser cannot read, after stand-ins",
+             {"<!DOCTYPE MIDIRoutingSetupDocument>", setupOpen, " <MIDIRoutes>",
+              QString("  <MIDIRoute name=\"") + QChar(0xE001) + QChar(1) + QChar(0xFFFF) +
+                  "&#xd800;" + QChar(0xE009) + "\" @<MIDIOutputs/>",
+              " </MIDIRoutes>", "</MIDIRoutingSetup>"}},
+        };
+        const QList<std::pair<const char*, QString>> lineEnds = {
+            {"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}};
+        for (const auto& [faultName, faultLines] : faults) {
+            for (const auto& [endName, end] : lineEnds) {
+                for (const char* before :
+                     {"", "a comment of 1,007 characters", "a comment of three lines"}) {
+                    QStringList lines = faultLines;
+                    const qsizetype at =
+                        std::find_if(lines.cbegin(), lines.cend(),
+                                     [](const QString& l) { return l.contains(u'@'); }) -
+                        lines.cbegin();
+                    int line = int(at) + 1;
+                    int column = int(lines[at].indexOf(u'@')) + 1;
+                    lines[at].remove(u'@');
+                    if (before == QLatin1String("a comment of 1,007 characters")) {
+                        const QString comment = "<!--" + QString(1000, QLatin1Char('c')) + "-->";
+                        lines[at].prepend(comment);
+                        column += comment.size();
+                    } else if (before == QLatin1String("a comment of three lines")) {
+                        lines[at].prepend("<!-- one" + end + "two" + end + "three -->");
+                        line += 2;
+                        column += 9;
+                    }
+                    QTest::addRow("%s, %s, %s", faultName, endName,
+                                  *before ? before : "no comment")
+                        << (lines.join(end) + end).toUtf8() << line << column;
+                }
+            }
+        }
+    }
+
+    void positionsAreThoseOfTheFileAsWritten()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        writeFile(path("faulty.ms"), file);
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY(!readerWriter()->readSetupFromDisk(&setup, path("faulty.ms")));
+        const QString error = readerWriter()->getLastErrorString();
+        QVERIFY2(error.endsWith(QStringLiteral(" line %1, column %2.").arg(line).arg(column)),
+                 qPrintable(error));
     }
 
     void aFileWithADifferentDoctypeAndVersionReads()
@@ -757,6 +879,18 @@ private slots:
         QTest::newRow("private use like the loader's mapping")
             << QString("P") + QChar(0xE001) + QChar(0xE009) + QChar(0xE01F) + QChar(0xE009) +
                    QChar(1);
+        // Fault guarded: a name holding U+FFFF (a JACK program may name its
+        // ports so, and a new setup takes them) saved with success, and the
+        // file never opened again; a lone surrogate was written as '?'.
+        QTest::newRow("U+FFFE and U+FFFF")
+            << QString("A") + QChar(0xFFFF) + "B in" + QChar(0xFFFE) + QChar(0xFFFF);
+        QTest::newRow("lone surrogates") << QString("Lead ") + QChar(0xD83C) + " " + QChar(0xDFB9) +
+                                                QChar(0xDFB9) + QChar(0xD83C) + QChar(0xD83C) +
+                                                QChar(0xDFB9);
+        QTest::newRow("private use like the loader's other stand-ins")
+            << QString(QChar(0xE0FE)) + QChar(0xE0FF) + QChar(0xE800) + QChar(0xEFFF) +
+                   QChar(0xE7FF) + QChar(0xF000) + QChar(0xE020);
+        QTest::newRow("looks like references to what XML forbids") << "&#xd800; &#xFFFF; &#1;";
         QTest::newRow("spaces around") << "  spaced  ";
         QTest::newRow("empty") << "";
         QTest::newRow("looks like an entity") << "&amp; &#x41; &lt;";

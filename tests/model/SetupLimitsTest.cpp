@@ -225,6 +225,20 @@ qint64 objectsMade(Via via, MIDIRoutingSetup* setup, MIDIRoute* input, MIDIOutpu
                               : SetupCapacity::objectsOf(into) - 1;
 }
 
+QString outsideDefinition(const QString& found)
+{
+    return QStringLiteral("The document type refers to a definition outside the file (%1), "
+                          "which setup files never do")
+        .arg(found);
+}
+
+QString nodesMessage()
+{
+    return QStringLiteral("The document has more than %1 elements and pieces of text, far more "
+                          "than a setup has")
+        .arg(Limits.maxNodes);
+}
+
 QString declaresMarkup()
 {
     return QStringLiteral(
@@ -317,9 +331,43 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
                 << via << documentOf(via, output, patch, subset) << declaresMarkup() << qint64(0);
         }
         // A document type that declares nothing is the writer's own.
+        const qint64 plain = via == Via::File ? 4 : via == Via::Output ? 3 : 2;
         QTest::addRow("%s: an empty internal subset", viaName)
-            << via << documentOf(via, output, patch, " [ \n ]") << QString()
-            << qint64(via == Via::File ? 4 : via == Via::Output ? 3 : 2);
+            << via << documentOf(via, output, patch, " [ \n ]") << QString() << plain;
+
+        // Where the parser builds nodes the scan did not count: with a
+        // definition outside the file, a reference to any entity is one
+        // (47 MB of them took 3.2 GB and 105 s to open, a payload of
+        // 4.6 MB 3.9 s to say whether it could be pasted); so is every
+        // CDATA section (3.6 million took 784 MB).
+        const auto withNodes = [&](const QByteArray& nodes) {
+            const QByteArray outside = "<x>" + nodes + "</x>";
+            return documentOf(
+                via,
+                QByteArray(output).replace("<MIDIPatchTargets>", outside + "<MIDIPatchTargets>"),
+                QByteArray(patch).replace("<MIDIDataTransforms>",
+                                          outside + "<MIDIDataTransforms>"));
+        };
+        const QByteArray references = repeated("&a;", 1000);
+        for (const QByteArray identifier : {"SYSTEM \"x.dtd\"", "PUBLIC \"-//P//DTD\" \"x.dtd\""}) {
+            QTest::addRow("%s: a definition outside the file, %s", viaName,
+                          identifier.left(6).constData())
+                << via
+                << QByteArray(withNodes(references))
+                       .replace("_XML>", "_XML " + identifier + ">")
+                       .replace("Document>", "Document " + identifier + ">")
+                << outsideDefinition(QString::fromLatin1(identifier)) << qint64(0);
+        }
+        QTest::addRow("%s: CDATA sections beyond the nodes", viaName)
+            << via << withNodes(repeated("<![CDATA[c]]>", Limits.maxNodes)) << nodesMessage()
+            << qint64(0);
+        QTest::addRow("%s: CDATA sections and references beyond the nodes", viaName)
+            << via << withNodes(repeated("<![CDATA[c]]>&amp;&#x1F3B9;", Limits.maxNodes / 2))
+            << nodesMessage() << qint64(0);
+        QTest::addRow("%s: CDATA sections within the nodes", viaName)
+            << via << withNodes(repeated("<![CDATA[c]]>", 1000)) << QString() << plain;
+        QTest::addRow("%s: references within the length of a text", viaName)
+            << via << withNodes(repeated("&amp;&#x1F3B9;&#127929;", 10000)) << QString() << plain;
 
         // A name as long as the limit once its references are resolved:
         // each of these characters is two UTF-16 units.
@@ -362,7 +410,8 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
 }
 
 // Tried as a hostile author would: a document type declaring attribute
-// defaults (a 375 KB file took 3.3 GB and aborted), a name of character
+// defaults (a 375 KB file took 3.3 GB and aborted) or naming a definition
+// outside the file, nodes of kinds a setup never holds, a name of character
 // references (read twice as long as measured, and refused once saved),
 // elements nested where the writer never puts them (made once per
 // container: 419 KB opened as 16,000 objects). Each is refused with a
@@ -440,7 +489,7 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike()
     };
     const qint64 objectsBefore = objectsMade(via, nullptr, input, into);
     const QByteArray copied = paste();
-    if (refusal == declaresMarkup()) {
+    if (refusal.startsWith(QLatin1String("The document type "))) {
         // Not a payload at all: not offered, nothing pasted, nothing said.
         QVERIFY(!doesClipboardHaveMIDIOutput() && !doesClipboardHaveMIDIPatchTarget() &&
                 !doesClipboardHaveMIDIPatchTargetList());

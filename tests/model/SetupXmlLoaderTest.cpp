@@ -79,6 +79,20 @@ QString declaresMarkup()
         "The document type declares markup of its own, which setup files never do");
 }
 
+QString outsideDefinition(const QString& found)
+{
+    return QStringLiteral("The document type refers to a definition outside the file (%1), "
+                          "which setup files never do")
+        .arg(found);
+}
+
+QString nodesLimit(int nodes)
+{
+    return QStringLiteral("The document has more than %1 elements and pieces of text, far more "
+                          "than a setup has")
+        .arg(nodes);
+}
+
 QString limitAt(const QString& limit, int line, int column)
 {
     return QStringLiteral("%1. It is exceeded at line %2, column %3.")
@@ -124,6 +138,8 @@ private slots:
     void countsWhatTheReadersMake();
     void reportsWhereMalformedDocumentsBreak_data();
     void reportsWhereMalformedDocumentsBreak();
+    void namesInvisibleCharacters_data();
+    void namesInvisibleCharacters();
     void refusesEmptyDocuments();
     void dropsCommentsAndKeepsTheLines();
     void dropsWhitespaceOnlyText();
@@ -272,6 +288,35 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
     QTest::newRow("a parameter entity reference alone")
         << QByteArray("<!DOCTYPE r [ %p; ]>\n<r/>") << defaults << QString() << 1 << 15;
 
+    // A definition outside the file makes the parser take a reference to
+    // any entity as declared there, each a node of its own: 47 MB of them
+    // took 3.2 GB and froze the window for 105 s.
+    QTest::newRow("outside definition, SYSTEM")
+        << "<!DOCTYPE MIDIRoutingSetupDocument SYSTEM \"x.dtd\">\n<r><e>" + repeated("&a;", 1000) +
+               "</e></r>"
+        << defaults << outsideDefinition("SYSTEM \"x.dtd\"") + ". See line 1, column 36." << 1
+        << 36;
+    QTest::newRow("outside definition, PUBLIC, with an internal subset")
+        << QByteArray("<!DOCTYPE r\n  PUBLIC 'p'\n 'x>y.dtd' []>\n<r>&a;</r>") << defaults
+        << outsideDefinition("PUBLIC 'p' 'x>y.dtd'") + ". See line 2, column 3." << 2 << 3;
+    QTest::newRow("outside definition without an identifier")
+        << QByteArray("<!DOCTYPE r SYSTEM><r/>") << defaults
+        << outsideDefinition("SYSTEM") + ". See line 1, column 13." << 1 << 13;
+
+    // Every node counts, whatever its kind: 3.6 million one-character CDATA
+    // sections took 784 MB.
+    SetupXmlLimits fewNodes;
+    fewNodes.maxNodes = 10;
+    QTest::newRow("more CDATA sections than the cap")
+        << "<r>\n" + repeated("<![CDATA[c]]>", 10) + "</r>" << fewNodes
+        << limitAt(nodesLimit(10), 2, 118) << 2 << 118;
+    QTest::newRow("more pieces of text than the cap")
+        << "<r>\n" + repeated("<![CDATA[c]]>t", 5) + "</r>" << fewNodes
+        << limitAt(nodesLimit(10), 2, 70) << 2 << 70;
+    QTest::newRow("more elements than the cap")
+        << "<r>\n" + repeated(" <e/>\n", 10) + "</r>\n"
+        << fewNodes << limitAt(nodesLimit(10), 11, 2) << 11 << 2;
+
     // One element with many attributes costs Qt quadratic time.
     QByteArray wide = "<a";
     for (int i = 0; i < 100000; ++i)
@@ -281,14 +326,6 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << wide << defaults
         << limitAt("An element has more than 64 attributes, far more than a setup has", 1, 1) << 1
         << 1;
-
-    SetupXmlLimits fewElements;
-    fewElements.maxElements = 10;
-    QTest::newRow("more elements than the cap")
-        << "<r>\n" + repeated(" <e/>\n", 10) + "</r>\n"
-        << fewElements
-        << limitAt("The document has more than 10 elements, far more than a setup has", 11, 2)
-        << 11 << 2;
 
     SetupXmlLimits fewAttributes;
     fewAttributes.maxAttributes = 5;
@@ -308,6 +345,12 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
         << QByteArray("<r>\n <e>12345</e></r>") << shortValues
         << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 5)
         << 2 << 5;
+    // The parser reads the text without the comment, as one.
+    QTest::newRow("a text longer than the cap around a comment")
+        << QByteArray("<r>\n <e>12<!-- c -->345</e></r>") << shortValues
+        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2,
+                   17)
+        << 2 << 17;
 
     SetupXmlLimits fewBytes;
     fewBytes.maxBytes = 100;
@@ -338,8 +381,9 @@ void SetupXmlLoaderTest::refusesHostileDocuments()
         QCOMPARE(result.errorMessage, reason);
     QCOMPARE(result.errorLine, line);
     QCOMPARE(result.errorColumn, column);
-    // Declarations are a fault in the text; everything else here is a size.
-    QCOMPARE(result.exceedsLimit, !result.errorMessage.startsWith(declaresMarkup()));
+    // What the document type holds is a fault in the text; everything else
+    // here is a size.
+    QCOMPARE(result.exceedsLimit, !result.errorMessage.startsWith("The document type "));
 }
 
 // Each row is exactly as deep as its limit, so a scan that mistook a
@@ -355,8 +399,8 @@ void SetupXmlLoaderTest::scanFollowsXmlTokens_data()
         << QByteArray("<?pi <a><a>?><r><b/></r>") << 2;
     QTest::newRow("'>' and '/>' inside attribute values")
         << QByteArray("<r a=\">\" b='/>'><s c=\"x>\"><t d='>'/></s></r>") << 3;
-    QTest::newRow("'>' in a document type's quoted identifier")
-        << QByteArray("<!DOCTYPE r SYSTEM \"a>b\" [ \n ]>\n<r><s/></r>") << 2;
+    QTest::newRow("'>' in a document type's empty internal subset")
+        << QByteArray("<!DOCTYPE r [ \n ]>\n<r a='>'><s/></r>") << 2;
     QTest::newRow("XML declaration and document type")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE MIDIRoutingSetupDocument>\n<r><s/></r>")
         << 2;
@@ -392,7 +436,7 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
 
     // A payload refused for its size is still named as a menu names it.
     SetupXmlLimits fewElements;
-    fewElements.maxElements = 3;
+    fewElements.maxNodes = 3;
     const SetupXmlParseResult refused = parseSetupXml(
         "<MIDIPatchTargets name=\"&amp;&#x26;&#38;&lt;&gt;\"><MIDIPatchTarget/><x><MIDIPatchTarget/>"
         "</x><MIDIPatchTarget/></MIDIPatchTargets>",
@@ -404,7 +448,7 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
 
     SetupXmlLimits exact;
     exact.maxBytes = 12;
-    exact.maxElements = 2;
+    exact.maxNodes = 2;
     exact.maxAttributes = 2;
     exact.maxAttributesPerElement = 1;
     const QByteArray twelve = "<r a=''><e/>";
@@ -415,6 +459,24 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
     QVERIFY(parseSetupXml(two, exact).errorMessage.startsWith("The document is larger"));
     exact.maxBytes = two.size();
     QVERIFY(parseSetupXml(two, exact).errorMessage.startsWith("An element has more than 1 "));
+
+    // Nodes are counted as the parser makes them: text on both sides of a
+    // comment is one piece, white space alone is none.
+    SetupXmlLimits threeNodes;
+    threeNodes.maxNodes = 3;
+    const SetupXmlParseResult three =
+        parseSetupXml("<r>\n a<!-- c -->b <?p?> <![CDATA[x]]> \n</r>", threeNodes);
+    QVERIFY2(three.isValid(), qPrintable(three.errorMessage));
+    QCOMPARE(three.document.documentElement().childNodes().count(), 2);
+    QCOMPARE(
+        parseSetupXml("<r>\n a<!-- c -->b <?p?> <![CDATA[x]]>y\n</r>", threeNodes).errorMessage,
+        limitAt(nodesLimit(3), 2, 34));
+    // The text " ab " of four characters, around a comment.
+    const QByteArray split = "<r> a<!-- c -->b <![CDATA[x]]></r>";
+    threeNodes.maxValueLength = 4;
+    QVERIFY(parseSetupXml(split, threeNodes).isValid());
+    threeNodes.maxValueLength = 3;
+    QVERIFY(parseSetupXml(split, threeNodes).exceedsLimit);
 }
 
 void SetupXmlLoaderTest::countsWhatTheReadersMake_data()
@@ -524,9 +586,9 @@ void SetupXmlLoaderTest::countsWhatTheReadersMake()
     QCOMPARE(budget.refusedLimit(), refusal);
     if (refusal.isEmpty())
         return;
-    QVERIFY2(budget.refusal().startsWith(
+    QVERIFY2(budget.refusal(loaded).startsWith(
                  QStringLiteral("%1 It is exceeded at line %2, column ").arg(refusal).arg(line)),
-             qPrintable(budget.refusal()));
+             qPrintable(budget.refusal(loaded)));
 }
 
 void SetupXmlLoaderTest::reportsWhereMalformedDocumentsBreak_data()
@@ -558,6 +620,39 @@ void SetupXmlLoaderTest::reportsWhereMalformedDocumentsBreak()
         QStringLiteral(" at line %1, column %2.").arg(line).arg(result.errorColumn);
     QVERIFY2(result.errorMessage.endsWith(position), qPrintable(result.errorMessage));
     QVERIFY(result.errorMessage.size() > position.size());
+}
+
+void SetupXmlLoaderTest::namesInvisibleCharacters_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("message");
+
+    // What the parser read in its place is not what the user wrote: a
+    // character it reads through a stand-in is named as written.
+    QTest::newRow("U+FFFF") << QByteArray("<r>\n<e>&\xEF\xBF\xBF;</e></r>")
+                            << "Entity U+FFFF not declared at line 2, column 6.";
+    QTest::newRow("a control character") << QByteArray("<r>\n<e>&\x1F;</e></r>")
+                                         << "Entity U+001F not declared at line 2, column 6.";
+    QTest::newRow("a private-use character of the text's own")
+        << QByteArray("<r>\n<e>&\xEE\x80\x81;</e></r>")
+        << "Entity U+E001 not declared at line 2, column 6.";
+    QTest::newRow("a no-break space") << QByteArray("<r>\n<e>&\xC2\xA0;</e></r>")
+                                      << "Entity U+00A0 not declared at line 2, column 6.";
+    QTest::newRow("a zero-width space among letters")
+        << QByteArray("<r>\n<e>&a\xE2\x80\x8B;</e></r>")
+        << "Entity 'aU+200B' not declared at line 2, column 7.";
+    QTest::newRow("a character one can see")
+        << QByteArray("<r>\n<e>&b\xF0\x9F\x8E\xB9;</e></r>")
+        << QString::fromUtf8("Entity 'b\xF0\x9F\x8E\xB9' not declared at line 2, column 8.");
+}
+
+// Fault guarded: "Unexpected '' at line 4" showed nothing the user could
+// find; such a character is named by its code.
+void SetupXmlLoaderTest::namesInvisibleCharacters()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, message);
+    QCOMPARE(parseSetupXml(data).errorMessage, message);
 }
 
 void SetupXmlLoaderTest::refusesEmptyDocuments()

@@ -321,6 +321,14 @@ void SetupXmlWriterTest::escapesAttributeValues_data()
     QTest::newRow("NUL raw") << QString(QChar(0)) << QString(QChar(0));
     QTest::newRow("non-ASCII as itself")
         << QStringLiteral("\u00e9\u9375") << QStringLiteral("\u00e9\u9375");
+    QTest::newRow("U+FFFE and U+FFFF raw")
+        << QString::fromUtf16(u"a\uFFFEb\uFFFF") << QString::fromUtf16(u"a\uFFFEb\uFFFF");
+    QTest::newRow("a surrogate pair as itself")
+        << QString::fromUtf16(u"\U0001F3B9") << QString::fromUtf16(u"\U0001F3B9");
+    // UTF-8 has no form for half a pair: it was written as '?'.
+    QTest::newRow("lone surrogates as references")
+        << QString(QChar(0xD83C)) + u'x' + QChar(0xDFB9) + QChar(0xDFB9) + QChar(0xD83C)
+        << QStringLiteral("&#xd83c;x&#xdfb9;&#xdfb9;&#xd83c;");
 }
 
 void SetupXmlWriterTest::escapesAttributeValues()

@@ -18,7 +18,7 @@
 #include "model/GeneratedMessagePool.h"
 #include "model/MIDIDataTransform.h"
 #include "model/ReceivedNoteStates.h"
-#include "processing/HeldNoteValues.h"
+#include "model/HeldNoteValues.h"
 
 #include <array>
 #include <bitset>

@@ -13,7 +13,7 @@
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
-#include "processing/HeldNoteValues.h"
+#include "model/HeldNoteValues.h"
 #include "support/HexMessages.h"
 #include "support/NotesLeftSounding.h"
 

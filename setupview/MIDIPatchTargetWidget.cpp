@@ -408,7 +408,6 @@ void MIDIPatchTargetWidget::_portChanSelDataChangedToSLOT(const QString& portNam
     } else {
         patch->setMIDIOutputPortNameAndChannel(portName, channel);
     }
-    patch->setMIDIChannel(channel);
 }
 
 void MIDIPatchTargetWidget::_delayTypeButClickedSLOT()

@@ -442,11 +442,11 @@ void EngineStressTest::floodWhileEverythingIsEdited()
     // have dropped a Note Off on the way (the dummy driver on a loaded
     // machine): that is said, not failed; with no late cycle, nothing may
     // be left sounding. Patches here often sound one note together (same
-    // port and channel, converging transforms), and a turn-off ends such a
-    // note with one Note Off.
+    // port and channel, converging transforms): each Note On is a voice of
+    // its own, which its key's release or a turn-off ends.
     for (const auto& synth : synths) {
         QVERIFY(synth->messageCount() > 0);
-        const QStringList left = notesLeftSounding(synth->messages(), NoteOffEnds::EveryVoice);
+        const QStringList left = notesLeftSounding(synth->messages());
         if (!left.isEmpty() && jack.xrunCount() > 0) {
             qWarning("JACK ran %d cycles late; %s still sounds at %s", jack.xrunCount(),
                      qPrintable(left.join(QStringLiteral(", "))), qPrintable(synth->portName()));

@@ -35,10 +35,11 @@ class SetupReadBudget;
 //  - Lock order: routing lock -> delayQueueMutex -> messageMutex. Sends run
 //    under the routing lock.
 //
-// A patch never leaves sounding a note that it started: it keeps what it sent
-// (PatchSoundingNotes), a key's release ends what the key started whatever
+// A patch never leaves sounding a note that it started, nor a hold pedal
+// down that it pressed: it keeps what it sent (PatchSoundingNotes,
+// SentPedals), a key's or pedal's release ends what it started whatever
 // changed meanwhile, and muting, a port change and leaving the routing turn
-// off exactly what sounds. Its messages leave in the order they came, also
+// off exactly what sounds and lift what is down. Its messages leave in the order they came, also
 // when the delay is lowered while some wait.
 class MIDIPatchTarget : public BaseMIDIObject
 {

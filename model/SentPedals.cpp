@@ -1,12 +1,12 @@
 #include "model/SentPedals.h"
 
+#include "model/HeldPedals.h"
+
 int SentPedals::_pedalOf(const midiMessage_t& message)
 {
-    if (message.size() < 3 || (message[0] & 0xF0) != 0xB0)
+    if (!HeldPedals::isHoldPedal(message))
         return -1;
-    if (message[1] == 64)
-        return 0;
-    return message[1] == 66 ? 1 : -1;
+    return message[1] == HeldPedals::Sustain ? 0 : 1;
 }
 
 void SentPedals::beginPass(const midiMessage_t& incoming)

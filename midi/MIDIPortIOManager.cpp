@@ -254,8 +254,7 @@ void MIDIPortIOManager::_sendTurnOffsWaitingFor(int outputPortIndex, midiMessage
         // Sent after a pedal pressed again, the pedal-up would lift it; the
         // release of what the old press held still comes first.
         const BYTE controller = (*message)[1];
-        if (queuedTurnOffs.takePedalUp(outputPortIndex, channel, controller) &&
-            (*message)[2] >= 64)
+        if (queuedTurnOffs.takePedalUp(outputPortIndex, channel, controller) && (*message)[2] >= 64)
             _sendPedalUpNow(outputPortIndex, channel, controller);
     }
 }

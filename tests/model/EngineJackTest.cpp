@@ -515,9 +515,8 @@ void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
         next->addMIDIRoute(nextRoute);
         holder()->setCurrentRoutingSetup(next, true);
     }
-    const QStringList firsts = layer
-                                   ? QStringList{"80 3C 7F", "80 40 7F"}
-                                   : QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"};
+    const QStringList firsts = layer ? QStringList{"80 3C 7F", "80 40 7F"}
+                                     : QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"};
     const int expected = layer ? 4 : QueuedNoteOffs::RepeatBudgetPerPort;
     QVERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= expected; }));
     QVERIFY(settle());
@@ -544,8 +543,7 @@ void EngineJackTest::aHeldPedalIsLiftedWhereItHolds_data()
     QTest::addColumn<int>("pedal");
     for (const char* turnOff : {"keyswitch switch", "mute", "setup closed"}) {
         QTest::newRow(qPrintable(QString("sustain, %1").arg(turnOff))) << QString(turnOff) << 64;
-        QTest::newRow(qPrintable(QString("sostenuto, %1").arg(turnOff)))
-            << QString(turnOff) << 66;
+        QTest::newRow(qPrintable(QString("sostenuto, %1").arg(turnOff))) << QString(turnOff) << 66;
     }
 }
 
@@ -596,8 +594,7 @@ void EngineJackTest::aHeldPedalIsLiftedWhereItHolds()
     QCOMPARE(synthA->messages(), expected);
     QCOMPARE(pedalsLeftDown(synthA->messages()), QStringList{});
     // Synth B was the active output's for the release only.
-    QCOMPARE(synthB->messages(),
-             turnOff == "keyswitch switch" ? Messages{lifted} : Messages{});
+    QCOMPARE(synthB->messages(), turnOff == "keyswitch switch" ? Messages{lifted} : Messages{});
     if (turnOff == "keyswitch switch")
         QVERIFY(!a->isPedalDown(0, controller));
     else if (turnOff == "mute")
@@ -682,9 +679,9 @@ void EngineJackTest::aNewSetupStartsAfterTheOldOneHasEnded()
     const int refusedBefore = JackTestServer::midiEventsRefused();
 
     QString error;
-    QVERIFY2(holder()->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr), path,
-                                                      &error),
-             qPrintable(error));
+    QVERIFY2(
+        holder()->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr), path, &error),
+        qPrintable(error));
     Messages expected = turnOff;
     expected.insert(expected.end(), initializers.begin(), initializers.end());
     // The event loop runs: a large turn-off holds the new setup back a moment.

@@ -46,8 +46,7 @@ QStringList leftSounding()
 {
     QStringList sounding;
     for (const QString& port : {QString("Synth A"), QString("Synth B")}) {
-        for (const QString& note :
-             notesLeftSounding(ModelTestRig::get().sentTo(port)))
+        for (const QString& note : notesLeftSounding(ModelTestRig::get().sentTo(port)))
             sounding << port + ": " + note;
     }
     return sounding;
@@ -334,8 +333,8 @@ private slots:
 
         // Each patch turned off sounded every chord key once.
         const int voices = turnOff.startsWith("one patch") ? 1
-                           : turnOff == "patches removed" ? 23
-                                                          : 24;
+                           : turnOff == "patches removed"  ? 23
+                                                           : 24;
         const QStringList sent = ModelTestRig::sentHexTo("Synth A");
         QCOMPARE(sent.size(), QueuedNoteOffs::RepeatBudgetPerPort);
         QCOMPARE(sent.mid(0, 4), (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
@@ -556,12 +555,13 @@ private slots:
             holder->createNewRoutingSetup(true, path);
         } else {
             QString error;
-            QVERIFY2(holder->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr),
-                                                            path, &error),
+            QVERIFY2(holder->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr), path,
+                                                            &error),
                      qPrintable(error));
         }
-        QTRY_COMPARE(ModelTestRig::sentHexTo("Synth A"),
-                     (QStringList{"80 3C 7F", "B0 40 00", "C0 05", "90 3C 7F", "C0 06", "90 3D 7F"}));
+        QTRY_COMPARE(
+            ModelTestRig::sentHexTo("Synth A"),
+            (QStringList{"80 3C 7F", "B0 40 00", "C0 05", "90 3C 7F", "C0 06", "90 3D 7F"}));
         holder->clearCurrentRoutingSetup(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(leftSounding(), QStringList{});

@@ -27,11 +27,7 @@ NoteFilterEditorWidget::NoteFilterEditorWidget(MIDIDataTransform* transform, QWi
     // inside the routing lock on the GUI thread; the keys follow once per
     // event-loop turn in which passes recorded something. Notes already
     // held when the editor opens are not shown, as no message showed them.
-    const ReceivedNoteStates& received = noteFilter->getReceivedNotes();
-    receivedNotesSeen = received.changeCount();
-    for (int note = 0; note < 128; ++note) {
-        velocitiesShown[size_t(note)] = received.velocityOf(BYTE(note));
-    }
+    receivedNotesSeen.startFrom(noteFilter->getReceivedNotes());
     connect(LiveDisplayNotifier::GetInstance(), &LiveDisplayNotifier::liveStateChanged, this,
             &NoteFilterEditorWidget::_liveStateChangedSLOT);
 }
@@ -129,22 +125,9 @@ void NoteFilterEditorWidget::_liveStateChangedSLOT()
     if (!noteFilter) {
         return;
     }
-    const ReceivedNoteStates& received = noteFilter->getReceivedNotes();
-    const quint32 changes = received.changeCount();
-    if (changes == receivedNotesSeen) {
-        return;
-    }
-    receivedNotesSeen = changes;
-    // Every key as the latest message left it: a note pressed and let go
-    // since the last look stays released, and none is missed.
-    for (int note = 0; note < 128; ++note) {
-        const BYTE velocity = received.velocityOf(BYTE(note));
-        if (velocity == velocitiesShown[size_t(note)]) {
-            continue;
-        }
-        velocitiesShown[size_t(note)] = velocity;
+    receivedNotesSeen.showChanges(noteFilter->getReceivedNotes(), [this](int note, BYTE velocity) {
         if (KeyWidget* key = getKeyWidgetForNote(note)) {
             key->showAsPressed(velocity > 0, velocity > 0 ? int(velocity) : -1);
         }
-    }
+    });
 }

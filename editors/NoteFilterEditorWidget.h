@@ -2,10 +2,9 @@
 
 #include "midi/MIDITypes.h"
 #include "widgets/AllNotesKeyboardWidget.h"
+#include "widgets/ReceivedNotesSeen.h"
 
 #include <QPointer>
-
-#include <array>
 
 class MIDIDataTransform;
 class NoteFilter;
@@ -40,6 +39,5 @@ private:
     // Empty once the transform is destroyed, or when it is no note filter.
     QPointer<NoteFilter> noteFilter;
     // The filter's received notes as this editor last showed them.
-    std::array<BYTE, 128> velocitiesShown{};
-    quint32 receivedNotesSeen = 0;
+    ReceivedNotesSeen receivedNotesSeen;
 };

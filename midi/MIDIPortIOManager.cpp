@@ -10,6 +10,7 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -105,9 +106,9 @@ MIDIPortIOManager::MIDIPortIOManager()
       inputPorts(size_t(numInputPorts), nullptr),
       inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
       outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
-      queuedNoteOffs(numOutputPorts)
+      queuedTurnOffs(numOutputPorts)
 {
-    noteOffMessage.reserve(3);
+    turnOffMessage.reserve(3);
     for (int i = 0; i < numInputPorts; ++i)
         inputPortIndexSlots[i] = i;
 }
@@ -229,16 +230,33 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
     // steps): the routing lock serialises sends. Every engine path holds it
     // already, so taking it again costs a thread-local increment there.
     RoutingLock::Locker sendLock;
-    // A turn-off's Note Off still waiting for this note goes first: sent
-    // after this message, it would cut a note that has just begun.
-    if (queuedNoteOffs.hasAny(outputPortIndex) && isNoteMessage(message) &&
-        message->size() >= 2) {
-        const BYTE channel = getMIDIChannelIndex(message);
-        const BYTE note = getNote(message);
-        if (queuedNoteOffs.take(outputPortIndex, channel, note) && !isNoteOffMessage(message))
-            _sendNoteOffNow(outputPortIndex, channel, note);
-    }
+    if (queuedTurnOffs.hasAny(outputPortIndex))
+        _sendTurnOffsWaitingFor(outputPortIndex, message);
     _send(outputPortIndex, message);
+}
+
+void MIDIPortIOManager::_sendTurnOffsWaitingFor(int outputPortIndex, midiMessage_t* message)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (message->size() < 2)
+        return;
+    const BYTE channel = getMIDIChannelIndex(message);
+    const BYTE type = (*message)[0] & 0xF0;
+    if (type == 0x80 || type == 0x90) {
+        // Sent after this message, they would cut a note that has just
+        // begun; a Note Off is one of them itself.
+        int waiting = queuedTurnOffs.takeNoteOffs(outputPortIndex, channel, getNote(message));
+        if (waiting > 0 && isNoteOffMessage(message))
+            --waiting;
+        while (waiting-- > 0)
+            _sendNoteOffNow(outputPortIndex, channel, getNote(message));
+    } else if (type == 0xB0 && message->size() >= 3) {
+        // Sent after a pedal pressed again, the pedal-up would lift it; the
+        // release of what the old press held still comes first.
+        const BYTE controller = (*message)[1];
+        if (queuedTurnOffs.takePedalUp(outputPortIndex, channel, controller) && (*message)[2] >= 64)
+            _sendPedalUpNow(outputPortIndex, channel, controller);
+    }
 }
 
 void MIDIPortIOManager::_send(int outputPortIndex, midiMessage_t* message)
@@ -262,47 +280,69 @@ void MIDIPortIOManager::_send(int outputPortIndex, midiMessage_t* message)
 
 void MIDIPortIOManager::_sendNoteOffNow(int outputPortIndex, BYTE channel, BYTE note)
 {
-    setNoteOffMessage(&noteOffMessage, note, 127);
-    setMIDIChannelIndex(&noteOffMessage, channel);
-    _send(outputPortIndex, &noteOffMessage);
+    setNoteOffMessage(&turnOffMessage, note, 127);
+    setMIDIChannelIndex(&turnOffMessage, channel);
+    _send(outputPortIndex, &turnOffMessage);
 }
 
-void MIDIPortIOManager::queueNoteOff(int outputPortIndex, BYTE channel, BYTE note)
+void MIDIPortIOManager::_sendPedalUpNow(int outputPortIndex, BYTE channel, BYTE controller)
 {
-    // Any thread, routing lock held.
-    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    if (outputPortIndex < 0 || outputPortIndex >= numOutputPorts)
-        return;
-    if (NoteOffBurst::isOpen()) {
-        queuedNoteOffs.add(outputPortIndex, channel, note);
-        return;
-    }
-    queuedNoteOffs.take(outputPortIndex, channel, note);
-    if (!suspended.load(std::memory_order_acquire))
-        _sendNoteOffNow(outputPortIndex, channel, note);
+    setControlChangeMessage(&turnOffMessage);
+    setControlNumberAndValue(&turnOffMessage, controller, 0);
+    setMIDIChannelIndex(&turnOffMessage, channel);
+    _send(outputPortIndex, &turnOffMessage);
 }
 
-void MIDIPortIOManager::sendQueuedNoteOffs()
+void MIDIPortIOManager::queueNoteOffs(int outputPortIndex, BYTE channel, BYTE note, int count)
 {
-    // Any thread.
+    // GUI thread, inside a burst, routing lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && NoteOffBurst::isOpen());
+    queuedTurnOffs.addNoteOffs(outputPortIndex, channel, note, count);
+}
+
+void MIDIPortIOManager::queuePedalUp(int outputPortIndex, BYTE channel, BYTE controller)
+{
+    // GUI thread, inside a burst, routing lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && NoteOffBurst::isOpen());
+    queuedTurnOffs.addPedalUp(outputPortIndex, channel, controller);
+}
+
+void MIDIPortIOManager::sendQueuedTurnOffs()
+{
+    // GUI thread, as the bursts.
     RoutingLock::Locker lock;
-    if (!queuedNoteOffs.hasAny())
-        return;
-    for (int port = 0; port < numOutputPorts; ++port)
-        _sendQueuedNoteOffsTo(port);
+    if (queuedTurnOffs.hasAny()) {
+        for (int port = 0; port < numOutputPorts; ++port)
+            _sendQueuedTurnOffsTo(port);
+    }
+    lastTurnOffPeak = queuedTurnOffs.burstEnded();
+    lastTurnOffClock.start();
 }
 
-void MIDIPortIOManager::_sendQueuedNoteOffsTo(int outputPortIndex)
+int MIDIPortIOManager::msBeforePortsTake(int messages) const
+{
+    // GUI thread, as the bursts.
+    if (lastTurnOffPeak + messages <= PortTakesAtOnce || !lastTurnOffClock.isValid())
+        return 0;
+    return int(std::max<qint64>(0, TurnOffSettleMs - lastTurnOffClock.elapsed()));
+}
+
+void MIDIPortIOManager::_sendQueuedTurnOffsTo(int outputPortIndex)
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
     // Taken in any case: what cannot be sent now is lost like any send
     // during suspension, rather than sent late.
     const bool sending = !suspended.load(std::memory_order_acquire);
-    queuedNoteOffs.takeAll(outputPortIndex, [this, outputPortIndex, sending](BYTE channel,
-                                                                            BYTE note) {
-        if (sending)
-            _sendNoteOffNow(outputPortIndex, channel, note);
-    });
+    queuedTurnOffs.takeAll(
+        outputPortIndex,
+        [this, outputPortIndex, sending](BYTE channel, BYTE note) {
+            if (sending)
+                _sendNoteOffNow(outputPortIndex, channel, note);
+        },
+        [this, outputPortIndex, sending](BYTE channel, BYTE controller) {
+            if (sending)
+                _sendPedalUpNow(outputPortIndex, channel, controller);
+        });
 }
 
 void MIDIPortIOManager::suspendIO(bool suspend)
@@ -418,7 +458,7 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
         // Waits for a send in progress; no send reaches the client after this.
         // What a turn-off queued for the port leaves before it closes.
         RoutingLock::Locker lock;
-        _sendQueuedNoteOffsTo(index);
+        _sendQueuedTurnOffsTo(index);
         outputPorts[index] = nullptr;
     }
     _closeClient(client);

@@ -4,6 +4,7 @@
 #include "midi/MIDITypes.h"
 #include "midi/QueuedNoteOffs.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -41,8 +42,8 @@ class RtMidiOut;
 //  - deliverMessageToOutputPort: any thread; sends are serialised by the
 //    routing lock (taken here when the caller does not hold it).
 //  - suspendIO/isIOSuspended: any thread (atomic).
-//  - queueNoteOff: any thread, routing lock held; sendQueuedNoteOffs: any
-//    thread (see NoteOffBurst).
+//  - queueNoteOffs, queuePedalUp, sendQueuedTurnOffs: GUI thread (see
+//    NoteOffBurst), the first two with the routing lock held.
 class MIDIPortIOManager : public QObject
 {
     Q_OBJECT
@@ -73,17 +74,39 @@ public:
     // when the port is not open here. RtMidi errors are swallowed.
     void deliverMessageToOutputPort(int outputPortIndex, midiMessage_t* message);
 
-    // A turn-off's Note Off (velocity 127) for the channel and note on the
-    // port. Inside a NoteOffBurst it waits for the burst to close and leaves
-    // once however often it is asked for; outside one it is sent at once.
-    // A message of that note sent to that port meanwhile takes the waiting
-    // Note Off out first, so a note played after a turn-off is never cut by
-    // it. Routing lock held.
-    void queueNoteOff(int outputPortIndex, BYTE channel, BYTE note);
-    // Sends every queued Note Off: at most one per port, channel and note.
-    // Called when the outermost NoteOffBurst closes, and for a port before it
-    // closes. Any thread; takes the routing lock.
-    void sendQueuedNoteOffs();
+    // A turn-off's Note Offs (velocity 127) for the channel and note on the
+    // port: count of them, one for every Note On it ends. They wait for the
+    // NoteOffBurst to close and then leave with the others of the port,
+    // within what the port takes at once (QueuedNoteOffs). A message of that
+    // note sent to that port meanwhile takes the waiting Note Offs out and
+    // sends them first, so a note played after a turn-off is never cut by
+    // it. GUI thread, inside a burst, routing lock held.
+    void queueNoteOffs(int outputPortIndex, BYTE channel, BYTE note, int count);
+    // A turn-off's pedal-up (the controller, 64 or 66, with value 0) for the
+    // channel on the port, sent after the port's Note Offs when the burst
+    // closes. A message of that pedal sent to that port meanwhile takes it
+    // out (and sends it first when it presses the pedal again). GUI thread,
+    // inside a burst, routing lock held.
+    void queuePedalUp(int outputPortIndex, BYTE channel, BYTE controller);
+    // Sends everything the turn-offs queued. Called when the outermost
+    // NoteOffBurst closes; a port's share also leaves before the port
+    // closes. GUI thread; takes the routing lock.
+    void sendQueuedTurnOffs();
+    // GUI thread. How long to wait before sending `messages` more at once
+    // (a new setup's initializers), so that no port is sent more than it
+    // takes at once together with the turn-off that left last: 0 unless
+    // that turn-off was large and left less than TurnOffSettleMs ago.
+    int msBeforePortsTake(int messages) const;
+
+    // What a port is sent at once without loss: under RtMidi's JACK output
+    // buffer (about 2,340 three-byte messages), whose send waits when it is
+    // full and fills it again while JACK empties it into a port that takes
+    // about 2,700 a cycle, the rest refused.
+    static constexpr int PortTakesAtOnce = 2048;
+    // Time for a turn-off in RtMidi's buffer to leave it and for the next
+    // cycle to begin, at the longest periods in common use (2,048 frames at
+    // 44.1 kHz: 46 ms).
+    static constexpr int TurnOffSettleMs = 100;
 
     void suspendIO(bool suspend);
     bool isIOSuspended() const;
@@ -118,10 +141,14 @@ private:
     void _openOutputPort(const QString& name, QStringList& errors);
     void _closeOutputPort(const QString& name);
     // Routing lock held. Sends one message through the port's client (or the
-    // tap), past the queued Note Offs.
+    // tap), past the queued turn-offs.
     void _send(int outputPortIndex, midiMessage_t* message);
+    // Routing lock held: what a turn-off queued for this message's note or
+    // pedal goes first, or not at all when the message does its work.
+    void _sendTurnOffsWaitingFor(int outputPortIndex, midiMessage_t* message);
     void _sendNoteOffNow(int outputPortIndex, BYTE channel, BYTE note);
-    void _sendQueuedNoteOffsTo(int outputPortIndex);
+    void _sendPedalUpNow(int outputPortIndex, BYTE channel, BYTE controller);
+    void _sendQueuedTurnOffsTo(int outputPortIndex);
 
     std::atomic<bool> suspended{false};
     SendTap sendTap = nullptr; // set before any port is used, then only read
@@ -150,8 +177,12 @@ private:
     QMap<QString, RtMidiOut*> openOutputPorts;
     QMap<QString, QList<MIDIPatchTarget*>> outputRequirements;
     // Routing lock held for every use.
-    QueuedNoteOffs queuedNoteOffs;
-    midiMessage_t noteOffMessage;
+    QueuedNoteOffs queuedTurnOffs;
+    midiMessage_t turnOffMessage;
+    // GUI thread: the most messages a port was sent by the last burst, and
+    // when it closed.
+    int lastTurnOffPeak = 0;
+    QElapsedTimer lastTurnOffClock;
 };
 
 // The callback installed on every input client. Receive thread of that port.

@@ -2,24 +2,37 @@
 
 #include "midi/MIDIPortIOManager.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
-thread_local int openBursts = 0;
+// GUI thread only, as the bursts.
+int openBursts = 0;
 
 } // namespace
 
 NoteOffBurst::NoteOffBurst()
 {
+    Q_ASSERT(isOnBurstThread());
     ++openBursts;
 }
 
 NoteOffBurst::~NoteOffBurst()
 {
+    Q_ASSERT(isOnBurstThread());
     if (--openBursts == 0)
-        MIDIPortIOManager::GetInstance()->sendQueuedNoteOffs();
+        MIDIPortIOManager::GetInstance()->sendQueuedTurnOffs();
 }
 
 bool NoteOffBurst::isOpen()
 {
+    Q_ASSERT(isOnBurstThread());
     return openBursts > 0;
+}
+
+bool NoteOffBurst::isOnBurstThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }

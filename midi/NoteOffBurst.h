@@ -1,16 +1,18 @@
 #ifndef PLEXWYN_MIDI_NOTEOFFBURST_H
 #define PLEXWYN_MIDI_NOTEOFFBURST_H
 
-// Gathers the Note Offs that the turn-offs of one operation queue
-// (MIDIPortIOManager::queueNoteOff) and sends them when the outermost burst
-// of the thread closes: once per port, channel and note number, however many
-// patches, outputs and inputs turned off that note on that port, and however
-// many Note Ons of it they had counted. Open one around anything that turns
-// off the notes of several patches (a setup given up, bulk mutes and port
-// changes); each patch opens its own around its turn-off.
+// Gathers what the turn-offs of one operation queue (the Note Offs and
+// pedal-ups of MIDIPortIOManager::queueNoteOffs and queuePedalUp) and sends
+// it when the outermost burst closes: per port, a Note Off for every Note On
+// counted within what the port takes at once (QueuedNoteOffs), however many
+// patches, outputs and inputs turned off that note there, and each pedal
+// lifted once. Open one around anything that turns off the notes of several
+// patches (a setup given up, bulk mutes and port changes); each patch opens
+// its own around its turn-off.
 //
-// Any thread, but a burst belongs to the thread that opened it. May be open
-// with or without the routing lock held; the closing send takes the lock.
+// GUI thread only (asserted): turn-offs are edits, and the queue they fill
+// is the port manager's one. May be open with or without the routing lock
+// held; the closing send takes the lock.
 class NoteOffBurst
 {
 public:
@@ -19,8 +21,11 @@ public:
     NoteOffBurst(const NoteOffBurst&) = delete;
     NoteOffBurst& operator=(const NoteOffBurst&) = delete;
 
-    // True while a burst is open on the calling thread.
+    // GUI thread. True while a burst is open.
     static bool isOpen();
+    // True on the thread that may open bursts: the GUI thread (or the only
+    // thread, before there is an application object).
+    static bool isOnBurstThread();
 };
 
 #endif // PLEXWYN_MIDI_NOTEOFFBURST_H

@@ -1,5 +1,7 @@
 #include "midi/QueuedNoteOffs.h"
 
+#include <algorithm>
+
 namespace {
 
 int _indexOf(BYTE channel, BYTE note)
@@ -11,39 +13,103 @@ int _indexOf(BYTE channel, BYTE note)
 
 QueuedNoteOffs::QueuedNoteOffs(int numPorts) : ports(size_t(numPorts > 0 ? numPorts : 0)) {}
 
-bool QueuedNoteOffs::add(int port, BYTE channel, BYTE note)
+void QueuedNoteOffs::addNoteOffs(int port, BYTE channel, BYTE note, int count)
 {
-    if (!_isValid(port))
-        return false;
+    if (!_isValid(port) || count <= 0)
+        return;
     PortTable& table = ports[size_t(port)];
     const int index = _indexOf(channel, note);
-    quint64& word = table.bits[size_t(index / 64)];
-    const quint64 mask = quint64(1) << (index % 64);
-    if (word & mask)
-        return false;
-    word |= mask;
-    ++table.count;
-    ++total;
-    return true;
+    quint16& waiting = table.counts[size_t(index)];
+    if (waiting == 0) {
+        table.bits[size_t(index / 64)] |= quint64(1) << (index % 64);
+        ++table.notes;
+        ++total;
+    }
+    waiting = quint16(std::min(int(waiting) + count, 0xFFFF));
 }
 
-bool QueuedNoteOffs::take(int port, BYTE channel, BYTE note)
+int QueuedNoteOffs::takeNoteOffs(int port, BYTE channel, BYTE note)
 {
     if (!hasAny(port))
-        return false;
+        return 0;
     PortTable& table = ports[size_t(port)];
     const int index = _indexOf(channel, note);
-    quint64& word = table.bits[size_t(index / 64)];
-    const quint64 mask = quint64(1) << (index % 64);
-    if (!(word & mask))
+    const int waiting = table.counts[size_t(index)];
+    if (waiting == 0)
+        return 0;
+    table.counts[size_t(index)] = 0;
+    table.bits[size_t(index / 64)] &= ~(quint64(1) << (index % 64));
+    --table.notes;
+    --total;
+    const int sending = std::max(1, std::min(waiting, RepeatBudgetPerPort - table.sentInBurst));
+    table.sentInBurst += sending;
+    return sending;
+}
+
+void QueuedNoteOffs::addPedalUp(int port, BYTE channel, BYTE controller)
+{
+    if (!_isValid(port) || (controller != 64 && controller != 66))
+        return;
+    quint16& ups = ports[size_t(port)].pedalUps[controller == 64 ? Sustain : Sostenuto];
+    const quint16 bit = quint16(1u << (channel & 0x0F));
+    if (ups & bit)
+        return;
+    ups |= bit;
+    ++total;
+}
+
+bool QueuedNoteOffs::takePedalUp(int port, BYTE channel, BYTE controller)
+{
+    if (!hasAny(port) || (controller != 64 && controller != 66))
         return false;
-    word &= ~mask;
-    --table.count;
+    quint16& ups = ports[size_t(port)].pedalUps[controller == 64 ? Sustain : Sostenuto];
+    const quint16 bit = quint16(1u << (channel & 0x0F));
+    if (!(ups & bit))
+        return false;
+    ups &= quint16(~bit);
     --total;
     return true;
 }
 
 bool QueuedNoteOffs::hasAny(int port) const
 {
-    return _isValid(port) && ports[size_t(port)].count > 0;
+    if (!_isValid(port))
+        return false;
+    const PortTable& table = ports[size_t(port)];
+    return table.notes > 0 || table.pedalUps[Sustain] != 0 || table.pedalUps[Sostenuto] != 0;
+}
+
+int QueuedNoteOffs::burstEnded()
+{
+    int most = 0;
+    for (PortTable& table : ports) {
+        most = std::max(most, table.sentInBurst);
+        table.sentInBurst = 0;
+    }
+    return most;
+}
+
+void QueuedNoteOffs::_endOne(PortTable& table, int index)
+{
+    if (--table.counts[size_t(index)] > 0)
+        return;
+    table.bits[size_t(index / 64)] &= ~(quint64(1) << (index % 64));
+    --table.notes;
+    --total;
+}
+
+void QueuedNoteOffs::_dropNoteOffs(PortTable& table)
+{
+    // Past the budget: the notes had their first Note Off, the rest goes.
+    for (int word = 0; word < WordsPerPort; ++word) {
+        quint64 bits = table.bits[size_t(word)];
+        while (bits != 0) {
+            const int index = word * 64 + int(qCountTrailingZeroBits(bits));
+            bits &= bits - 1;
+            table.counts[size_t(index)] = 0;
+        }
+        table.bits[size_t(word)] = 0;
+    }
+    total -= table.notes;
+    table.notes = 0;
 }

@@ -73,20 +73,6 @@ std::optional<BYTE> BaseMIDIObject::_readChannelIndexAttribute(const QDomElement
     return std::nullopt;
 }
 
-QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& tagName)
-{
-    // Depth-first, document order.
-    for (QDomElement child = elem.firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
-        if (child.tagName() == tagName)
-            return child;
-        QDomElement found = getFirstElementWithTagName(child, tagName);
-        if (!found.isNull())
-            return found;
-    }
-    return QDomElement();
-}
-
 QList<QDomElement> childElementsIn(const QDomElement& elem, const QString& containerTag,
                                    const QString& childTag)
 {

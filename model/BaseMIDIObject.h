@@ -185,10 +185,6 @@ private:
     bool showingInnards = true;
 };
 
-// The first descendant element of elem (any depth, document order) whose tag
-// is tagName; a null element when there is none.
-QDomElement getFirstElementWithTagName(const QDomElement& elem, const QString& tagName);
-
 // The children an element reader takes, as the writer writes them: the
 // elements tagged childTag directly inside elem's first child tagged
 // containerTag, in document order. Containers and children anywhere else

@@ -197,6 +197,12 @@ BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE channel, BYTE note) const
     return notesSounding.velocityOf(channel, note);
 }
 
+bool MIDIOutput::isPedalDown(BYTE channel, BYTE controller) const
+{
+    RoutingLock::Locker lock;
+    return pedalsDown.isDown(channel, controller);
+}
+
 std::vector<OutputSoundingNotes::Note> MIDIOutput::getSoundingNotes() const
 {
     RoutingLock::Locker lock;
@@ -282,9 +288,17 @@ void MIDIOutput::setActive(bool nowActive)
         if (!_storeActive(nowActive))
             return;
         if (nowActive) {
-            for (qsizetype i = 0; i < patches.size(); ++i)
-                patches.at(i)->performNeededActivationSteps();
             route = getParentMIDIRoute();
+            for (qsizetype i = 0; i < patches.size(); ++i) {
+                // An input that does not route yet (read into a setup that
+                // is to replace the current one) keeps its initializers
+                // until it does: after the old setup has ended its notes.
+                MIDIPatchTarget* patch = patches.at(i);
+                if (route && !route->receiving)
+                    route->_keepActivationStepsOf(patch);
+                else
+                    patch->performNeededActivationSteps();
+            }
             if (route)
                 routeChanged = route->_storeActiveMIDIOutput(this, deactivated);
         }
@@ -303,7 +317,7 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
     // begun or is complete. Only a pass on the thread that is changing the
     // list can find it busy, and even then a note-off is never lost.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    if (patchListBusy && !isNoteOffMessage(message))
+    if (patchListBusy && !isNoteOffMessage(message) && !HeldPedals::isPedalUp(*message))
         return;
     for (qsizetype i = 0; i < patches.size(); ++i)
         patches.at(i)->handleMIDIMessage(timeStamp, message);
@@ -323,6 +337,8 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
         notesSounding.noteOn(getMIDIChannelIndex(message), getNote(message), getVelocity(message));
     else if (isNoteOffMessage(message))
         notesSounding.noteOff(getMIDIChannelIndex(message), getNote(message));
+    else
+        pedalsDown.record(*message);
 }
 
 void MIDIOutput::_leaveHeldNotes()
@@ -332,6 +348,7 @@ void MIDIOutput::_leaveHeldNotes()
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
+    pedalsDown.clear();
 }
 
 // Patch list ------------------------------------------------------------------

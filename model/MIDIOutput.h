@@ -2,6 +2,7 @@
 
 #include "midi/MIDITypes.h"
 #include "model/BaseMIDIObject.h"
+#include "model/HeldPedals.h"
 #include "model/OutputSoundingNotes.h"
 
 #include <QList>
@@ -74,6 +75,9 @@ public:
     // Each channel's sounding note once, with its own velocity, in the order
     // they began to sound.
     std::vector<OutputSoundingNotes::Note> getSoundingNotes() const;
+    // Whether a hold pedal (64 sustain, 66 sostenuto) of the channel is down
+    // here, as the messages arrived. GUI thread.
+    bool isPedalDown(BYTE channel, BYTE controller) const;
     bool areAllPatchesMutedExcept(MIDIPatchTarget* patch) const;
 
     void setMainActivationValue(BYTE value);
@@ -142,8 +146,9 @@ private:
 
     // Routing lock held. The flag alone; true when it changed.
     bool _storeActive(bool nowActive);
-    // Routing lock held: the input no longer hears the keys held here, so
-    // the patches turn off what they started and the tables are emptied.
+    // Routing lock held: the input no longer hears the keys and pedals held
+    // here, so the patches turn off what they started and lift what they
+    // pressed, and the tables are emptied.
     void _leaveHeldNotes();
     void _trackNotes(midiMessage_t* message);
 
@@ -154,6 +159,9 @@ private:
     // By channel and note, so the input finds this output for the release of
     // each note it started.
     OutputSoundingNotes notesSounding;
+    // By channel, so the input finds this output for the release of a pedal
+    // pressed here, also after a switch.
+    HeldPedals pedalsDown;
     std::atomic<quint32> activityCount{0};
     int loadIndex = -1;
     int colorLabelIndex = -1;

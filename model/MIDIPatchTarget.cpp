@@ -7,6 +7,7 @@
 #include "midi/RoutingLock.h"
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
+#include "model/HeldPedals.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
@@ -602,6 +603,7 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         const bool release = key != PatchSoundingNotes::NoKey && isNoteOffMessage(message);
         if (release)
             sentNotes.beginRelease(key);
+        sentPedals.beginPass(*message);
         copyMIDIMessage(message, &workMessage);
         // System messages have no channel: rewriting their low four bits
         // would turn a Start into a SysEx start.
@@ -630,6 +632,9 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         PatchSoundingNotes::Note stillSounding;
         if (release && sentNotes.finishRelease(stillSounding))
             _sendNoteOff(stillSounding.port, stillSounding.channel, stillSounding.note);
+        // And a pedal's release lifts what it pressed, likewise.
+        sentPedals.finishPass(
+            [this](BYTE pedalChannel, BYTE controller) { _sendPedalUp(pedalChannel, controller); });
     }
     if (isListenedTo<&MIDIPatchTarget::receivedMIDIMessage>())
         emit receivedMIDIMessage();
@@ -638,9 +643,20 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
 void MIDIPatchTarget::_sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key)
 {
     portManager->deliverMessageToOutputPort(outputPortIndex, message);
-    // Only notes (0x8n, 0x9n) change what sounds.
-    if (!message->empty() && ((*message)[0] & 0xE0) == 0x80)
-        sentNotes.messageSent(outputPortIndex, *message, key);
+    _track(*message, key);
+}
+
+void MIDIPatchTarget::_track(const midiMessage_t& sent, PatchSoundingNotes::Key key)
+{
+    if (sent.empty())
+        return;
+    // Only notes (0x8n, 0x9n) change what sounds, and only hold pedals what
+    // is held.
+    const BYTE type = sent[0] & 0xF0;
+    if (type == 0x80 || type == 0x90)
+        sentNotes.messageSent(outputPortIndex, sent, key);
+    else if (type == 0xB0)
+        sentPedals.messageSent(sent);
 }
 
 void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)
@@ -648,6 +664,14 @@ void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)
     setNoteOffMessage(&noteOffMessage, note, 127);
     setMIDIChannelIndex(&noteOffMessage, noteChannel);
     portManager->deliverMessageToOutputPort(port, &noteOffMessage);
+}
+
+void MIDIPatchTarget::_sendPedalUp(BYTE pedalChannel, BYTE controller)
+{
+    setControlChangeMessage(&noteOffMessage);
+    setControlNumberAndValue(&noteOffMessage, controller, 0);
+    setMIDIChannelIndex(&noteOffMessage, pedalChannel);
+    portManager->deliverMessageToOutputPort(outputPortIndex, &noteOffMessage);
 }
 
 void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message)
@@ -708,8 +732,9 @@ void MIDIPatchTarget::_sendBufferOnPatchChannel()
     if (_isChannelMessage(sendBuffer))
         setMIDIChannelIndex(&sendBuffer, _channelForOwnMessages());
     portManager->deliverMessageToOutputPort(outputPortIndex, &sendBuffer);
-    // An initializer's Note On sounds like any other until ended.
-    sentNotes.messageSent(outputPortIndex, sendBuffer, PatchSoundingNotes::NoKey);
+    // An initializer's Note On sounds, and its pedal holds, like any other
+    // until ended.
+    _track(sendBuffer, PatchSoundingNotes::NoKey);
 }
 
 void MIDIPatchTarget::performNeededActivationSteps()
@@ -762,25 +787,38 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
     // GUI thread, routing lock held.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
     if (why != HeldNotes::PortChange) {
-        // A Note On still waiting would start a note that nothing ends.
+        // A Note On still waiting would start a note that nothing ends, and
+        // a pedal pressed still waiting would hold what nothing lifts.
         QMutexLocker queueLock(&delayQueueMutex);
         for (midiMessage_t& waiting : delayQueue) {
-            if (isNoteOnMessage(&waiting)) {
+            if (isNoteOnMessage(&waiting) || HeldPedals::isPedalDown(waiting)) {
                 waiting.clear();
                 --liveQueuedMessages;
             }
         }
     }
-    // Queued rather than sent one by one: within the burst (or the caller's
-    // wider one) each note on each port is turned off once.
+    // Queued rather than sent one by one: the burst (or the caller's wider
+    // one) keeps what each port is sent at once within what it takes.
     NoteOffBurst burst;
     QMutexLocker messageLock(&messageMutex);
     sentNotes.turnOffAll(why == HeldNotes::Forget
                              ? PatchSoundingNotes::AfterTurningOff::Forget
                              : PatchSoundingNotes::AfterTurningOff::KeepReleases,
-                         [this](int port, BYTE noteChannel, BYTE note) {
-                             portManager->queueNoteOff(port, noteChannel, note);
+                         [this](int port, BYTE noteChannel, BYTE note, int count) {
+                             portManager->queueNoteOffs(port, noteChannel, note, count);
                          });
+    // Lifted where they are down, as the notes end: a pedal left down keeps
+    // every note released under it ringing. Still the old port on a port
+    // change, which clears them before the new one is set.
+    sentPedals.liftAll([this](BYTE pedalChannel, BYTE controller) {
+        portManager->queuePedalUp(outputPortIndex, pedalChannel, controller);
+    });
+}
+
+bool MIDIPatchTarget::hasSentPedalsDown() const
+{
+    RoutingLock::Locker lock;
+    return !sentPedals.isEmpty();
 }
 
 std::vector<PatchSoundingNotes::Note> MIDIPatchTarget::getSentNotesSounding() const

@@ -3,6 +3,7 @@
 #include "midi/MIDITypes.h"
 #include "model/BaseMIDIObject.h"
 #include "model/PatchSoundingNotes.h"
+#include "model/SentPedals.h"
 
 #include <QList>
 #include <QMutex>
@@ -34,10 +35,11 @@ class SetupReadBudget;
 //  - Lock order: routing lock -> delayQueueMutex -> messageMutex. Sends run
 //    under the routing lock.
 //
-// A patch never leaves sounding a note that it started: it keeps what it sent
-// (PatchSoundingNotes), a key's release ends what the key started whatever
+// A patch never leaves sounding a note that it started, nor a hold pedal
+// down that it pressed: it keeps what it sent (PatchSoundingNotes,
+// SentPedals), a key's or pedal's release ends what it started whatever
 // changed meanwhile, and muting, a port change and leaving the routing turn
-// off exactly what sounds. Its messages leave in the order they came, also
+// off exactly what sounds and lift what is down. Its messages leave in the order they came, also
 // when the delay is lowered while some wait.
 class MIDIPatchTarget : public BaseMIDIObject
 {
@@ -153,6 +155,9 @@ public:
     // The notes this patch has sent and not yet ended (a copy taken under the
     // routing lock). GUI thread.
     std::vector<PatchSoundingNotes::Note> getSentNotesSounding() const;
+    // Whether a hold pedal this patch pressed on its port is still down.
+    // GUI thread.
+    bool hasSentPedalsDown() const;
 
 signals:
     void mutedChangedTo(bool muted);
@@ -201,7 +206,8 @@ private:
         Forget      // queued Note Ons dropped; no release will come here
     };
     // Routing lock held. Turns off every note the patch sent and has not
-    // ended, on the port and channel where it sounds.
+    // ended, on the port and channel where it sounds, and lifts the hold
+    // pedals it pressed.
     void _turnOffHeldNotes(HeldNotes why);
     // Routing lock held: the output's input stopped hearing the keys that
     // would end this patch's notes (removal, another port or channel).
@@ -209,7 +215,11 @@ private:
     // Routing lock held. Sends one message of the immediate path to the
     // patch's port and records it.
     void _sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key);
+    // Routing lock held. Records what a message sent to the patch's port
+    // starts or ends: notes and hold pedals.
+    void _track(const midiMessage_t& sent, PatchSoundingNotes::Key key);
     void _sendNoteOff(int port, BYTE channel, BYTE note);
+    void _sendPedalUp(BYTE channel, BYTE controller);
     // Routing lock held. Gives sendBuffer the patch's channel (channel index
     // 0 for a patch on any channel) and sends it.
     void _sendBufferOnPatchChannel();
@@ -266,6 +276,8 @@ private:
     int liveQueuedMessages = 0;
     // Routing lock held for every use.
     PatchSoundingNotes sentNotes;
+    // On outputPortIndex: a port change lifts them before the port changes.
+    SentPedals sentPedals;
     midiMessage_t noteOffMessage;
     // For the sends outside the immediate path (initializers, note-offs), so
     // they never share workMessage with it.

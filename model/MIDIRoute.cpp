@@ -287,7 +287,18 @@ void MIDIRoute::_startReceiving()
 {
     if (receiving)
         return;
-    receiving = true;
+    {
+        RoutingLock::Locker lock;
+        receiving = true;
+        // Before anything is heard: what a switch on the port activates
+        // must not overtake them.
+        for (const QPointer<MIDIPatchTarget>& patch : keptActivationSteps) {
+            MIDIOutput* output = patch ? patch->getParentMIDIOutput() : nullptr;
+            if (output && outputs.contains(output))
+                patch->performNeededActivationSteps();
+        }
+        keptActivationSteps.clear();
+    }
     portManager->addRequiredInputPortNamed(inputPortName, inputHandler);
 }
 
@@ -295,12 +306,33 @@ void MIDIRoute::_stopReceiving()
 {
     if (!receiving)
         return;
-    receiving = false;
+    {
+        RoutingLock::Locker lock;
+        receiving = false;
+    }
     // The port manager changes its table under the routing lock, so once this
     // returns no pass is inside this input any more.
     portManager->removeRequiredInputPortNamed(inputPortName, inputHandler);
     RoutingLock::Locker lock;
     _leaveHeldNotes();
+}
+
+int MIDIRoute::_keptInitializerMessages() const
+{
+    RoutingLock::Locker lock;
+    int messages = 0;
+    for (const QPointer<MIDIPatchTarget>& patch : keptActivationSteps) {
+        if (patch)
+            messages += patch->getNumMIDIPatchInitializers();
+    }
+    return messages;
+}
+
+void MIDIRoute::_keepActivationStepsOf(MIDIPatchTarget* patch)
+{
+    // GUI thread: an input that does not receive has no pass running in it.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && !receiving);
+    keptActivationSteps.emplace_back(patch);
 }
 
 void MIDIRoute::_leaveHeldNotes()
@@ -726,6 +758,17 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
             MIDIOutput* output = outputs.at(i);
             if ((output->active && !consumed) ||
                 output->notesSounding.isSounding(releasedChannel, releasedNote))
+                output->handleMIDIMessage(timeStamp, message);
+        }
+    } else if (HeldPedals::isPedalUp(*message)) {
+        // A hold pedal lifted follows the outputs where it was pressed, as a
+        // release does, or what it held there rings on after a switch.
+        const BYTE pedalChannel = getMIDIChannelIndex(message);
+        const BYTE controller = (*message)[1];
+        for (qsizetype i = 0; i < outputs.size(); ++i) {
+            MIDIOutput* output = outputs.at(i);
+            if ((output->active && !consumed) ||
+                output->pedalsDown.isDown(pedalChannel, controller))
                 output->handleMIDIMessage(timeStamp, message);
         }
     } else if (!consumed && activeOutput) {

@@ -5,12 +5,14 @@
 #include "model/ReceivedNoteStates.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVarLengthArray>
 
 #include <array>
 #include <atomic>
 #include <optional>
+#include <vector>
 
 class MIDIOutput;
 class MIDIPatchTarget;
@@ -217,8 +219,14 @@ private:
 
     // GUI thread, routing lock not held.
     bool _setPortAndChannel(const QString& portName, std::optional<BYTE> newChannel);
+    // Starting runs the activation steps kept meanwhile, in order.
     void _startReceiving();
     void _stopReceiving();
+    // GUI thread, routing lock held, while the input does not receive: the
+    // patch's activation steps (its initializers) wait for _startReceiving.
+    void _keepActivationStepsOf(MIDIPatchTarget* patch);
+    // GUI thread: how many messages the kept activation steps send, at most.
+    int _keptInitializerMessages() const;
 
     QString inputPortName;
     BYTE channel = 0;
@@ -244,9 +252,15 @@ private:
     // The setup whose list holds this input; set and cleared under the
     // routing lock by the setup, read by the engine. Null while detached.
     MIDIRoutingSetup* owningSetup = nullptr;
-    // GUI thread: whether the handler is registered for inputPortName. An
-    // input receives from construction until it is taken out of its setup.
+    // Whether the handler is registered for inputPortName. An input receives
+    // from construction until it is taken out of its setup; one read from a
+    // file from when its setup takes it in (when that setup becomes current,
+    // if it holds its routing until then). Written on the GUI thread under
+    // the routing lock, so a pass may read it under the lock.
     bool receiving = false;
+    // Routing lock held: the patches whose activation steps came due while
+    // the input did not receive, in order.
+    std::vector<QPointer<MIDIPatchTarget>> keptActivationSteps;
 };
 
 // The next 7-bit value: value + 1 for 0..126, 0 for 127 (and above).

@@ -2,6 +2,7 @@
 
 #include "midi/AppPrefs.h"
 #include "midi/EditRequestManager.h"
+#include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/NoteOffBurst.h"
 #include "midi/ProgressReporter.h"
@@ -12,6 +13,8 @@
 #include "model/SetupCapacity.h"
 #include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
@@ -36,8 +39,10 @@ MIDIRoutingSetup::~MIDIRoutingSetup()
 
 void MIDIRoutingSetup::_stopRouting()
 {
+    // A release still waiting for a turn-off to leave never comes.
+    routingHeld = false;
     // Every input's notes end in one burst: a port that many patches use
-    // gets each sounding note's Note Off once.
+    // gets a Note Off for each of them within what it takes at once.
     NoteOffBurst burst;
     for (MIDIRoute* route : std::as_const(midiRoutes)) {
         {
@@ -52,6 +57,19 @@ void MIDIRoutingSetup::_releaseRouting()
 {
     if (!routingHeld)
         return;
+    // The inputs send the initializers they kept as they start. After a
+    // large turn-off (everything held, a drum pad's flood) those would join
+    // it in a port that takes only so much at once: they wait until it has
+    // left, and the inputs with them, so no note comes before its sound is
+    // set.
+    int initializerMessages = 0;
+    for (MIDIRoute* route : std::as_const(midiRoutes))
+        initializerMessages += route->_keptInitializerMessages();
+    const int wait = MIDIPortIOManager::GetInstance()->msBeforePortsTake(initializerMessages);
+    if (wait > 0) {
+        QTimer::singleShot(wait, this, &MIDIRoutingSetup::_releaseRouting);
+        return;
+    }
     routingHeld = false;
     for (MIDIRoute* route : std::as_const(midiRoutes))
         route->_startReceiving();

@@ -66,15 +66,16 @@ public:
     // True while an entry of key is waiting for its release.
     bool hasKey(Key key) const;
 
-    // Calls turnOff(port, channel, note) once per entry still sounding,
-    // oldest first, then keeps or drops the entries as asked. Once, not once
-    // per counted Note On: one Note Off ends a note number on a channel, and
-    // a drum pad that sends no Note Offs counts thousands of them.
+    // Calls turnOff(port, channel, note, count) for each entry still
+    // sounding, oldest first, with the Note Ons it counts, then keeps or
+    // drops the entries as asked. An instrument may give each Note On a
+    // voice of its own; the port manager keeps what a port is sent at once
+    // within what it takes (QueuedNoteOffs).
     template <typename TurnOff> void turnOffAll(AfterTurningOff after, TurnOff turnOff)
     {
         for (const Note& entry : notes) {
             if (!entry.ended)
-                turnOff(entry.port, entry.channel, entry.note);
+                turnOff(entry.port, entry.channel, entry.note, int(entry.count));
         }
         _afterTurningOff(after);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
-#include "processing/HeldNoteValues.h"
+#include "model/HeldNoteValues.h"
 
 #include <array>
 #include <atomic>

@@ -16,9 +16,9 @@
 // bypass flag changes (a bypassed transform sees nothing).
 
 #include "model/GeneratedMessagePool.h"
+#include "model/HeldNoteValues.h"
 #include "model/MIDIDataTransform.h"
 #include "model/ReceivedNoteStates.h"
-#include "processing/HeldNoteValues.h"
 
 #include <array>
 #include <bitset>

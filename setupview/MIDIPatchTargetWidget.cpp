@@ -410,7 +410,6 @@ void MIDIPatchTargetWidget::_portChanSelDataChangedToSLOT(const QString& portNam
     } else {
         patch->setMIDIOutputPortNameAndChannel(portName, channel);
     }
-    patch->setMIDIChannel(channel);
 }
 
 void MIDIPatchTargetWidget::_delayTypeButClickedSLOT()

@@ -284,7 +284,6 @@ void MIDIRouteInputWidget::_portChanSelDataToSLOT(const QString& portName, BYTE 
     } else if (setup && modifiers == Qt::ControlModifier) {
         setup->rerouteInputPort(oldPortName, -1, portName, -1);
     }
-    route->setMIDIChannel(channel);
 }
 
 void MIDIRouteInputWidget::_activationMethodComboActicatedSLOT(int index)

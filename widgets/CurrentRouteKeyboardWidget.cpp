@@ -12,6 +12,7 @@
 #include "widgets/KeyboardScrollArea.h"
 #include "widgets/MIDICCSlider.h"
 #include "widgets/PitchBendSlider.h"
+#include "widgets/ReceivedNotesSeen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,8 +43,7 @@ struct RouteSnapshot
     BYTE lastModulation = 0;
     // The input's record of received notes, taken with the sounding notes:
     // later looks show what changed after this.
-    std::array<BYTE, 128> receivedVelocities{};
-    quint32 receivedNotesChangeCount = 0;
+    ReceivedNotesSeen receivedNotes;
 
     explicit RouteSnapshot(MIDIRoute* route)
     {
@@ -66,11 +66,7 @@ struct RouteSnapshot
         }
         lastPitchBend = route->getLastPitchBendValue();
         lastModulation = route->getLastCCValue(kModulationController);
-        const ReceivedNoteStates& received = route->getReceivedNotes();
-        receivedNotesChangeCount = received.changeCount();
-        for (int note = 0; note < 128; ++note) {
-            receivedVelocities[size_t(note)] = received.velocityOf(BYTE(note));
-        }
+        receivedNotes.startFrom(route->getReceivedNotes());
     }
 };
 
@@ -116,25 +112,13 @@ void CurrentRouteKeyboardWidget::_routeReceivedSLOT()
     if (!route) {
         return;
     }
-    const ReceivedNoteStates& received = route->getReceivedNotes();
-    const quint32 changes = received.changeCount();
-    if (changes != receivedNotesSeen) {
-        receivedNotesSeen = changes;
-        // Every key as the input's latest message left it: a note pressed
-        // and let go since the last look stays released, and none is missed.
-        for (int note = 0; note < 128; ++note) {
-            const BYTE velocity = received.velocityOf(BYTE(note));
-            if (velocity == receivedVelocitiesSeen[size_t(note)]) {
-                continue;
-            }
-            receivedVelocitiesSeen[size_t(note)] = velocity;
-            if (velocity > 0) {
-                keyboard->showNotePressed(note, velocity);
-            } else {
-                keyboard->showNoteReleased(note);
-            }
+    receivedNotesSeen.showChanges(route->getReceivedNotes(), [this](int note, BYTE velocity) {
+        if (velocity > 0) {
+            keyboard->showNotePressed(note, velocity);
+        } else {
+            keyboard->showNoteReleased(note);
         }
-    }
+    });
     // The handles follow what the input received, the echo of what the user
     // plays included: the pitch bend's spring-back moves it only this way.
     const BYTE modulation = route->getLastCCValue(kModulationController);
@@ -369,8 +353,7 @@ void CurrentRouteKeyboardWidget::_initFromCurrentRoute(bool reconnect)
     modulationSlider->setCurrentValue(snapshot.lastModulation);
     bendSeen = snapshot.lastPitchBend;
     modulationSeen = snapshot.lastModulation;
-    receivedVelocitiesSeen = snapshot.receivedVelocities;
-    receivedNotesSeen = snapshot.receivedNotesChangeCount;
+    receivedNotesSeen = snapshot.receivedNotes;
     for (int note = 0; note < 128; ++note) {
         if (snapshot.soundingVelocity[size_t(note)] >= 0) {
             keyboard->showNotePressed(note, snapshot.soundingVelocity[size_t(note)]);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "widgets/ReceivedNotesSeen.h"
 
 #include <QPointer>
 #include <QWidget>
-
-#include <array>
 
 class AllNotesKeyboardWidget;
 class KeyboardScrollArea;
@@ -117,8 +116,7 @@ private:
     // The followed input's record as this panel last showed it: a look
     // shows only what changed since, so a key the user holds or a handle
     // being dragged is not overwritten by news that is not news.
-    std::array<BYTE, 128> receivedVelocitiesSeen{};
-    quint32 receivedNotesSeen = 0;
+    ReceivedNotesSeen receivedNotesSeen;
     pitchBendValue_t bendSeen = 8192;
     BYTE modulationSeen = 0;
 };

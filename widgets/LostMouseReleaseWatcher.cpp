@@ -38,18 +38,13 @@ bool LostMouseReleaseWatcher::_isInsideWatched(QObject* object) const
     return widget == watched || watched->isAncestorOf(widget);
 }
 
-bool LostMouseReleaseWatcher::_isWatchedWindowUnexposed(QObject* object, QEvent* event) const
+bool LostMouseReleaseWatcher::_isWatchedWindowUnexposed(QObject* object) const
 {
     // Sent to the window's own handle, not to any widget. The window system
     // says a window is no longer shown with an expose event that has nothing
-    // to show.
-    if (object != watched->window()->windowHandle()) {
-        return false;
-    }
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    return static_cast<QExposeEvent*>(event)->region().isEmpty();
-    QT_WARNING_POP
+    // to show, and the window takes that state before the event goes out.
+    QWindow* handle = watched->window()->windowHandle();
+    return object == handle && !handle->isExposed();
 }
 
 bool LostMouseReleaseWatcher::eventFilter(QObject* object, QEvent* event)
@@ -67,7 +62,7 @@ bool LostMouseReleaseWatcher::eventFilter(QObject* object, QEvent* event)
         lost = object == watched;
         break;
     case QEvent::Expose:
-        lost = _isWatchedWindowUnexposed(object, event);
+        lost = _isWatchedWindowUnexposed(object);
         break;
     case QEvent::MouseButtonRelease:
         // Widgets only: the window's own handle passes the release on to

@@ -39,9 +39,9 @@ protected:
 private:
     // object is a widget.
     bool _isInsideWatched(QObject* object) const;
-    // Whether the event tells the watched widget's window that it is no
-    // longer shown on the screen.
-    bool _isWatchedWindowUnexposed(QObject* object, QEvent* event) const;
+    // For an expose event sent to object: whether it tells the watched
+    // widget's window that it is no longer shown on the screen.
+    bool _isWatchedWindowUnexposed(QObject* object) const;
 
     QWidget* watched;
     bool watching = false;

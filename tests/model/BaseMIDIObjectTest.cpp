@@ -86,16 +86,6 @@ private slots:
         QCOMPARE(back.getName(), obj.getName());
         QCOMPARE(back.isShowingInnards(), false);
     }
-
-    void findsFirstDescendantInDocumentOrder()
-    {
-        QDomDocument doc;
-        QVERIFY(doc.setContent(QString("<r><a><x id='1'><x id='2'/></x></a><x id='3'/></r>")));
-        QDomElement root = doc.documentElement();
-        QCOMPARE(getFirstElementWithTagName(root, "x").attribute("id"), QString("1"));
-        QVERIFY(getFirstElementWithTagName(root, "missing").isNull());
-        QVERIFY(getFirstElementWithTagName(root, "r").isNull()); // descendants only
-    }
 };
 
 QTEST_GUILESS_MAIN(BaseMIDIObjectTest)

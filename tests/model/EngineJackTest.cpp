@@ -6,6 +6,7 @@
 
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
+#include "midi/QueuedNoteOffs.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
@@ -13,6 +14,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupFileReaderWriter.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformImplementations.h"
 #include "processing/TransformRegistry.h"
@@ -27,6 +29,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -42,16 +45,6 @@ using ValuePairs = QList<QPair<int, int>>;
 MIDIRoutingSetupManager* holder()
 {
     return MIDIRoutingSetupManager::GetInstance();
-}
-
-// The messages as hex text, sorted: for a burst whose order is not the point.
-QStringList sortedHex(const Messages& messages)
-{
-    QStringList texts;
-    for (const midiMessage_t& message : messages)
-        texts << hexFromMessage(message);
-    texts.sort();
-    return texts;
 }
 
 // Waits without turning the event loop: a setup given up is deleted from
@@ -90,8 +83,12 @@ private slots:
     void transformsSendLastFirst();
     void noNoteStaysOnThroughMutesAndDelays();
     void noteOffsKeepFlowingWhilePortsOpenAndClose();
-    void aTurnOffFitsWhatThePortTakesInOneCycle_data();
-    void aTurnOffFitsWhatThePortTakesInOneCycle();
+    void aTurnOffEndsEveryVoiceWithinWhatAPortTakes_data();
+    void aTurnOffEndsEveryVoiceWithinWhatAPortTakes();
+    void aHeldPedalIsLiftedWhereItHolds_data();
+    void aHeldPedalIsLiftedWhereItHolds();
+    void aNewSetupStartsAfterTheOldOneHasEnded_data();
+    void aNewSetupStartsAfterTheOldOneHasEnded();
     void aReleaseEndsOnlyTheNotesItBelongsTo();
     void aPortAndChannelChosenTogetherTakeEffectTogether();
 
@@ -204,8 +201,7 @@ void EngineJackTest::theChannelFilter()
         synthB->clear();
 
         // Start (0xFA) has no channel: only the input on any channel takes it.
-        const Messages played{
-            {0x90, 60, 100}, {0x92, 61, 100}, {0xB5, 1, 2}, {0xB2, 1, 3}, {0xFA}};
+        const Messages played{{0x90, 60, 100}, {0x92, 61, 100}, {0xB5, 1, 2}, {0xB2, 1, 3}, {0xFA}};
         JACK_VERIFY(play(played, *synthA, 2));
         JACK_COMPARE(synthA->messages(), (Messages{{0x92, 61, 100}, {0xB2, 1, 3}}));
         for (const midiMessage_t& message : played)
@@ -277,16 +273,15 @@ void EngineJackTest::noteOffsReachTheOutputsStillSounding()
     scenario([&] {
         MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
         synthA->clear();
-        JACK_VERIFY(play(
-            {{0x90, 60, 100}, {0x90, 38, 100}, {0x80, 60, 0}, {0x90, 61, 100}, {0x80, 61, 0}},
-            *synthA, 5));
+        JACK_VERIFY(
+            play({{0x90, 60, 100}, {0x90, 38, 100}, {0x80, 60, 0}, {0x90, 61, 100}, {0x80, 61, 0}},
+                 *synthA, 5));
         // The Note Off of 60 ends it on the first output (and reaches the
         // active one); 61 began and ended on the second only.
-        JACK_COMPARE(synthA->messages(), (Messages{{0x90, 60, 100},
-                                                   {0x80, 60, 0},
-                                                   {0x81, 60, 0},
-                                                   {0x91, 61, 100},
-                                                   {0x81, 61, 0}}));
+        JACK_COMPARE(
+            synthA->messages(),
+            (Messages{
+                {0x90, 60, 100}, {0x80, 60, 0}, {0x81, 60, 0}, {0x91, 61, 100}, {0x81, 61, 0}}));
         JACK_VERIFY(!route->getMIDIOutputAtIndex(0)->hasNotesSounding());
         JACK_COMPARE(notesLeftSounding(synthA->messages()), QStringList{});
     });
@@ -482,45 +477,66 @@ void EngineJackTest::noteOffsKeepFlowingWhilePortsOpenAndClose()
     });
 }
 
-void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle_data()
+void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes_data()
 {
+    QTest::addColumn<QString>("instrument");
     QTest::addColumn<QString>("turnOff");
-    for (const char* turnOff : {"mute", "port change", "setup closed", "setup replaced"})
-        QTest::newRow(turnOff) << QString(turnOff);
+    for (const char* instrument : {"layer", "drum pad"}) {
+        for (const char* turnOff : {"mute", "port change", "setup closed", "setup replaced"})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(instrument, turnOff)))
+                << QString(instrument) << QString(turnOff);
+    }
 }
 
-// Fault guarded: a turn-off sent one Note Off per Note On counted, at once.
+// Faults guarded: a turn-off sent one Note Off per Note On counted, at once.
 // After 3000 hits of a drum pad that sends no Note Offs, a JACK port took
 // the first 2,727 of them in that cycle (all for the drum's note) and lost
-// the rest with the chord's Note Offs, which stayed on. Each note is now
-// turned off once: everything arrives, nothing is refused.
-void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle()
+// the rest with the chord's Note Offs, which stayed on. Then each note was
+// turned off once, and a layer (two patches to one synth on one channel)
+// left a voice of each held key ringing on a sampler that stacks voices.
+// Now every sounding note gets its first Note Off, then the repeats, one
+// for every Note On, within a budget the port takes: everything arrives,
+// nothing is refused.
+void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
 {
+    QFETCH(QString, instrument);
     QFETCH(QString, turnOff);
     scenario([&] {
         MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
-        MIDIPatchTarget* patch = route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0);
-        patch->setMIDIChannel(AnyMIDIChannel);
+        MIDIOutput* output = route->getMIDIOutputAtIndex(0);
+        output->getMIDIPatchTargetAtIndex(0)->setMIDIChannel(AnyMIDIChannel);
+        const bool layer = instrument == "layer";
+        if (layer)
+            output->addMIDIPatchTarget(
+                new MIDIPatchTarget(synthA->portName(), AnyMIDIChannel, "layer", nullptr));
         holder()->setCurrentRoutingSetup(setup.release(), true);
         JACK_VERIFY(settle());
         synthA->clear();
 
-        // Played in runs the keyboard's port takes in one cycle, each awaited.
-        const int hits = 3000;
-        for (int played = 0; played < hits;) {
-            for (int i = 0; i < 500 && played < hits; ++i, ++played)
-                keys->send({0x99, 36, 127});
-            JACK_VERIFY(synthA->waitForMessages(played));
+        const Messages chord{{0x90, 60, 100}, {0x90, 64, 100}, {0x90, 67, 100}};
+        int sounded = 0;
+        if (layer) {
+            sounded = 4;
+            JACK_VERIFY(play({chord[0], chord[1]}, *synthA, sounded));
+        } else {
+            // Played in runs the keyboard's port takes in one cycle, each awaited.
+            const int hits = 3000;
+            for (int played = 0; played < hits;) {
+                for (int i = 0; i < 500 && played < hits; ++i, ++played)
+                    keys->send({0x99, 36, 127});
+                JACK_VERIFY(synthA->waitForMessages(played));
+            }
+            sounded = hits + 3;
+            JACK_VERIFY(play(chord, *synthA, sounded));
         }
-        JACK_VERIFY(play({{0x90, 60, 100}, {0x90, 64, 100}, {0x90, 67, 100}}, *synthA, hits + 3));
-        JACK_COMPARE(synthA->messageCount(), hits + 3);
+        JACK_COMPARE(synthA->messageCount(), sounded);
         synthA->clear();
         const int refusedBefore = JackTestServer::midiEventsRefused();
 
         if (turnOff == "mute") {
-            patch->setMuted(true);
+            output->setMuteStateOfAllPatchesTo(true);
         } else if (turnOff == "port change") {
-            patch->setMIDIOutputPortName(synthB->portName());
+            output->setAllMIDIOutputPortsTo(synthB->portName());
         } else if (turnOff == "setup closed") {
             holder()->clearCurrentRoutingSetup(true);
         } else {
@@ -534,12 +550,187 @@ void EngineJackTest::aTurnOffFitsWhatThePortTakesInOneCycle()
             next->addMIDIRoute(nextRoute);
             holder()->setCurrentRoutingSetup(next, true);
         }
+        const QStringList firsts =
+            layer ? QStringList{"80 3C 7F", "80 40 7F"}
+                  : QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"};
+        const int expected = layer ? 4 : QueuedNoteOffs::RepeatBudgetPerPort;
+        JACK_VERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= expected; }));
+        JACK_VERIFY(settle());
+        QStringList arrived;
+        for (const midiMessage_t& message : synthA->messages())
+            arrived << hexFromMessage(message);
+        JACK_COMPARE(arrived.size(), expected);
+        JACK_COMPARE(arrived.mid(0, firsts.size()), firsts);
+        if (layer) {
+            JACK_COMPARE(arrived.mid(2), firsts); // the second voice of each key
+        } else {
+            JACK_COMPARE(arrived.count("89 24 7F"), expected - 3);
+        }
+        JACK_COMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
+        if (turnOff == "mute" || turnOff == "port change") {
+            for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
+                QVERIFY(output->getMIDIPatchTargetAtIndex(i)->getSentNotesSounding().empty());
+        }
+    });
+}
+
+void EngineJackTest::aHeldPedalIsLiftedWhereItHolds_data()
+{
+    QTest::addColumn<QString>("turnOff");
+    QTest::addColumn<int>("pedal");
+    for (const char* turnOff : {"keyswitch switch", "mute", "setup closed"}) {
+        QTest::newRow(qPrintable(QString("sustain, %1").arg(turnOff))) << QString(turnOff) << 64;
+        QTest::newRow(qPrintable(QString("sostenuto, %1").arg(turnOff))) << QString(turnOff) << 66;
+    }
+}
+
+// Fault guarded: releases followed the outputs where their notes sounded,
+// but a pedal did not. With output A (synth A) active the pedal went down
+// and a key was played and released under it; after a switch to output B
+// (synth B) the pedal's release reached synth B only, and synth A held the
+// note for ever. A mute, or the setup closed, ended the notes but left the
+// pedal down, so the chord released under it rang on.
+void EngineJackTest::aHeldPedalIsLiftedWhereItHolds()
+{
+    QFETCH(QString, turnOff);
+    QFETCH(int, pedal);
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
+        MIDIOutput* a = route->getMIDIOutputAtIndex(0);
+        MIDIPatchTarget* toA = a->getMIDIPatchTargetAtIndex(0);
+        route->getMIDIOutputAtIndex(1)
+            ->getMIDIPatchTargetAtIndex(0)
+            ->setMIDIOutputPortNameAndChannel(synthB->portName(), 0);
+        holder()->setCurrentRoutingSetup(setup.release(), true);
+        JACK_VERIFY(settle());
+        synthA->clear();
+        synthB->clear();
+
+        const BYTE controller = BYTE(pedal);
+        const midiMessage_t pressed{0xB0, controller, 127};
+        const midiMessage_t lifted{0xB0, controller, 0};
+        const Messages played{pressed, {0x90, 60, 100}, {0x80, 60, 0}};
+        JACK_VERIFY(play(played, *synthA, 3));
+        JACK_COMPARE(synthA->messages(), played);
+
+        if (turnOff == "keyswitch switch") {
+            keys->send({0x90, 38, 100});
+            JACK_VERIFY(settle());
+            JACK_VERIFY(!a->isActive());
+        } else if (turnOff == "mute") {
+            toA->setMuted(true);
+        } else {
+            holder()->clearCurrentRoutingSetup(true);
+        }
+        keys->send(lifted);
+
+        // Synth A's pedal is lifted once: by the player's release after the
+        // switch, else by the turn-off (the release then reaches nothing).
         JACK_VERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= 4; }));
         JACK_VERIFY(settle());
-        JACK_COMPARE(sortedHex(synthA->messages()),
-                     (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
-        // A turn-off larger than a cycle takes is refused by libjack, with
-        // no late cycle: every attempt then fails for it.
+        Messages expected = played;
+        expected.push_back(lifted);
+        JACK_COMPARE(synthA->messages(), expected);
+        JACK_COMPARE(pedalsLeftDown(synthA->messages()), QStringList{});
+        // Synth B was the active output's for the release only.
+        JACK_COMPARE(synthB->messages(),
+                     turnOff == "keyswitch switch" ? Messages{lifted} : Messages{});
+        if (turnOff == "keyswitch switch")
+            JACK_VERIFY(!a->isPedalDown(0, controller));
+        else if (turnOff == "mute")
+            QVERIFY(!toA->hasSentPedalsDown());
+    });
+}
+
+void EngineJackTest::aNewSetupStartsAfterTheOldOneHasEnded_data()
+{
+    QTest::addColumn<bool>("everythingHeld");
+    QTest::newRow("a note held, a Program Change and a Note On") << false;
+    QTest::newRow("every note held, a thousand initializers") << true;
+}
+
+// Faults guarded: a setup read from a file sent its initializers while it
+// was read, before the setup it replaced was turned off. Note 60 held at
+// synth A, channel 1, then a setup opened whose patch there sends a Program
+// Change and a Note On 60: synth A got the new Note On and then the old
+// Note Off, which cut it at once, and the Program Change before the old
+// Note Off. And with every note held, the old setup's 2,048 Note Offs and
+// a thousand initializers after them were more than the port takes at
+// once: JACK refused the last initializers.
+void EngineJackTest::aNewSetupStartsAfterTheOldOneHasEnded()
+{
+    QFETCH(bool, everythingHeld);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("next.ms");
+    Messages initializers;
+    {
+        // The first output carries the initializers; the second is the
+        // active one, so the first is made active as it is read (which
+        // sends them) and the second takes over. Built so that nothing is
+        // sent: the patch joins the first output once it is inactive.
+        MIDIRoutingSetup next("Next", nullptr);
+        auto* route = new MIDIRoute(pads->portName(), AnyMIDIChannel, "In", &next);
+        auto* first = new MIDIOutput("O1", route);
+        route->addMIDIOutput(first);
+        auto* second = new MIDIOutput("O2", route);
+        second->setMainActivationValue(1);
+        route->addMIDIOutput(second);
+        second->setActive(true);
+        auto* patch = new MIDIPatchTarget(synthA->portName(), 0, "P", nullptr);
+        first->addMIDIPatchTarget(patch);
+        if (everythingHeld) {
+            for (int i = 0; i < 1000; ++i) {
+                MIDIPatchInitializer* cc = patch->createNewMIDIPatchInitializer("CC");
+                cc->setByte1(7);
+                cc->setByte2(BYTE(i % 128));
+                initializers.push_back({0xB0, 7, BYTE(i % 128)});
+            }
+        } else {
+            patch->createNewMIDIPatchInitializer("Program Change")->setByte1(5);
+            MIDIPatchInitializer* noteOn = patch->createNewMIDIPatchInitializer("Note On");
+            noteOn->setByte1(60);
+            noteOn->setByte2(100);
+            initializers = {{0xC0, 5}, {0x90, 60, 100}};
+        }
+        next.addMIDIRoute(route);
+        QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(&next, path));
+    }
+    scenario([&] {
+        MIDIRoute* route = makeInput(AnyMIDIChannel, {{0, 0}});
+        route->getMIDIOutputAtIndex(0)->getMIDIPatchTargetAtIndex(0)->setMIDIChannel(
+            AnyMIDIChannel);
+        holder()->setCurrentRoutingSetup(setup.release(), true);
+        JACK_VERIFY(settle());
+        synthA->clear();
+        Messages turnOff;
+        if (everythingHeld) {
+            // In runs the keyboard's port takes in one cycle, each awaited.
+            for (int key = 0; key < 16 * 128;) {
+                for (int i = 0; i < 500 && key < 16 * 128; ++i, ++key) {
+                    keys->send({BYTE(0x90 | (key >> 7)), BYTE(key & 0x7F), 64});
+                    turnOff.push_back({BYTE(0x80 | (key >> 7)), BYTE(key & 0x7F), 127});
+                }
+                JACK_VERIFY(synthA->waitForMessages(key));
+            }
+        } else {
+            JACK_VERIFY(play({{0x90, 60, 90}}, *synthA, 1));
+            turnOff = {{0x80, 60, 127}};
+        }
+        JACK_VERIFY(settle());
+        synthA->clear();
+        const int refusedBefore = JackTestServer::midiEventsRefused();
+
+        QString error;
+        QVERIFY2(holder()->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr), path,
+                                                          &error),
+                 qPrintable(error));
+        Messages expected = turnOff;
+        expected.insert(expected.end(), initializers.begin(), initializers.end());
+        // The event loop runs: a large turn-off holds the new setup back a moment.
+        JACK_VERIFY(synthA->waitForMessages(int(expected.size()), 20000));
+        JACK_VERIFY(settle());
+        JACK_COMPARE(synthA->messages(), expected);
         JACK_COMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
     });
 }

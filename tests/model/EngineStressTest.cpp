@@ -605,16 +605,16 @@ void EngineStressTest::floodWhileEverythingIsEdited()
     QVERIFY2(counted.isEmpty(), qPrintable(counted.join(QStringLiteral("; "))));
     // What it sent: every note it started at a synth, it ended there.
     // Patches here often sound one note together (same port and channel,
-    // converging transforms), and a turn-off ends such a note with one Note
-    // Off.
+    // converging transforms): each Note On is a voice of its own, which its
+    // key's release or a turn-off ends.
     for (const auto& synth : synths) {
         const std::vector<midiMessage_t> sent =
             sentRecord.sentTo(ports->getIndexOfOutputPortNamed(synth->portName()));
         QVERIFY2(!sent.empty(), qPrintable(synth->portName()));
-        const QStringList left = notesLeftSounding(sent, NoteOffEnds::EveryVoice);
-        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left sounding at %1: %2")
-                                                .arg(synth->portName(),
-                                                     left.join(QStringLiteral(", ")))));
+        const QStringList left = notesLeftSounding(sent);
+        QVERIFY2(left.isEmpty(),
+                 qPrintable(QStringLiteral("left sounding at %1: %2")
+                                .arg(synth->portName(), left.join(QStringLiteral(", ")))));
         // And it left through JACK.
         QVERIFY2(synth->messageCount() > 0, qPrintable(synth->portName()));
     }

@@ -378,9 +378,11 @@ private slots:
         ModelTestRig::get().clearSent();
 
         patch->setMuted(true);
-        // One Note Off per note sounding (struck twice or not), on the
-        // channel it left on (the incoming one for a patch on any channel).
-        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), (QStringList{"85 3C 7F", "85 40 7F"}));
+        // A Note Off for every Note On sent (each note's first, then the
+        // repeats), on the channel it left on (the incoming one for a patch
+        // on any channel).
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
+                 (QStringList{"85 3C 7F", "85 40 7F", "85 3C 7F"}));
         QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
 
         ModelTestRig::get().clearSent();
@@ -435,7 +437,8 @@ private slots:
     }
 
     // Kept as it is: a file's first output sends its initializers when it is
-    // added, before the output marked active takes over silently.
+    // added, before the output marked active takes over silently; they go
+    // out when the input starts receiving, in its setup.
     void readingAnInputSendsTheFirstOutputsInitializers()
     {
         QDomDocument doc;
@@ -450,8 +453,11 @@ private slots:
             "midiChannelIndex='3'><MIDIPatchInitializers><MIDIPatchInitializer "
             "name='Program Change' byte1='8'/></MIDIPatchInitializers></MIDIPatchTarget>"
             "</MIDIPatchTargets></MIDIOutput></MIDIOutputs></MIDIRoute>")));
-        MIDIRoute route(doc.documentElement(), nullptr);
-        QCOMPARE(route.getActiveMIDIOutput()->getName(), QString("B"));
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* route = new MIDIRoute(doc.documentElement(), &setup);
+        QCOMPARE(route->getActiveMIDIOutput()->getName(), QString("B"));
+        QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
+        setup.addMIDIRoute(route);
         QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"C2 04"});
     }
 

@@ -30,6 +30,7 @@
 #include <QProcess>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -82,11 +83,18 @@ int main(int argc, char** argv)
     MIDIRouteInputMessageHandler bareHandler(route);
 
     std::atomic<bool> stop{false};
+    // Counted relaxed, which orders nothing for ThreadSanitizer: the edits
+    // go on until the receiver has taken turns beside them. Fault guarded:
+    // on a busy machine the receiver was first scheduled after the 2,000
+    // edits, saw `stop` at once (an acquire that orders everything before
+    // it) and never raced, so the unlocked pass went unreported.
+    std::atomic<int> turns{0};
     std::thread receiver([&] {
         midiMessage_t controller{0xB0, 7, 0};
         midiMessage_t note{0x90, 60, 1};
         midiMessageList_t pass;
         for (int i = 0; !stop.load(); ++i) {
+            turns.fetch_add(1, std::memory_order_relaxed);
             controller[2] = BYTE(i & 0x7F);
             note[2] = BYTE(1 + i % 127);
             if (std::strcmp(mode, "unlocked-pass") == 0) {
@@ -101,7 +109,10 @@ int main(int argc, char** argv)
             }
         }
     });
-    for (int i = 0; i < 2000; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 2000 || (turns.load(std::memory_order_relaxed) < 200 &&
+                                 std::chrono::steady_clock::now() < giveUp);
+         ++i) {
         route->setMIDIChannel(i % 2 ? AnyMIDIChannel : BYTE(0));
         route->setOutputActivationMethod(i % 3);
         velocityMap->setMapValueAt(BYTE(1 + i % 127), BYTE(i % 128));

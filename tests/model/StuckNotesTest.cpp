@@ -1,23 +1,28 @@
-// A patch never leaves sounding a note that it started. Whatever the user
-// changes while keys are held (the chain, a transform's bypass, the patch's
-// mute, port, channel or delay, the lists, the input's port or channel), the
-// release of each key, or the change itself, ends every note on the port and
-// channel where it sounds.
+// A patch never leaves sounding a note that it started, nor a hold pedal
+// down that it pressed. Whatever the user changes while keys and pedals are
+// held (the chain, a transform's bypass, the patch's mute, port, channel or
+// delay, the lists, the input's port or channel), the release of each key
+// and pedal, or the change itself, ends every note on the port and channel
+// where it sounds and lifts every pedal where it is down.
 
 #include "ModelTestRig.h"
 
 #include "midi/MIDIUtils.h"
 #include "midi/NoteOffBurst.h"
+#include "midi/QueuedNoteOffs.h"
+#include "model/HeldNoteValues.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
-#include "processing/HeldNoteValues.h"
+#include "model/MIDIRoutingSetupManager.h"
+#include "model/SetupFileReaderWriter.h"
 #include "support/HexMessages.h"
 #include "support/NotesLeftSounding.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,15 +42,24 @@ void play(const QStringList& messages, const QString& port = "Keys In")
     player.join();
 }
 
-QStringList leftSounding(NoteOffEnds noteOffEnds = NoteOffEnds::OneVoice)
+QStringList leftSounding()
 {
     QStringList sounding;
     for (const QString& port : {QString("Synth A"), QString("Synth B")}) {
-        for (const QString& note :
-             notesLeftSounding(ModelTestRig::get().sentTo(port), noteOffEnds))
+        for (const QString& note : notesLeftSounding(ModelTestRig::get().sentTo(port)))
             sounding << port + ": " + note;
     }
     return sounding;
+}
+
+QStringList leftDown()
+{
+    QStringList down;
+    for (const QString& port : {QString("Synth A"), QString("Synth B")}) {
+        for (const QString& pedal : pedalsLeftDown(ModelTestRig::get().sentTo(port)))
+            down << port + ": " + pedal;
+    }
+    return down;
 }
 
 // A keyswitch input on "Keys In", any channel, with outputs A (value 24,
@@ -133,9 +147,12 @@ private slots:
         QFETCH(QString, change);
         QFETCH(int, delay);
         Rig rig(delay);
-        play({"95 3C 64", "95 40 50"});
-        if (delay == 0)
+        // Sustain and sostenuto down, two keys held.
+        play({"B5 40 7F", "B5 42 7F", "95 3C 64", "95 40 50"});
+        if (delay == 0) {
             QVERIFY(!leftSounding().isEmpty());
+            QCOMPARE(leftDown().size(), 4);
+        }
 
         if (change == "transpose bypassed") {
             rig.transpose->setBypassed(true);
@@ -183,19 +200,23 @@ private slots:
             rig.converging->setMessageDelayInMillisecs(0);
         }
 
-        play({"85 3C 40", "95 40 00"});
-        // Both keys sound note 48 through the converging patch; a turn-off
-        // ends it with one Note Off.
-        QTRY_VERIFY_WITH_TIMEOUT(leftSounding(NoteOffEnds::EveryVoice).isEmpty(), 2000);
-        // Nothing waits that could start a note later.
+        play({"85 3C 40", "95 40 00", "B5 40 00", "B5 42 00"});
+        // Both keys sound note 48 through the converging patch: a voice
+        // each, and a turn-off ends both.
+        QTRY_VERIFY_WITH_TIMEOUT(leftSounding().isEmpty() && leftDown().isEmpty(), 2000);
+        // Nothing waits that could start a note or press a pedal later.
         QTest::qWait(delay + 40);
-        QCOMPARE(leftSounding(NoteOffEnds::EveryVoice), QStringList{});
+        QCOMPARE(leftSounding(), QStringList{});
+        QCOMPARE(leftDown(), QStringList{});
         if (rig.setup && rig.setup->hasMIDIRoute(rig.route)) {
             for (MIDIOutput* output : {rig.a, rig.b}) {
                 if (!rig.route->hasMIDIOutput(output))
                     continue;
-                for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
-                    QVERIFY(output->getMIDIPatchTargetAtIndex(i)->getSentNotesSounding().empty());
+                for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i) {
+                    MIDIPatchTarget* patch = output->getMIDIPatchTargetAtIndex(i);
+                    QVERIFY(patch->getSentNotesSounding().empty());
+                    QVERIFY(!patch->hasSentPedalsDown());
+                }
             }
         }
     }
@@ -253,13 +274,15 @@ private slots:
         }
     }
 
-    // Fault guarded: a turn-off sent one Note Off per Note On counted, for
-    // every patch, all at once. A drum pad that sends no Note Offs counted
-    // thousands, and the burst overflowed what a port takes in one cycle:
-    // the notes after the drum's never ended. Each sounding note is now
-    // turned off once per port, however many patches sent it and however
-    // often it was struck.
-    void aTurnOffEndsEachNoteOncePerPort_data()
+    // Faults guarded: a turn-off sent one Note Off per Note On counted, for
+    // every patch, all at once; a drum pad that sends no Note Offs counted
+    // thousands, and the burst overflowed what a port takes in one cycle, so
+    // the notes after the drum's never ended. Then each note was turned off
+    // once per port, and a layer (patches sounding one key on one channel)
+    // left a voice of each key ringing on an instrument that stacks them.
+    // Now each note gets its first Note Off, then the repeats, one for every
+    // Note On counted, while the port's share stays within the budget.
+    void aTurnOffEndsEveryVoiceWithinWhatAPortTakes_data()
     {
         QTest::addColumn<QString>("turnOff");
         for (const char* turnOff :
@@ -269,7 +292,7 @@ private slots:
             QTest::newRow(turnOff) << QString(turnOff);
     }
 
-    void aTurnOffEndsEachNoteOncePerPort()
+    void aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
     {
         QFETCH(QString, turnOff);
         // Many patches to one port, keeping the incoming channel.
@@ -308,8 +331,16 @@ private slots:
         else if (turnOff == "setup given up")
             setup.reset();
 
-        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
-                 (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
+        // Each patch turned off sounded every chord key once.
+        const int voices = turnOff.startsWith("one patch") ? 1
+                           : turnOff == "patches removed"  ? 23
+                                                           : 24;
+        const QStringList sent = ModelTestRig::sentHexTo("Synth A");
+        QCOMPARE(sent.size(), QueuedNoteOffs::RepeatBudgetPerPort);
+        QCOMPARE(sent.mid(0, 4), (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
+        for (const char* chordKey : {"80 3C 7F", "80 40 7F", "80 43 7F"})
+            QCOMPARE(sent.count(chordKey), voices);
+        QCOMPARE(sent.count("89 24 7F"), QueuedNoteOffs::RepeatBudgetPerPort - 3 * voices);
         QVERIFY(ModelTestRig::sentHexTo("Synth B").isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -324,17 +355,21 @@ private slots:
         auto* layer = new MIDIPatchTarget("Synth A", 2, "layer", nullptr);
         layer->createNewMIDIDataTransform("Transpose")->setInt2(1);
         rig.a->addMIDIPatchTarget(layer);
-        play({"95 3C 64"});
+        play({"95 3C 64", "95 3C 64", "B5 40 7F"});
         ModelTestRig::get().clearSent();
         {
             NoteOffBurst burst;
-            rig.transposing->setMuted(true); // gathers 82 48 7F
+            rig.transposing->setMuted(true); // gathers 82 48 7F twice, B2 40 00
             QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
-            play({"95 3C 50"}); // struck again: the layer sends 92 48 50
+            // Struck again, and the pedal pressed again: the layer sends
+            // 92 48 50 and B2 40 7F.
+            play({"95 3C 50", "B5 40 7F"});
         }
-        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"82 48 7F", "92 48 50"}));
-        play({"85 3C 00", "85 3C 00"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"82 48 7F", "82 48 7F", "92 48 50", "B2 40 00", "B2 40 7F"}));
+        play({"85 3C 00", "85 3C 00", "85 3C 00", "B5 40 00"});
         QCOMPARE(leftSounding(), QStringList{});
+        QCOMPARE(leftDown(), QStringList{});
     }
 
     // A transform remembers a bounded number of held notes; past that the
@@ -373,9 +408,12 @@ private slots:
 
         rig.transposing->setMuted(true);
         rig.converging->setMuted(true);
-        // Each note once, however often it was struck.
-        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"82 48 7F", "82 4C 7F"}));
-        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), QStringList{"85 30 7F"});
+        // A Note Off for every Note On it sent: each note's first, then the
+        // repeats.
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"),
+                 (QStringList{"82 48 7F", "82 4C 7F", "82 48 7F"}));
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"),
+                 (QStringList{"85 30 7F", "85 30 7F", "85 30 7F"}));
         ModelTestRig::get().clearSent();
 
         // Muted: a new note is dropped, and so is the release of a key that
@@ -455,6 +493,77 @@ private slots:
         QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"82 48 7F"});
         QCOMPARE(ModelTestRig::sentHexTo("Synth B").mid(0, 1), QStringList{"92 4A 64"});
         play({"85 3C 00"});
+        QCOMPARE(leftSounding(), QStringList{});
+    }
+
+    // Fault guarded: a setup read from a file sent its initializers while
+    // it was read, before the setup it replaced was turned off. Its Note On
+    // of a note held in the old setup was cut at once by the old Note Off,
+    // and its Program Change went out before the old Note Offs, which some
+    // instruments no longer match to their voices. Now the old setup's
+    // Note Offs and pedal-ups leave first, then the new setup's
+    // initializers, input by input in the order read.
+    void aNewSetupStartsAfterTheOldOneHasEnded_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("opened") << false;
+        QTest::newRow("read by the holder") << true;
+    }
+
+    void aNewSetupStartsAfterTheOldOneHasEnded()
+    {
+        QFETCH(bool, atStartUp);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("next.ms");
+        {
+            // Two inputs, the first output of each with initializers on
+            // Synth A, channel 1. The second output is the active one: the
+            // first is then made active as it is read, which sends its
+            // initializers, and the second takes over.
+            MIDIRoutingSetup next("Next", nullptr);
+            for (const char* port : {"Keys In", "Pads In"}) {
+                auto* route = new MIDIRoute(port, AnyMIDIChannel, port, &next);
+                auto* first = new MIDIOutput("O1", route);
+                auto* patch = new MIDIPatchTarget("Synth A", 0, "P", nullptr);
+                const bool keys = QString(port) == "Keys In";
+                patch->createNewMIDIPatchInitializer("Program Change")->setByte1(keys ? 5 : 6);
+                patch->createNewMIDIPatchInitializer("Note On")->setByte1(keys ? 60 : 61);
+                first->addMIDIPatchTarget(patch);
+                route->addMIDIOutput(first);
+                auto* second = new MIDIOutput("O2", route);
+                second->setMainActivationValue(1);
+                second->addMIDIPatchTarget(new MIDIPatchTarget("Synth B", 0, "P", nullptr));
+                route->addMIDIOutput(second);
+                second->setActive(true);
+                next.addMIDIRoute(route);
+            }
+            QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(&next, path));
+        }
+        MIDIRoutingSetupManager* holder = MIDIRoutingSetupManager::GetInstance();
+        auto* current = new MIDIRoutingSetup("Current", nullptr);
+        auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", current);
+        auto* output = new MIDIOutput("O", route);
+        output->addMIDIPatchTarget(new MIDIPatchTarget("Synth A", 0, "P", nullptr));
+        route->addMIDIOutput(output);
+        current->addMIDIRoute(route);
+        holder->setCurrentRoutingSetup(current, true);
+        play({"B0 40 7F", "90 3C 64"});
+        ModelTestRig::get().clearSent();
+
+        if (atStartUp) {
+            holder->createNewRoutingSetup(true, path);
+        } else {
+            QString error;
+            QVERIFY2(holder->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr), path,
+                                                            &error),
+                     qPrintable(error));
+        }
+        QTRY_COMPARE(
+            ModelTestRig::sentHexTo("Synth A"),
+            (QStringList{"80 3C 7F", "B0 40 00", "C0 05", "90 3C 7F", "C0 06", "90 3D 7F"}));
+        holder->clearCurrentRoutingSetup(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(leftSounding(), QStringList{});
     }
 

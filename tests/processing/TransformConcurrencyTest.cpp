@@ -5,7 +5,7 @@
 #include "TransformPassRunner.h"
 
 #include "midi/AppPrefs.h"
-#include "processing/HeldNoteValues.h"
+#include "model/HeldNoteValues.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,11 +1,11 @@
 #ifndef PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H
 #define PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H
 
-// What an instrument still sounds after a stream of messages: each Note On
-// starts one voice of its channel and number; each Note Off (or Note On with
-// velocity 0) ends one if any sounds, or, for an instrument that ends a note
-// number on a channel at its first Note Off, every voice of it. The stuck-note
-// check of the engine's tests.
+// What an instrument that stacks voices still sounds after a stream of
+// messages: each Note On starts one voice of its channel and number; each
+// Note Off (or Note On with velocity 0) ends one if any sounds. And which of
+// its hold pedals are still down. The stuck-note checks of the engine's
+// tests.
 
 #include "midi/MIDITypes.h"
 
@@ -13,17 +13,13 @@
 
 #include <vector>
 
-enum class NoteOffEnds
-{
-    OneVoice,
-    // What a turn-off counts on: it sends one Note Off per channel and note,
-    // however many Note Ons of it it ends.
-    EveryVoice
-};
-
 // One text per channel and note still sounding, as "ch 3 note 61 x2", in
 // channel and note order; empty when everything ended.
-QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages,
-                              NoteOffEnds noteOffEnds = NoteOffEnds::OneVoice);
+QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages);
+
+// One text per channel whose sustain (CC 64) or sostenuto (CC 66) the
+// messages left pressed (the last value 64 or more), as "ch 3 CC64", in
+// channel order; empty when every pedal is up.
+QStringList pedalsLeftDown(const std::vector<midiMessage_t>& messages);
 
 #endif // PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H

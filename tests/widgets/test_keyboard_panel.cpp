@@ -974,12 +974,17 @@ private slots:
             popup->popup(w.window.mapToGlobal(QPoint(600, 10)));
             QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
             break;
-        case WindowUnexposed: {
-            // What the window system tells a window it has unmapped.
-            QExposeEvent unexposed{QRegion()};
-            QCoreApplication::sendEvent(w.handle(), &unexposed);
+        case WindowUnexposed:
+            // Unmapped without being hidden: a window of no height is taken
+            // off the screen, and the window system tells it so (an expose
+            // event, the window no longer exposed) while the widgets stay
+            // shown.
+            w.window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+            w.window.setMinimumSize(0, 0);
+            w.window.resize(w.window.width(), 0);
+            QTRY_VERIFY(!w.handle()->isExposed());
+            QVERIFY(w.window.isVisible());
             break;
-        }
         case SetupClosed:
             holder()->clearCurrentRoutingSetup(true);
             break;
@@ -997,6 +1002,7 @@ private slots:
         dialog.reset();
         popup.reset();
         w.window.setEnabled(true);
+        w.window.resize(1300, 160);
         QVERIFY(w.show());
         processQueuedNotices();
 

@@ -147,8 +147,9 @@ private slots:
             QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, pointOnKey(keys, 62));
             JACK_VERIFY(synth->waitForMessages(3));
             JACK_VERIFY(jack.waitForCycles());
-            JACK_COMPARE(synth->messages(), (std::vector<midiMessage_t>{
-                                                {0x86, 26, 127}, {0x96, 62, 112}, {0x86, 62, 127}}));
+            JACK_COMPARE(
+                synth->messages(),
+                (std::vector<midiMessage_t>{{0x86, 26, 127}, {0x96, 62, 112}, {0x86, 62, 127}}));
             QVERIFY(brass->isActive());
         });
     }
@@ -244,9 +245,9 @@ private slots:
         // port: the key is held on the other one.
         const bool firstIsKeyboard =
             MIDIPortInfo::GetInstance()->getNameOfFirstInputPort() == keyboard->portName();
-        TestKeyboardPort* heldOn =
-            move == InputMove::MissingPortReplaced && firstIsKeyboard ? keyboard2.get()
-                                                                      : keyboard.get();
+        TestKeyboardPort* heldOn = move == InputMove::MissingPortReplaced && firstIsKeyboard
+                                       ? keyboard2.get()
+                                       : keyboard.get();
         TestKeyboardPort* other = heldOn == keyboard.get() ? keyboard2.get() : keyboard.get();
         route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
         strings->setActive(true);
@@ -271,48 +272,52 @@ private slots:
             QVERIFY(jack.waitForCycles());
             synth->clear();
         };
-        runJackScenario(jack, [&] {
-            heldOn->send({0x91, 43, 100});
-            JACK_VERIFY(synth->waitForMessages(1));
-            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x94, 43, 100}));
-            JACK_VERIFY(QTest::qWaitFor(
-                [&] { return panelKey->backgroundRole() == QPalette::Highlight; }, 5000));
-            QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Highlight);
+        runJackScenario(
+            jack,
+            [&] {
+                heldOn->send({0x91, 43, 100});
+                JACK_VERIFY(synth->waitForMessages(1));
+                JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x94, 43, 100}));
+                JACK_VERIFY(QTest::qWaitFor(
+                    [&] { return panelKey->backgroundRole() == QPalette::Highlight; }, 5000));
+                QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Highlight);
 
-            MIDIRouteInputWidget item(route, nullptr);
-            auto* selector = item.findChild<MIDIPortChannelSelector*>();
-            switch (move) {
-            case InputMove::Rerouted:
-                QCOMPARE(setup->rerouteInputPort(heldOn->portName(), -1, other->portName(), -1), 1);
-                break;
-            case InputMove::PortChosen:
-                emit selector->portAndChannelChangedTo(other->portName(), 1, Qt::NoModifier);
-                break;
-            case InputMove::ChannelChosen:
-                emit selector->portAndChannelChangedTo(heldOn->portName(), 2, Qt::NoModifier);
-                break;
-            case InputMove::MissingPortReplaced:
-                route->setMIDIInputPortName(QStringLiteral("Gone:out"));
-                QCOMPARE(route->getMIDIInputPortName(), other->portName());
-                break;
-            }
-            // The synth's note ends with the move, and so does the key.
-            JACK_VERIFY(synth->waitForMessages(2));
-            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x84, 43, 127}));
-            QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
-            QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Light);
+                MIDIRouteInputWidget item(route, nullptr);
+                auto* selector = item.findChild<MIDIPortChannelSelector*>();
+                switch (move) {
+                case InputMove::Rerouted:
+                    QCOMPARE(setup->rerouteInputPort(heldOn->portName(), -1, other->portName(), -1),
+                             1);
+                    break;
+                case InputMove::PortChosen:
+                    emit selector->portAndChannelChangedTo(other->portName(), 1, Qt::NoModifier);
+                    break;
+                case InputMove::ChannelChosen:
+                    emit selector->portAndChannelChangedTo(heldOn->portName(), 2, Qt::NoModifier);
+                    break;
+                case InputMove::MissingPortReplaced:
+                    route->setMIDIInputPortName(QStringLiteral("Gone:out"));
+                    QCOMPARE(route->getMIDIInputPortName(), other->portName());
+                    break;
+                }
+                // The synth's note ends with the move, and so does the key.
+                JACK_VERIFY(synth->waitForMessages(2));
+                JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x84, 43, 127}));
+                QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
+                QTRY_COMPARE(filterKey->backgroundRole(), QPalette::Light);
 
-            // Let go where the input no longer hears it, and moved back: the
-            // key stays released.
-            heldOn->send({0x81, 43, 0});
-            JACK_VERIFY(jack.waitForCycles());
-            route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
-            JACK_VERIFY(jack.waitForCycles());
-            QCoreApplication::processEvents();
-            QCOMPARE(panelKey->backgroundRole(), QPalette::Light);
-            QCOMPARE(filterKey->backgroundRole(), QPalette::Light);
-            JACK_COMPARE(synth->messages().size(), size_t(2));
-        }, startAgain);
+                // Let go where the input no longer hears it, and moved back: the
+                // key stays released.
+                heldOn->send({0x81, 43, 0});
+                JACK_VERIFY(jack.waitForCycles());
+                route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
+                JACK_VERIFY(jack.waitForCycles());
+                QCoreApplication::processEvents();
+                QCOMPARE(panelKey->backgroundRole(), QPalette::Light);
+                QCOMPARE(filterKey->backgroundRole(), QPalette::Light);
+                JACK_COMPARE(synth->messages().size(), size_t(2));
+            },
+            startAgain);
     }
 
     void cleanupTestCase()

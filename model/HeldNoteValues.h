@@ -5,8 +5,10 @@
 #include <array>
 
 // One byte remembered per channel and note while the note is held (from its
-// Note On to its Note Off), for the transforms that pair the two: the note a
-// Note On left as, or how many Note Ons of it were removed.
+// Note On to its Note Off), for the transforms that pair the two (the note a
+// Note On left as, or how many Note Ons of it were removed) and for the
+// received notes the live displays show (the velocity of a held note). In
+// model/, where both may use it.
 //
 // Small and inline, so a transform costs little however many a setup holds,
 // and a pass never allocates: room for Capacity held notes. When a new note

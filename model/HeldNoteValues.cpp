@@ -1,4 +1,4 @@
-#include "processing/HeldNoteValues.h"
+#include "model/HeldNoteValues.h"
 
 int HeldNoteValues::_indexOf(quint16 key) const
 {

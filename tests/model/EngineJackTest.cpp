@@ -559,12 +559,12 @@ void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
         QStringList arrived;
         for (const midiMessage_t& message : synthA->messages())
             arrived << hexFromMessage(message);
-        JACK_COMPARE(arrived.size(), expected);
+        JACK_COMPARE(int(arrived.size()), expected);
         JACK_COMPARE(arrived.mid(0, firsts.size()), firsts);
         if (layer) {
             JACK_COMPARE(arrived.mid(2), firsts); // the second voice of each key
         } else {
-            JACK_COMPARE(arrived.count("89 24 7F"), expected - 3);
+            JACK_COMPARE(int(arrived.count("89 24 7F")), expected - 3);
         }
         JACK_COMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
         if (turnOff == "mute" || turnOff == "port change") {

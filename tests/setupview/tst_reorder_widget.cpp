@@ -301,12 +301,17 @@ void TestReorderWidget::pressWhoseReleaseIsLostEndsDroppedNowhere()
         popup->popup(window->mapToGlobal(QPoint(150, 150)));
         QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
         break;
-    case WindowUnexposed: {
-        // What the window system tells a window it has unmapped.
-        QExposeEvent unexposed{QRegion()};
-        QCoreApplication::sendEvent(window->windowHandle(), &unexposed);
+    case WindowUnexposed:
+        // Unmapped without being hidden: a window of no height is taken off
+        // the screen, and the window system tells it so while the widgets
+        // stay shown.
+        if (window->layout())
+            window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        window->setMinimumSize(0, 0);
+        window->resize(window->width(), 0);
+        QTRY_VERIFY(!window->windowHandle()->isExposed());
+        QVERIFY(window->isVisible());
         break;
-    }
     }
 
     // A drag lets go where it was: Qt passes nothing on to a blocked or
@@ -332,6 +337,7 @@ void TestReorderWidget::pressWhoseReleaseIsLostEndsDroppedNowhere()
     dialog.reset();
     popup.reset();
     window->setEnabled(true);
+    window->resize(200, 300);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     if (stillHeld) {

@@ -241,8 +241,7 @@ void MIDIPortIOManager::_sendTurnOffsWaitingFor(int outputPortIndex, midiMessage
     if (message->size() < 2)
         return;
     const BYTE channel = getMIDIChannelIndex(message);
-    const BYTE type = (*message)[0] & 0xF0;
-    if (type == 0x80 || type == 0x90) {
+    if (isNoteMessage(message)) {
         // Sent after this message, they would cut a note that has just
         // begun; a Note Off is one of them itself.
         int waiting = queuedTurnOffs.takeNoteOffs(outputPortIndex, channel, getNote(message));
@@ -250,7 +249,7 @@ void MIDIPortIOManager::_sendTurnOffsWaitingFor(int outputPortIndex, midiMessage
             --waiting;
         while (waiting-- > 0)
             _sendNoteOffNow(outputPortIndex, channel, getNote(message));
-    } else if (type == 0xB0 && message->size() >= 3) {
+    } else if (isControlChangeMessage(message) && message->size() >= 3) {
         // Sent after a pedal pressed again, the pedal-up would lift it; the
         // release of what the old press held still comes first.
         const BYTE controller = (*message)[1];

@@ -39,8 +39,8 @@ class SetupReadBudget;
 // down that it pressed: it keeps what it sent (PatchSoundingNotes,
 // SentPedals), a key's or pedal's release ends what it started whatever
 // changed meanwhile, and muting, a port change and leaving the routing turn
-// off exactly what sounds and lift what is down. Its messages leave in the order they came, also
-// when the delay is lowered while some wait.
+// off exactly what sounds and lift what is down. Its messages leave in the
+// order they came, also when the delay is lowered while some wait.
 class MIDIPatchTarget : public BaseMIDIObject
 {
     Q_OBJECT

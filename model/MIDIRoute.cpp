@@ -746,29 +746,23 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     // other output where that channel's note sounds, so a note released
     // after a switch ends where it began. Only there: an inactive output
     // that never had this channel's note would pass the release on to its
-    // instrument and cut a note that another input holds there.
-    if (noteOff) {
+    // instrument and cut a note that another input holds there. A hold
+    // pedal lifted follows the outputs where it was pressed the same way,
+    // or what it held there rings on after a switch.
+    const bool pedalUp = !noteOff && HeldPedals::isPedalUp(*message);
+    if (noteOff || pedalUp) {
         // A release sent as a Note On of velocity 0 can also switch outputs
         // (the key of an output pressed while that output was active, let
         // go after a switch away from it): consumed as the switch, it still
         // ends its note wherever that note sounds, or the note would stick.
         const BYTE releasedChannel = getMIDIChannelIndex(message);
-        const BYTE releasedNote = getNote(message);
+        const BYTE released = (*message)[1]; // the note, or the pedal's controller
         for (qsizetype i = 0; i < outputs.size(); ++i) {
             MIDIOutput* output = outputs.at(i);
-            if ((output->active && !consumed) ||
-                output->notesSounding.isSounding(releasedChannel, releasedNote))
-                output->handleMIDIMessage(timeStamp, message);
-        }
-    } else if (HeldPedals::isPedalUp(*message)) {
-        // A hold pedal lifted follows the outputs where it was pressed, as a
-        // release does, or what it held there rings on after a switch.
-        const BYTE pedalChannel = getMIDIChannelIndex(message);
-        const BYTE controller = (*message)[1];
-        for (qsizetype i = 0; i < outputs.size(); ++i) {
-            MIDIOutput* output = outputs.at(i);
-            if ((output->active && !consumed) ||
-                output->pedalsDown.isDown(pedalChannel, controller))
+            const bool heldHere = noteOff
+                                      ? output->notesSounding.isSounding(releasedChannel, released)
+                                      : output->pedalsDown.isDown(releasedChannel, released);
+            if ((output->active && !consumed) || heldHere)
                 output->handleMIDIMessage(timeStamp, message);
         }
     } else if (!consumed && activeOutput) {

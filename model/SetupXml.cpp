@@ -323,14 +323,15 @@ private:
         out.clear();
     }
 
-    // Tab, line feed and carriage return would be normalised to spaces by a
-    // reader, so they travel as character references; every other
-    // character, control characters included, is written as itself, but
-    // for a lone surrogate.
-    void appendAttributeValue(const QString& value)
+    // Every character is written as itself, control characters included,
+    // but markup, a lone surrogate (UTF-8 has no form for it) and what a
+    // reader would change: a carriage return (read as a line feed), and in
+    // an attribute value the quote that ends it and the tab and line feed a
+    // reader normalises to spaces. Those travel as references.
+    void appendEscaped(const QString& text, bool inAttribute)
     {
-        for (qsizetype i = 0; i < value.size(); ++i) {
-            const QChar c = value[i];
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
             switch (c.unicode()) {
             case u'&':
                 out += QLatin1String("&amp;");
@@ -338,46 +339,27 @@ private:
             case u'<':
                 out += QLatin1String("&lt;");
                 break;
-            case u'"':
-                out += QLatin1String("&quot;");
-                break;
             case u'>':
-                out += followsTwoBrackets(value, i) ? QLatin1String("&gt;") : QLatin1String(">");
-                break;
-            case u'\t':
-                out += QLatin1String("&#x9;");
-                break;
-            case u'\n':
-                out += QLatin1String("&#xa;");
+                out += followsTwoBrackets(text, i) ? QLatin1String("&gt;") : QLatin1String(">");
                 break;
             case u'\r':
                 out += QLatin1String("&#xd;");
                 break;
+            case u'"':
+                out += inAttribute ? QLatin1String("&quot;") : QLatin1String("\"");
+                break;
+            case u'\t':
+                out += inAttribute ? QLatin1String("&#x9;") : QLatin1String("\t");
+                break;
+            case u'\n':
+                out += inAttribute ? QLatin1String("&#xa;") : QLatin1String("\n");
+                break;
             default:
-                if (isLoneSurrogateAt(value, i))
+                if (isLoneSurrogateAt(text, i))
                     appendReference(out, c);
                 else
                     out += c;
             }
-        }
-    }
-
-    void appendCharacterData(const QString& text)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c == u'&')
-                out += QLatin1String("&amp;");
-            else if (c == u'<')
-                out += QLatin1String("&lt;");
-            else if (c == u'>' && followsTwoBrackets(text, i))
-                out += QLatin1String("&gt;");
-            else if (c == u'\r')
-                out += QLatin1String("&#xd;");
-            else if (isLoneSurrogateAt(text, i))
-                appendReference(out, c);
-            else
-                out += c;
         }
     }
 
@@ -389,7 +371,7 @@ private:
             out += u' ';
             out += name;
             out += QLatin1String("=\"");
-            appendAttributeValue(elem.attribute(name));
+            appendEscaped(elem.attribute(name), true);
             out += u'"';
         }
     }
@@ -409,7 +391,7 @@ private:
         if (node.isCDATASection()) {
             out += QLatin1String("<![CDATA[") + node.toCDATASection().data() + QLatin1String("]]>");
         } else if (node.isText()) {
-            appendCharacterData(node.toText().data());
+            appendEscaped(node.toText().data(), false);
         } else if (node.isComment()) {
             out += QLatin1String("<!--") + node.toComment().data() + QLatin1String("-->");
         } else if (node.isProcessingInstruction()) {
@@ -478,8 +460,7 @@ private:
 // Everything the loader checks before it builds the document. The text the
 // parser is to read is left in `parserText`, as UTF-8; `data` is given up
 // once decoded, before the document is built, when nothing else holds it.
-SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits,
-                              QByteArray& parserText)
+SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QByteArray& parserText)
 {
     if (data.size() > limits.maxBytes)
         return tooLarge(limits);
@@ -502,9 +483,9 @@ SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits,
         if (refused.exceedsLimit)
             refused.errorMessage = describeLimitRefusal(refused.errorReason, line, column);
         else
-            refused.errorMessage = refused.errorReason +
-                                   QStringLiteral(" See line %1, column %2.")
-                                       .arg(QString::number(line), QString::number(column));
+            refused.errorMessage =
+                refused.errorReason + QStringLiteral(" See line %1, column %2.")
+                                          .arg(QString::number(line), QString::number(column));
         refused.outline = scanner.outline();
         return refused;
     }

@@ -3,10 +3,10 @@
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
-#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
+#include "midi/TurnOffBurst.h"
 
 #include <rtmidi/RtMidi.h>
 
@@ -295,14 +295,14 @@ void MIDIPortIOManager::_sendPedalUpNow(int outputPortIndex, BYTE channel, BYTE 
 void MIDIPortIOManager::queueNoteOffs(int outputPortIndex, BYTE channel, BYTE note, int count)
 {
     // GUI thread, inside a burst, routing lock held.
-    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && NoteOffBurst::isOpen());
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && TurnOffBurst::isOpen());
     queuedTurnOffs.addNoteOffs(outputPortIndex, channel, note, count);
 }
 
 void MIDIPortIOManager::queuePedalUp(int outputPortIndex, BYTE channel, BYTE controller)
 {
     // GUI thread, inside a burst, routing lock held.
-    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && NoteOffBurst::isOpen());
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread() && TurnOffBurst::isOpen());
     queuedTurnOffs.addPedalUp(outputPortIndex, channel, controller);
 }
 

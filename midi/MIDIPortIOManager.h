@@ -2,7 +2,7 @@
 #define PLEXWYN_MIDI_MIDIPORTIOMANAGER_H
 
 #include "midi/MIDITypes.h"
-#include "midi/QueuedNoteOffs.h"
+#include "midi/QueuedTurnOffs.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -43,7 +43,7 @@ class RtMidiOut;
 //    routing lock (taken here when the caller does not hold it).
 //  - suspendIO/isIOSuspended: any thread (atomic).
 //  - queueNoteOffs, queuePedalUp, sendQueuedTurnOffs: GUI thread (see
-//    NoteOffBurst), the first two with the routing lock held.
+//    TurnOffBurst), the first two with the routing lock held.
 class MIDIPortIOManager : public QObject
 {
     Q_OBJECT
@@ -76,8 +76,8 @@ public:
 
     // A turn-off's Note Offs (velocity 127) for the channel and note on the
     // port: count of them, one for every Note On it ends. They wait for the
-    // NoteOffBurst to close and then leave with the others of the port,
-    // within what the port takes at once (QueuedNoteOffs). A message of that
+    // TurnOffBurst to close and then leave with the others of the port,
+    // within what the port takes at once (QueuedTurnOffs). A message of that
     // note sent to that port meanwhile takes the waiting Note Offs out and
     // sends them first, so a note played after a turn-off is never cut by
     // it. GUI thread, inside a burst, routing lock held.
@@ -89,7 +89,7 @@ public:
     // inside a burst, routing lock held.
     void queuePedalUp(int outputPortIndex, BYTE channel, BYTE controller);
     // Sends everything the turn-offs queued. Called when the outermost
-    // NoteOffBurst closes; a port's share also leaves before the port
+    // TurnOffBurst closes; a port's share also leaves before the port
     // closes. GUI thread; takes the routing lock.
     void sendQueuedTurnOffs();
     // GUI thread. How long to wait before sending `messages` more at once
@@ -177,7 +177,7 @@ private:
     QMap<QString, RtMidiOut*> openOutputPorts;
     QMap<QString, QList<MIDIPatchTarget*>> outputRequirements;
     // Routing lock held for every use.
-    QueuedNoteOffs queuedTurnOffs;
+    QueuedTurnOffs queuedTurnOffs;
     midiMessage_t turnOffMessage;
     // GUI thread: the most messages a port was sent by the last burst, and
     // when it closed.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
-#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
+#include "midi/TurnOffBurst.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -128,7 +128,7 @@ protected:
         if (index < 0)
             return;
         // What each removal turns off leaves in one burst.
-        NoteOffBurst burst;
+        TurnOffBurst burst;
         if (index == 0 && firstAlone) {
             removeOne(item);
             return;

@@ -4,8 +4,8 @@
 #include "midi/LiveDisplayNotifier.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
-#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
+#include "midi/TurnOffBurst.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
 #include "model/ModelMetaTypes.h"
@@ -344,7 +344,7 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
 void MIDIOutput::_leaveHeldNotes()
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
@@ -443,7 +443,8 @@ int MIDIOutput::copyAllPatchesFrom(MIDIOutput* source)
     const int count = source->getNumMIDIPatchTargets();
     int copied = 0;
     // Stops at the first patch there is no room for, which says why.
-    while (copied < count && addNewCloneOfMIDIPatchTarget(source->getMIDIPatchTargetAtIndex(copied)))
+    while (copied < count &&
+           addNewCloneOfMIDIPatchTarget(source->getMIDIPatchTargetAtIndex(copied)))
         ++copied;
     return copied;
 }
@@ -489,7 +490,7 @@ MIDIPatchTarget* MIDIOutput::createNewMIDIPatchTarget(bool requestNameEdit, cons
 
 void MIDIOutput::setMuteStateOfAllPatchesTo(bool muted)
 {
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all)
         patch->setMuted(muted);
@@ -500,7 +501,7 @@ void MIDIOutput::setMuteStateFromPatch(MIDIPatchTarget* patch, bool muted)
     const int index = int(patches.indexOf(patch));
     if (index < 0)
         return;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIPatchTarget*> run = patches.mid(index);
     for (MIDIPatchTarget* p : run)
         p->setMuted(muted);
@@ -510,7 +511,7 @@ void MIDIOutput::muteAllPatchesExcept(MIDIPatchTarget* patch)
 {
     if (!patches.contains(patch))
         return;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* p : all)
         p->setMuted(p != patch);
@@ -530,7 +531,7 @@ void MIDIOutput::setColorLabelsForPatches(int newColorLabelIndex, MIDIPatchTarge
 
 void MIDIOutput::setAllMIDIOutputPortsTo(const QString& portName)
 {
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all)
         patch->setMIDIOutputPortName(portName);
@@ -544,7 +545,7 @@ int MIDIOutput::setOutputPortAndIncrementChannelFrom(MIDIPatchTarget* from, cons
     if (index < 0)
         return nextChannel;
     const QList<MIDIPatchTarget*> run = patches.mid(index);
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     for (MIDIPatchTarget* patch : run) {
         patch->setMIDIOutputPortNameAndChannel(portName, nextChannel);
         nextChannel = channelAfter(nextChannel);
@@ -556,7 +557,7 @@ int MIDIOutput::rerouteOutputPort(const QString& oldPortName, int oldChannel,
                                   const QString& newPortName, int newChannel)
 {
     int changed = 0;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIPatchTarget*> all = patches;
     for (MIDIPatchTarget* patch : all) {
         if (patch->getMIDIOutputPortName() != oldPortName)

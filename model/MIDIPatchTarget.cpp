@@ -3,10 +3,10 @@
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
-#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
+#include "midi/TurnOffBurst.h"
 #include "model/HeldPedals.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
@@ -151,7 +151,7 @@ void MIDIPatchTarget::_init(BYTE initialChannel)
     portDirectory = MIDIPortInfo::GetInstance();
     workMessage.reserve(3);
     sendBuffer.reserve(3);
-    noteOffMessage.reserve(3);
+    turnOffMessage.reserve(3);
     messageList.reserve(ReservedMessageListSize);
     usingPort = true; // registered as soon as it has a port
 }
@@ -661,17 +661,17 @@ void MIDIPatchTarget::_track(const midiMessage_t& sent, PatchSoundingNotes::Key 
 
 void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)
 {
-    setNoteOffMessage(&noteOffMessage, note, 127);
-    setMIDIChannelIndex(&noteOffMessage, noteChannel);
-    portManager->deliverMessageToOutputPort(port, &noteOffMessage);
+    setNoteOffMessage(&turnOffMessage, note, 127);
+    setMIDIChannelIndex(&turnOffMessage, noteChannel);
+    portManager->deliverMessageToOutputPort(port, &turnOffMessage);
 }
 
 void MIDIPatchTarget::_sendPedalUp(BYTE pedalChannel, BYTE controller)
 {
-    setControlChangeMessage(&noteOffMessage);
-    setControlNumberAndValue(&noteOffMessage, controller, 0);
-    setMIDIChannelIndex(&noteOffMessage, pedalChannel);
-    portManager->deliverMessageToOutputPort(outputPortIndex, &noteOffMessage);
+    setControlChangeMessage(&turnOffMessage);
+    setControlNumberAndValue(&turnOffMessage, controller, 0);
+    setMIDIChannelIndex(&turnOffMessage, pedalChannel);
+    portManager->deliverMessageToOutputPort(outputPortIndex, &turnOffMessage);
 }
 
 void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message)
@@ -799,7 +799,7 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
     }
     // Queued rather than sent one by one: the burst (or the caller's wider
     // one) keeps what each port is sent at once within what it takes.
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     QMutexLocker messageLock(&messageMutex);
     sentNotes.turnOffAll(why == HeldNotes::Forget
                              ? PatchSoundingNotes::AfterTurningOff::Forget

@@ -278,7 +278,7 @@ private:
     PatchSoundingNotes sentNotes;
     // On outputPortIndex: a port change lifts them before the port changes.
     SentPedals sentPedals;
-    midiMessage_t noteOffMessage;
+    midiMessage_t turnOffMessage;
     // For the sends outside the immediate path (initializers, note-offs), so
     // they never share workMessage with it.
     midiMessage_t sendBuffer;

@@ -5,8 +5,8 @@
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
-#include "midi/NoteOffBurst.h"
 #include "midi/RoutingLock.h"
+#include "midi/TurnOffBurst.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRouteInputMessageHandler.h"
@@ -338,7 +338,7 @@ void MIDIRoute::_keepActivationStepsOf(MIDIPatchTarget* patch)
 void MIDIRoute::_leaveHeldNotes()
 {
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     for (MIDIOutput* output : std::as_const(outputs))
         output->_leaveHeldNotes();
     // The displays too: a key shown held now would stay so, its release
@@ -610,7 +610,7 @@ void MIDIRoute::setColorLabelsForOutputs(int newColorLabelIndex, MIDIOutput* fro
 
 void MIDIRoute::setAllMIDIOutputPortsTo(const QString& portName)
 {
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIOutput*> all = outputs;
     for (MIDIOutput* output : all)
         output->setAllMIDIOutputPortsTo(portName);
@@ -622,7 +622,7 @@ void MIDIRoute::setOutputPortAndIncrementChannelFrom(MIDIOutput* output, MIDIPat
     const int index = int(outputs.indexOf(output));
     if (index < 0 || !output->hasMIDIPatchTarget(patch))
         return;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     int nextChannel = output->setOutputPortAndIncrementChannelFrom(patch, portName, channel);
     const QList<MIDIOutput*> later = outputs.mid(index + 1);
     for (MIDIOutput* laterOutput : later) {
@@ -637,7 +637,7 @@ int MIDIRoute::rerouteOutputPort(const QString& oldPortName, int oldChannel,
                                  const QString& newPortName, int newChannel)
 {
     int changed = 0;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIOutput*> all = outputs;
     for (MIDIOutput* output : all)
         changed += output->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);

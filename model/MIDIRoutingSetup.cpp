@@ -4,9 +4,9 @@
 #include "midi/EditRequestManager.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
-#include "midi/NoteOffBurst.h"
 #include "midi/ProgressReporter.h"
 #include "midi/RoutingLock.h"
+#include "midi/TurnOffBurst.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIRoute.h"
 #include "model/ModelMetaTypes.h"
@@ -43,7 +43,7 @@ void MIDIRoutingSetup::_stopRouting()
     routingHeld = false;
     // Every input's notes end in one burst: a port that many patches use
     // gets a Note Off for each of them within what it takes at once.
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     for (MIDIRoute* route : std::as_const(midiRoutes)) {
         {
             RoutingLock::Locker lock;
@@ -316,7 +316,7 @@ void MIDIRoutingSetup::clearColorLabelsForRoutes(MIDIRoute* from)
 
 void MIDIRoutingSetup::setAllInputPortsTo(const QString& portName)
 {
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes;
     for (MIDIRoute* route : all)
         route->setMIDIInputPortName(portName);
@@ -329,7 +329,7 @@ void MIDIRoutingSetup::setInputPortAndIncrementChannelFrom(MIDIRoute* from, cons
     if (index < 0)
         return;
     BYTE nextChannel = BYTE(channel);
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIRoute*> run = midiRoutes.mid(index);
     for (MIDIRoute* route : run) {
         route->setMIDIInputPortNameAndChannel(portName, nextChannel);
@@ -353,7 +353,7 @@ int MIDIRoutingSetup::rerouteInputPort(const QString& oldPortName, int oldChanne
                                        const QString& newPortName, int newChannel)
 {
     int changed = 0;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes; // the count is taken once
     for (MIDIRoute* route : all) {
         if (route->getMIDIInputPortName() != oldPortName)
@@ -373,7 +373,7 @@ int MIDIRoutingSetup::rerouteOutputPort(const QString& oldPortName, int oldChann
                                         const QString& newPortName, int newChannel)
 {
     int changed = 0;
-    NoteOffBurst burst;
+    TurnOffBurst burst;
     const QList<MIDIRoute*> all = midiRoutes;
     for (MIDIRoute* route : all)
         changed += route->rerouteOutputPort(oldPortName, oldChannel, newPortName, newChannel);

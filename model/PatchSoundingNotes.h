@@ -70,7 +70,7 @@ public:
     // sounding, oldest first, with the Note Ons it counts, then keeps or
     // drops the entries as asked. An instrument may give each Note On a
     // voice of its own; the port manager keeps what a port is sent at once
-    // within what it takes (QueuedNoteOffs).
+    // within what it takes (QueuedTurnOffs).
     template <typename TurnOff> void turnOffAll(AfterTurningOff after, TurnOff turnOff)
     {
         for (const Note& entry : notes) {

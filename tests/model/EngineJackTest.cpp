@@ -6,7 +6,7 @@
 
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
-#include "midi/QueuedNoteOffs.h"
+#include "midi/QueuedTurnOffs.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
@@ -553,7 +553,7 @@ void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
         const QStringList firsts =
             layer ? QStringList{"80 3C 7F", "80 40 7F"}
                   : QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"};
-        const int expected = layer ? 4 : QueuedNoteOffs::RepeatBudgetPerPort;
+        const int expected = layer ? 4 : QueuedTurnOffs::RepeatBudgetPerPort;
         JACK_VERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= expected; }));
         JACK_VERIFY(settle());
         QStringList arrived;

@@ -8,8 +8,8 @@
 #include "ModelTestRig.h"
 
 #include "midi/MIDIUtils.h"
-#include "midi/NoteOffBurst.h"
-#include "midi/QueuedNoteOffs.h"
+#include "midi/QueuedTurnOffs.h"
+#include "midi/TurnOffBurst.h"
 #include "model/HeldNoteValues.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
@@ -307,7 +307,9 @@ private slots:
         // A drum pad's note struck again and again, never released, then a
         // chord held.
         QStringList played(3000, "99 24 7F");
-        played << "90 3C 64" << "90 40 64" << "90 43 64";
+        played << "90 3C 64"
+               << "90 40 64"
+               << "90 43 64";
         play(played);
         ModelTestRig::get().clearSent();
 
@@ -336,11 +338,11 @@ private slots:
                            : turnOff == "patches removed"  ? 23
                                                            : 24;
         const QStringList sent = ModelTestRig::sentHexTo("Synth A");
-        QCOMPARE(sent.size(), QueuedNoteOffs::RepeatBudgetPerPort);
+        QCOMPARE(sent.size(), QueuedTurnOffs::RepeatBudgetPerPort);
         QCOMPARE(sent.mid(0, 4), (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
         for (const char* chordKey : {"80 3C 7F", "80 40 7F", "80 43 7F"})
             QCOMPARE(sent.count(chordKey), voices);
-        QCOMPARE(sent.count("89 24 7F"), QueuedNoteOffs::RepeatBudgetPerPort - 3 * voices);
+        QCOMPARE(sent.count("89 24 7F"), QueuedTurnOffs::RepeatBudgetPerPort - 3 * voices);
         QVERIFY(ModelTestRig::sentHexTo("Synth B").isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -358,7 +360,7 @@ private slots:
         play({"95 3C 64", "95 3C 64", "B5 40 7F"});
         ModelTestRig::get().clearSent();
         {
-            NoteOffBurst burst;
+            TurnOffBurst burst;
             rig.transposing->setMuted(true); // gathers 82 48 7F twice, B2 40 00
             QVERIFY(ModelTestRig::sentHexTo("Synth A").isEmpty());
             // Struck again, and the pedal pressed again: the layer sends

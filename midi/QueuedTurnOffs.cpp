@@ -1,4 +1,4 @@
-#include "midi/QueuedNoteOffs.h"
+#include "midi/QueuedTurnOffs.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@ int _indexOf(BYTE channel, BYTE note)
 
 } // namespace
 
-QueuedNoteOffs::QueuedNoteOffs(int numPorts) : ports(size_t(numPorts > 0 ? numPorts : 0)) {}
+QueuedTurnOffs::QueuedTurnOffs(int numPorts) : ports(size_t(numPorts > 0 ? numPorts : 0)) {}
 
-void QueuedNoteOffs::addNoteOffs(int port, BYTE channel, BYTE note, int count)
+void QueuedTurnOffs::addNoteOffs(int port, BYTE channel, BYTE note, int count)
 {
     if (!_isValid(port) || count <= 0)
         return;
@@ -28,7 +28,7 @@ void QueuedNoteOffs::addNoteOffs(int port, BYTE channel, BYTE note, int count)
     waiting = quint16(std::min(int(waiting) + count, 0xFFFF));
 }
 
-int QueuedNoteOffs::takeNoteOffs(int port, BYTE channel, BYTE note)
+int QueuedTurnOffs::takeNoteOffs(int port, BYTE channel, BYTE note)
 {
     if (!hasAny(port))
         return 0;
@@ -46,7 +46,7 @@ int QueuedNoteOffs::takeNoteOffs(int port, BYTE channel, BYTE note)
     return sending;
 }
 
-void QueuedNoteOffs::addPedalUp(int port, BYTE channel, BYTE controller)
+void QueuedTurnOffs::addPedalUp(int port, BYTE channel, BYTE controller)
 {
     if (!_isValid(port) || (controller != 64 && controller != 66))
         return;
@@ -58,7 +58,7 @@ void QueuedNoteOffs::addPedalUp(int port, BYTE channel, BYTE controller)
     ++total;
 }
 
-bool QueuedNoteOffs::takePedalUp(int port, BYTE channel, BYTE controller)
+bool QueuedTurnOffs::takePedalUp(int port, BYTE channel, BYTE controller)
 {
     if (!hasAny(port) || (controller != 64 && controller != 66))
         return false;
@@ -71,7 +71,7 @@ bool QueuedNoteOffs::takePedalUp(int port, BYTE channel, BYTE controller)
     return true;
 }
 
-bool QueuedNoteOffs::hasAny(int port) const
+bool QueuedTurnOffs::hasAny(int port) const
 {
     if (!_isValid(port))
         return false;
@@ -79,7 +79,7 @@ bool QueuedNoteOffs::hasAny(int port) const
     return table.notes > 0 || table.pedalUps[Sustain] != 0 || table.pedalUps[Sostenuto] != 0;
 }
 
-int QueuedNoteOffs::burstEnded()
+int QueuedTurnOffs::burstEnded()
 {
     int most = 0;
     for (PortTable& table : ports) {
@@ -89,7 +89,7 @@ int QueuedNoteOffs::burstEnded()
     return most;
 }
 
-void QueuedNoteOffs::_endOne(PortTable& table, int index)
+void QueuedTurnOffs::_endOne(PortTable& table, int index)
 {
     if (--table.counts[size_t(index)] > 0)
         return;
@@ -98,7 +98,7 @@ void QueuedNoteOffs::_endOne(PortTable& table, int index)
     --total;
 }
 
-void QueuedNoteOffs::_dropNoteOffs(PortTable& table)
+void QueuedTurnOffs::_dropNoteOffs(PortTable& table)
 {
     // Past the budget: the notes had their first Note Off, the rest goes.
     for (int word = 0; word < WordsPerPort; ++word) {

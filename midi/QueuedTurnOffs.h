@@ -1,5 +1,5 @@
-#ifndef PLEXWYN_MIDI_QUEUEDNOTEOFFS_H
-#define PLEXWYN_MIDI_QUEUEDNOTEOFFS_H
+#ifndef PLEXWYN_MIDI_QUEUEDTURNOFFS_H
+#define PLEXWYN_MIDI_QUEUEDTURNOFFS_H
 
 #include "midi/MIDITypes.h"
 
@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-// What the turn-offs of one burst (NoteOffBurst) have asked for and not yet
+// What the turn-offs of one burst (TurnOffBurst) have asked for and not yet
 // sent, per output port: Note Offs counted per channel and note, and the
 // hold pedals to lift per channel.
 //
@@ -26,12 +26,12 @@
 //
 // Not thread-safe: the port manager uses it under the routing lock. Sized
 // once, for the output ports of the directory; nothing allocates afterwards.
-class QueuedNoteOffs
+class QueuedTurnOffs
 {
 public:
     static constexpr int RepeatBudgetPerPort = 1024;
 
-    explicit QueuedNoteOffs(int numPorts);
+    explicit QueuedTurnOffs(int numPorts);
 
     // Adds count Note Offs of the note (nothing for a port out of range).
     void addNoteOffs(int port, BYTE channel, BYTE note, int count);
@@ -121,4 +121,4 @@ private:
     int total = 0;
 };
 
-#endif // PLEXWYN_MIDI_QUEUEDNOTEOFFS_H
+#endif // PLEXWYN_MIDI_QUEUEDTURNOFFS_H

@@ -1,4 +1,4 @@
-#include "midi/NoteOffBurst.h"
+#include "midi/TurnOffBurst.h"
 
 #include "midi/MIDIPortIOManager.h"
 
@@ -12,26 +12,26 @@ int openBursts = 0;
 
 } // namespace
 
-NoteOffBurst::NoteOffBurst()
+TurnOffBurst::TurnOffBurst()
 {
     Q_ASSERT(isOnBurstThread());
     ++openBursts;
 }
 
-NoteOffBurst::~NoteOffBurst()
+TurnOffBurst::~TurnOffBurst()
 {
     Q_ASSERT(isOnBurstThread());
     if (--openBursts == 0)
         MIDIPortIOManager::GetInstance()->sendQueuedTurnOffs();
 }
 
-bool NoteOffBurst::isOpen()
+bool TurnOffBurst::isOpen()
 {
     Q_ASSERT(isOnBurstThread());
     return openBursts > 0;
 }
 
-bool NoteOffBurst::isOnBurstThread()
+bool TurnOffBurst::isOnBurstThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();

@@ -1,39 +1,27 @@
 #include "midi/MIDIPortIOManager.h"
 
+#include "midi/JackMIDIClient.h"
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
 #include "midi/RoutingLock.h"
+#include "midi/RtMidiPortClient.h"
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "midi/TurnOffBurst.h"
 
-#include <rtmidi/RtMidi.h>
-
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 
 namespace {
 
 const char* const PortNotAvailableText = "The port is not available.";
-
-// RtMidi re-lists the ports when it opens one, so the index the directory
-// found at start-up may name another device by now. Returns the current index
-// of the named port, -1 when it is gone.
-template <typename Client>
-int _currentIndexOfPort(Client& client, int startUpIndex, const QString& name)
-{
-    const unsigned int count = client.getPortCount();
-    if (startUpIndex >= 0 && unsigned(startUpIndex) < count &&
-        MIDIPortInfo::portNameFromSystem(client.getPortName(unsigned(startUpIndex))) == name)
-        return startUpIndex;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (MIDIPortInfo::portNameFromSystem(client.getPortName(i)) == name)
-            return int(i);
-    }
-    return -1;
-}
+// The names under which the program's clients and ports appear, as RtMidi
+// names them, so a JACK graph looks the same whichever made them.
+const char* const InputClientName = "RtMidi Input Client";
+const char* const InputPortName = "RtMidi Input";
+const char* const OutputClientName = "RtMidi Output Client";
+const char* const OutputPortName = "RtMidi Output";
 
 QString _openErrorText(const char* kind, const QString& name, const QString& reason)
 {
@@ -49,49 +37,6 @@ void _postErrors(const QStringList& errors)
         postErrorMessage(error);
 }
 
-// Makes a client with makeClient and opens the named port on it, under the
-// index it has now. Returns the client (null when none could be made), with
-// failure empty on success and the reason otherwise. GUI thread, routing lock
-// not held.
-template <typename Client, typename MakeClient>
-Client* _openClient(MakeClient makeClient, int startUpIndex, const QString& name,
-                    const char* portName, QString& failure)
-{
-    if (startUpIndex < 0) {
-        failure = QLatin1String(PortNotAvailableText);
-        return nullptr;
-    }
-    Client* client = nullptr;
-    try {
-        client = makeClient();
-        const int currentIndex = _currentIndexOfPort(*client, startUpIndex, name);
-        if (currentIndex < 0)
-            failure = QLatin1String(PortNotAvailableText);
-        else
-            client->openPort(unsigned(currentIndex), portName);
-    } catch (const RtMidiError& error) {
-        failure = QString::fromStdString(error.getMessage());
-    }
-    return client;
-}
-
-// GUI thread, routing lock not held: closing an input waits for its receive
-// thread, which may be waiting for the routing lock.
-template <typename Client> void _closeClient(Client* client)
-{
-    if (!client)
-        return;
-    try {
-        // Port first: under ALSA that joins an input's receive thread, so the
-        // callback is no longer read when it is cancelled.
-        client->closePort();
-        if constexpr (std::is_same_v<Client, RtMidiIn>)
-            client->cancelCallback();
-    } catch (const RtMidiError&) {
-    }
-    delete client;
-}
-
 } // namespace
 
 MIDIPortIOManager* MIDIPortIOManager::GetInstance()
@@ -105,7 +50,7 @@ MIDIPortIOManager::MIDIPortIOManager()
       numInputPorts(portInfo->getNumInputPorts()), numOutputPorts(portInfo->getNumOutputPorts()),
       inputPorts(size_t(numInputPorts), nullptr),
       inputPortIndexSlots(std::make_unique<int[]>(size_t(numInputPorts))),
-      outputPorts(std::make_unique<RtMidiOut*[]>(size_t(numOutputPorts))),
+      outputPorts(std::make_unique<MIDIPortClient*[]>(size_t(numOutputPorts))),
       queuedTurnOffs(numOutputPorts)
 {
     turnOffMessage.reserve(3);
@@ -204,18 +149,24 @@ void MIDIPortIOManager::removeAllPortRequirements()
         _closeOutputPort(name);
     openOutputPorts.clear();
     outputRequirements.clear();
+    jackClients.finish(ExitCloseTimeoutMs);
+}
+
+int MIDIPortIOManager::portsClosing() const
+{
+    return jackClients.waiting();
 }
 
 bool MIDIPortIOManager::isInputPortOpen(const QString& portName) const
 {
-    const RtMidiIn* client = openInputPorts.value(portName, nullptr);
-    return client && client->isPortOpen();
+    const MIDIPortClient* client = openInputPorts.value(portName, nullptr);
+    return client && client->isOpen();
 }
 
 bool MIDIPortIOManager::isOutputPortOpen(const QString& portName) const
 {
-    const RtMidiOut* client = openOutputPorts.value(portName, nullptr);
-    return client && client->isPortOpen();
+    const MIDIPortClient* client = openOutputPorts.value(portName, nullptr);
+    return client && client->isOpen();
 }
 
 void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMessage_t* message)
@@ -226,8 +177,9 @@ void MIDIPortIOManager::deliverMessageToOutputPort(int outputPortIndex, midiMess
         return;
     if (outputPortIndex < 0 || outputPortIndex >= numOutputPorts || message->empty())
         return;
-    // RtMidi's send is not thread-safe (JACK writes size and bytes in two
-    // steps): the routing lock serialises sends. Every engine path holds it
+    // A port's client takes one sender at a time (a JACK client's queue has
+    // a single producer; RtMidi's send is not thread-safe): the routing lock
+    // serialises sends. Every engine path holds it
     // already, so taking it again costs a thread-local increment there.
     RoutingLock::Locker sendLock;
     if (queuedTurnOffs.hasAny(outputPortIndex))
@@ -265,16 +217,13 @@ void MIDIPortIOManager::_send(int outputPortIndex, midiMessage_t* message)
         sendTap(outputPortIndex, *message, sendTapContext);
         return;
     }
-    RtMidiOut* client = outputPorts[outputPortIndex];
+    MIDIPortClient* client = outputPorts[outputPortIndex];
     if (!client)
         return;
     if (sendObserver)
         sendObserver(outputPortIndex, *message, sendObserverContext);
-    try {
-        client->sendMessage(message);
-    } catch (const RtMidiError&) {
-        // Lost like a send during suspension; never thrown on a receive thread.
-    }
+    // What the client refuses is lost like a send during suspension.
+    client->send(*message);
 }
 
 void MIDIPortIOManager::_sendNoteOffNow(int outputPortIndex, BYTE channel, BYTE note)
@@ -314,16 +263,7 @@ void MIDIPortIOManager::sendQueuedTurnOffs()
         for (int port = 0; port < numOutputPorts; ++port)
             _sendQueuedTurnOffsTo(port);
     }
-    lastTurnOffPeak = queuedTurnOffs.burstEnded();
-    lastTurnOffClock.start();
-}
-
-int MIDIPortIOManager::msBeforePortsTake(int messages) const
-{
-    // GUI thread, as the bursts.
-    if (lastTurnOffPeak + messages <= PortTakesAtOnce || !lastTurnOffClock.isValid())
-        return 0;
-    return int(std::max<qint64>(0, TurnOffSettleMs - lastTurnOffClock.elapsed()));
+    queuedTurnOffs.burstEnded();
 }
 
 void MIDIPortIOManager::_sendQueuedTurnOffsTo(int outputPortIndex)
@@ -391,30 +331,56 @@ void MIDIPortIOManager::_deliverInputMessage(int portIndex, double timeStamp,
         handlers.at(i)->handleMIDIInputMessage(timeStamp, message);
 }
 
+bool MIDIPortIOManager::_usesJack() const
+{
+    return portInfo->getMIDIApi() == RtMidi::UNIX_JACK;
+}
+
+std::unique_ptr<JackMIDIClient>
+MIDIPortIOManager::_openJackClient(JackMIDIClient::Direction direction, const QString& name,
+                                   int index, QString& failure)
+{
+    const bool input = direction == JackMIDIClient::Direction::Input;
+    jackClients.keepSpares(QLatin1String(InputClientName), QLatin1String(InputPortName),
+                           QLatin1String(OutputClientName), QLatin1String(OutputPortName));
+    std::unique_ptr<JackMIDIClient> client = jackClients.takeSpare(direction);
+    if (!client) {
+        client = JackMIDIClient::open(
+            QLatin1String(input ? InputClientName : OutputClientName), direction,
+            QLatin1String(input ? InputPortName : OutputPortName), failure);
+    }
+    if (!client)
+        return nullptr;
+    if (input)
+        client->setReceiver(&_midiInMessageCallbackFcn, &inputPortIndexSlots[index]);
+    client->connectWith(name, failure);
+    return client;
+}
+
 void MIDIPortIOManager::_openInputPort(const QString& name, QStringList& errors)
 {
     const int index = portInfo->getIndexOfInputPortNamed(name);
-    RtMidiIn* client = nullptr;
+    std::unique_ptr<MIDIPortClient> client;
     QString failure;
     // With a send tap there is no MIDI system behind the ports: input arrives
     // through simulateInputMessage only.
-    if (!sendTap) {
-        client = _openClient<RtMidiIn>(
-            [this, index] {
-                auto made =
-                    std::make_unique<RtMidiIn>(portInfo->getMIDIApi(), "RtMidi Input Client", 100);
-                // Before the open, so nothing that arrives right away is
-                // queued where no one reads it.
-                made->setCallback(&_midiInMessageCallbackFcn, &inputPortIndexSlots[index]);
-                return made.release();
-            },
-            index, name, "RtMidi Input", failure);
+    if (sendTap) {
+        // Counts as open, without a client.
+    } else if (index < 0) {
+        failure = QLatin1String(PortNotAvailableText);
+    } else if (_usesJack()) {
+        client = _openJackClient(JackMIDIClient::Direction::Input, name, index, failure);
+    } else {
+        client = RtMidiPortClient::openInput(portInfo->getMIDIApi(), index, name,
+                                             &_midiInMessageCallbackFcn,
+                                             &inputPortIndexSlots[index], failure);
     }
     // A failed client stays recorded, so the port is not retried while it has
     // registrations.
-    openInputPorts.insert(name, client);
+    MIDIPortClient* opened = client.release();
+    openInputPorts.insert(name, opened);
     if (index >= 0)
-        inputPorts[size_t(index)] = client;
+        inputPorts[size_t(index)] = opened;
     if (!failure.isEmpty())
         errors.append(_openErrorText("input", name, failure));
 }
@@ -422,28 +388,44 @@ void MIDIPortIOManager::_openInputPort(const QString& name, QStringList& errors)
 void MIDIPortIOManager::_closeInputPort(const QString& name)
 {
     const int index = portInfo->getIndexOfInputPortNamed(name);
-    RtMidiIn* client = openInputPorts.take(name);
+    std::unique_ptr<MIDIPortClient> client(openInputPorts.take(name));
     if (index >= 0)
         inputPorts[size_t(index)] = nullptr;
-    _closeClient(client);
+    if (auto* jackClient = dynamic_cast<JackMIDIClient*>(client.get())) {
+        // Nothing is delivered from it once this returns; the client itself
+        // closes away from the GUI thread.
+        jackClient->park();
+        client.release();
+        jackClients.hand(std::unique_ptr<JackMIDIClient>(jackClient), 0, 0);
+    }
+    // An RtMidi client closes as it is deleted.
 }
 
 void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors)
 {
     const int index = portInfo->getIndexOfOutputPortNamed(name);
-    RtMidiOut* client = nullptr;
+    std::unique_ptr<MIDIPortClient> client;
     QString failure;
     // With a send tap, sends go to the tap.
-    if (!sendTap) {
-        client = _openClient<RtMidiOut>(
-            [this] { return new RtMidiOut(portInfo->getMIDIApi(), "RtMidi Output Client"); }, index,
-            name, "RtMidi Output", failure);
+    if (sendTap) {
+        // Counts as open, without a client.
+    } else if (index < 0) {
+        failure = QLatin1String(PortNotAvailableText);
+    } else if (_usesJack()) {
+        // Still passing on what it was sent before it closed: it goes on,
+        // and what it is sent now follows that in order.
+        client = jackClients.takeBack(name);
+        if (!client)
+            client = _openJackClient(JackMIDIClient::Direction::Output, name, index, failure);
+    } else {
+        client = RtMidiPortClient::openOutput(portInfo->getMIDIApi(), index, name, failure);
     }
-    openOutputPorts.insert(name, client);
+    MIDIPortClient* opened = client.release();
+    openOutputPorts.insert(name, opened);
     if (index >= 0) {
         // A routing pass sees the port either open or not for its whole length.
         RoutingLock::Locker lock;
-        outputPorts[index] = client;
+        outputPorts[index] = opened;
     }
     if (!failure.isEmpty())
         errors.append(_openErrorText("output", name, failure));
@@ -452,7 +434,7 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
 void MIDIPortIOManager::_closeOutputPort(const QString& name)
 {
     const int index = portInfo->getIndexOfOutputPortNamed(name);
-    RtMidiOut* client = openOutputPorts.take(name);
+    std::unique_ptr<MIDIPortClient> client(openOutputPorts.take(name));
     if (index >= 0) {
         // Waits for a send in progress; no send reaches the client after this.
         // What a turn-off queued for the port leaves before it closes.
@@ -460,13 +442,19 @@ void MIDIPortIOManager::_closeOutputPort(const QString& name)
         _sendQueuedTurnOffsTo(index);
         outputPorts[index] = nullptr;
     }
-    _closeClient(client);
+    if (auto* jackClient = dynamic_cast<JackMIDIClient*>(client.get())) {
+        // Closed once JACK has passed on all it was sent, the turn-off just
+        // above included.
+        const std::uint64_t sent = jackClient->sentCount();
+        client.release();
+        jackClients.hand(std::unique_ptr<JackMIDIClient>(jackClient), sent, PassOnTimeoutMs);
+    }
 }
 
 void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData)
 {
-    // Receive thread of one input port, inside RtMidi (under JACK, inside that
-    // client's process callback): nothing may unwind out of here.
+    // Receive thread of one input port (under JACK, inside that client's
+    // process callback): nothing may unwind out of here.
     try {
         MIDIPortIOManager::GetInstance()->_deliverInputMessage(*static_cast<const int*>(userData),
                                                                timeStamp, message);

@@ -1,10 +1,10 @@
 #ifndef PLEXWYN_MIDI_MIDIPORTIOMANAGER_H
 #define PLEXWYN_MIDI_MIDIPORTIOMANAGER_H
 
+#include "midi/JackClientKeeper.h"
 #include "midi/MIDITypes.h"
 #include "midi/QueuedTurnOffs.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -16,15 +16,15 @@
 
 class MIDIInputMessageHandler;
 class MIDIPatchTarget; // registered as the owner of an output requirement only
+class MIDIPortClient;
 class MIDIPortInfo;
-class RtMidiIn;
-class RtMidiOut;
 
-// Where MIDI enters and leaves the program. A port is opened (through RtMidi,
-// with the API MIDIPortInfo chose) on its first registration and closed on
-// its last: inputs register a handler for their input port, patches register
-// themselves for their output port. Port names and indexes are the
-// directory's.
+// Where MIDI enters and leaves the program. A port is opened on its first
+// registration and closed on its last: inputs register a handler for their
+// input port, patches register themselves for their output port. Port names
+// and indexes are the directory's. Under JACK the program's own clients
+// (JackMIDIClient) carry the ports; under the other systems RtMidi's, with
+// the API MIDIPortInfo chose (RtMidiPortClient).
 //
 // Table changes do not suspend I/O: the handler tables and the output slots
 // change under the routing lock, which every
@@ -32,13 +32,20 @@ class RtMidiOut;
 // and MIDI on other ports, note-offs included, keeps flowing while a port
 // opens or closes. suspendIO stays for callers that want everything silent.
 //
+// Under JACK the slow work is done away from the GUI thread
+// (JackClientKeeper): a port opens on a client made beforehand, and an
+// output that closes first passes on what it was sent (the turn-off that
+// precedes a close above all) and then closes there; wanted again
+// meanwhile, it is taken back as it is.
+//
 // Threads:
 //  - add/remove/removeAll/isXPortOpen: GUI thread, never while holding the
-//    routing lock (closing an input waits for its receive thread, which may be
-//    waiting for that lock). Errors from opening a port are posted to
+//    routing lock (closing an input waits for a delivery under way, which
+//    may be waiting for that lock). Errors from opening a port are posted to
 //    StatusManager after I/O has been resumed.
-//  - Input delivery: one receive thread per open input port. The routing lock
-//    is held while one message goes to all handlers of its port.
+//  - Input delivery: one receive thread per open input port (under JACK, the
+//    port's client's process thread). The routing lock is held while one
+//    message goes to all handlers of its port.
 //  - deliverMessageToOutputPort: any thread; sends are serialised by the
 //    routing lock (taken here when the caller does not hold it).
 //  - suspendIO/isIOSuspended: any thread (atomic).
@@ -62,16 +69,19 @@ public:
     void addRequiredOutputPortNamed(const QString& portName, MIDIPatchTarget* patch);
     // Unregisters the patch; the port's last patch closes it.
     void removeRequiredOutputPortNamed(const QString& portName, MIDIPatchTarget* patch);
-    // Closes every port and empties every table; called once, at exit.
+    // Closes every port and empties every table; called once, at exit. Waits
+    // (at most ExitCloseTimeoutMs) until the JACK ports have passed on what
+    // they were sent and closed, so the last turn-off reaches the synths.
     void removeAllPortRequirements();
 
-    // True when the port was opened here and RtMidi reports it connected.
+    // True when the port was opened here and is connected.
     bool isInputPortOpen(const QString& portName) const;
     bool isOutputPortOpen(const QString& portName) const;
 
     // Sends through the output port at the directory index. Dropped while
     // suspended, for an index out of range (-1: a patch without a port), or
-    // when the port is not open here. RtMidi errors are swallowed.
+    // when the port is not open here. Errors of the MIDI system are
+    // swallowed.
     void deliverMessageToOutputPort(int outputPortIndex, midiMessage_t* message);
 
     // A turn-off's Note Offs (velocity 127) for the channel and note on the
@@ -92,27 +102,19 @@ public:
     // TurnOffBurst closes; a port's share also leaves before the port
     // closes. GUI thread; takes the routing lock.
     void sendQueuedTurnOffs();
-    // GUI thread. How long to wait before sending `messages` more at once
-    // (a new setup's initializers), so that no port is sent more than it
-    // takes at once together with the turn-off that left last: 0 unless
-    // that turn-off was large and left less than TurnOffSettleMs ago.
-    int msBeforePortsTake(int messages) const;
-
-    // What a port is sent at once without loss: under RtMidi's JACK output
-    // buffer (about 2,340 three-byte messages), whose send waits when it is
-    // full and fills it again while JACK empties it into a port that takes
-    // about 2,700 a cycle, the rest refused.
-    static constexpr int PortTakesAtOnce = 2048;
-    // Time for a turn-off in RtMidi's buffer to leave it and for the next
-    // cycle to begin, at the longest periods in common use (2,048 frames at
-    // 44.1 kHz: 46 ms).
-    static constexpr int TurnOffSettleMs = 100;
+    // How long a closing JACK output may take to pass on what it was sent
+    // before it closes anyway (a server that stopped running it).
+    static constexpr int PassOnTimeoutMs = 2000;
+    // The longest the exit waits for the closing ports.
+    static constexpr int ExitCloseTimeoutMs = 3000;
+    // GUI thread. JACK clients handed to close that have not closed yet.
+    int portsClosing() const;
 
     void suspendIO(bool suspend);
     bool isIOSuspended() const;
 
     // Tests and tools that route MIDI without a MIDI system. With a tap set,
-    // no RtMidi client is ever made (ports count as open, without errors) and
+    // no client of a MIDI system is ever made (ports count as open, without errors) and
     // every send that passes the checks of deliverMessageToOutputPort goes to
     // the tap instead, under the routing lock, on the sending thread. Set
     // it once, before the first port is required.
@@ -136,12 +138,19 @@ private:
     friend void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData);
     void _deliverInputMessage(int portIndex, double timeStamp, midiMessage_t* message);
 
+    bool _usesJack() const;
+    // GUI thread: a client of the direction, connected with the named port,
+    // or null with failure set; failure is also set for a client returned
+    // whose connection failed.
+    std::unique_ptr<JackMIDIClient> _openJackClient(JackMIDIClient::Direction direction,
+                                                    const QString& name, int index,
+                                                    QString& failure);
     void _openInputPort(const QString& name, QStringList& errors);
     void _closeInputPort(const QString& name);
     void _openOutputPort(const QString& name, QStringList& errors);
     void _closeOutputPort(const QString& name);
     // Routing lock held. Sends one message through the port's client (or the
-    // tap), past the queued turn-offs.
+    // tap).
     void _send(int outputPortIndex, midiMessage_t* message);
     // Routing lock held: what a turn-off queued for this message's note or
     // pedal goes first, or not at all when the message does its work.
@@ -160,32 +169,30 @@ private:
     const int numOutputPorts;
 
     // GUI thread only.
-    std::vector<RtMidiIn*> inputPorts;
+    std::vector<MIDIPortClient*> inputPorts;
     // Slot i holds i; its address is the user data of input port i's callback,
     // so it never moves.
     std::unique_ptr<int[]> inputPortIndexSlots;
     // Written on the GUI thread under the routing lock; read by senders
     // under it.
-    std::unique_ptr<RtMidiOut*[]> outputPorts;
-    // GUI thread only. A null client marks a port whose client could not be
-    // made; it counts as open (and failed) like a client whose open failed.
-    QMap<QString, RtMidiIn*> openInputPorts;
+    std::unique_ptr<MIDIPortClient*[]> outputPorts;
+    // GUI thread only; the clients are owned here. A null client marks a
+    // port whose client could not be made; it counts as open (and failed)
+    // like a client whose open failed.
+    QMap<QString, MIDIPortClient*> openInputPorts;
     // Written on the GUI thread under the routing lock; read by deliveries
     // under the routing lock.
     QMap<int, QList<MIDIInputMessageHandler*>> inputHandlersByPortIndex;
-    // GUI thread only.
-    QMap<QString, RtMidiOut*> openOutputPorts;
+    // GUI thread only; owned as openInputPorts.
+    QMap<QString, MIDIPortClient*> openOutputPorts;
     QMap<QString, QList<MIDIPatchTarget*>> outputRequirements;
+    JackClientKeeper jackClients;
     // Routing lock held for every use.
     QueuedTurnOffs queuedTurnOffs;
     midiMessage_t turnOffMessage;
-    // GUI thread: the most messages a port was sent by the last burst, and
-    // when it closed.
-    int lastTurnOffPeak = 0;
-    QElapsedTimer lastTurnOffClock;
 };
 
-// The callback installed on every input client. Receive thread of that port.
+// The receiver of every input client. Receive thread of that port.
 // userData points at the port's index slot.
 void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData);
 

@@ -14,15 +14,14 @@
 //
 // A Note Off for every Note On counted, since an instrument may give each
 // Note On a voice of its own (a layer of two patches on one channel sounds
-// each key twice), but within what a port takes at once: under JACK a port
-// takes about 2,700 three-byte events per cycle and drops the rest, and
-// RtMidi's JACK output holds about 2,340 before its send waits for the next
-// cycle with the routing lock held. So every sounding channel and note gets
+// each key twice), but within a budget: every sounding channel and note gets
 // its first Note Off, then the repeats go out round by round while the
 // port's Note Offs of the burst stay within RepeatBudgetPerPort; past that
 // one per note is all a note gets (a drum pad that sends no Note Offs counts
-// thousands of Note Ons of one note). At most 16 x 128 firsts and 32
-// pedal-ups: a port is never sent more than about 2,100 at once.
+// thousands of Note Ons of one note, whose repeats would hold up the rest).
+// At most 16 x 128 firsts and 32 pedal-ups: a port is never sent more than
+// about 2,100 at once, which a JACK port passes on within a cycle or two
+// (its client keeps for the next cycle what one cannot take).
 //
 // Not thread-safe: the port manager uses it under the routing lock. Sized
 // once, for the output ports of the directory; nothing allocates afterwards.

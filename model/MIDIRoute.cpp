@@ -317,17 +317,6 @@ void MIDIRoute::_stopReceiving()
     _leaveHeldNotes();
 }
 
-int MIDIRoute::_keptInitializerMessages() const
-{
-    RoutingLock::Locker lock;
-    int messages = 0;
-    for (const QPointer<MIDIPatchTarget>& patch : keptActivationSteps) {
-        if (patch)
-            messages += patch->getNumMIDIPatchInitializers();
-    }
-    return messages;
-}
-
 void MIDIRoute::_keepActivationStepsOf(MIDIPatchTarget* patch)
 {
     // GUI thread: an input that does not receive has no pass running in it.

@@ -225,8 +225,6 @@ private:
     // GUI thread, routing lock held, while the input does not receive: the
     // patch's activation steps (its initializers) wait for _startReceiving.
     void _keepActivationStepsOf(MIDIPatchTarget* patch);
-    // GUI thread: how many messages the kept activation steps send, at most.
-    int _keptInitializerMessages() const;
 
     QString inputPortName;
     BYTE channel = 0;

@@ -2,7 +2,6 @@
 
 #include "midi/AppPrefs.h"
 #include "midi/EditRequestManager.h"
-#include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/ProgressReporter.h"
 #include "midi/RoutingLock.h"
@@ -13,8 +12,6 @@
 #include "model/SetupCapacity.h"
 #include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
-
-#include <QTimer>
 
 #include <algorithm>
 
@@ -57,19 +54,9 @@ void MIDIRoutingSetup::_releaseRouting()
 {
     if (!routingHeld)
         return;
-    // The inputs send the initializers they kept as they start. After a
-    // large turn-off (everything held, a drum pad's flood) those would join
-    // it in a port that takes only so much at once: they wait until it has
-    // left, and the inputs with them, so no note comes before its sound is
-    // set.
-    int initializerMessages = 0;
-    for (MIDIRoute* route : std::as_const(midiRoutes))
-        initializerMessages += route->_keptInitializerMessages();
-    const int wait = MIDIPortIOManager::GetInstance()->msBeforePortsTake(initializerMessages);
-    if (wait > 0) {
-        QTimer::singleShot(wait, this, &MIDIRoutingSetup::_releaseRouting);
-        return;
-    }
+    // The inputs send the initializers they kept as they start: after the
+    // old setup's turn-off, which a port that both use carries first, in
+    // order, over as many cycles as it takes.
     routingHeld = false;
     for (MIDIRoute* route : std::as_const(midiRoutes))
         route->_startReceiving();

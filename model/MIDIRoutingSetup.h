@@ -105,8 +105,7 @@ private:
     // GUI thread: stops every input receiving, so a setup that is being
     // given up routes nothing more while it waits for its deletion.
     void _stopRouting();
-    // GUI thread: ends holdRoutingUntilCurrent; every input starts receiving,
-    // at once or, after a large turn-off, once it has left the ports.
+    // GUI thread: ends holdRoutingUntilCurrent; every input starts receiving.
     void _releaseRouting();
 
     MIDIRoute* activeRoute = nullptr;

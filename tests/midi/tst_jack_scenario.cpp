@@ -1,10 +1,14 @@
 // The JACK tests' judge (support/JackScenario.h): a scenario is run again
-// only when JACK ran a cycle late during a failed attempt, and a failure
-// during which JACK kept up, or in every attempt, fails the test. The late
-// cycles are real: a JACK client of this test takes too long over a cycle.
+// only when JACK ran a cycle late, or a test keyboard could not hand it
+// events, during a failed attempt; a failure during which JACK kept up, or
+// the program's ports refused events, or one in every attempt, fails the
+// test. The late cycles are real: a JACK client of this test takes too long
+// over a cycle.
 
+#include "midi/JackMIDIClient.h"
 #include "support/JackScenario.h"
 #include "support/JackTestServer.h"
+#include "support/TestKeyboardPort.h"
 
 #include <QTest>
 
@@ -154,6 +158,53 @@ private slots:
         QVERIFY(everyAttemptRanLate);
         QVERIFY(!passed);
         QCOMPARE(attempts, 3);
+    }
+
+    // Fault guarded: a program that overflowed its own port was told "the
+    // program was never tested", as if JACK had lost the events, after
+    // every attempt had failed. What the program's ports refuse is the
+    // program's fault, even in an attempt during which JACK also ran late.
+    void whatTheProgramsPortsRefuseIsNeverRetried()
+    {
+        QString failure;
+        // Stands for one of the program's ports; parked, it never empties.
+        std::unique_ptr<JackMIDIClient> port =
+            JackMIDIClient::open(QStringLiteral("program"), JackMIDIClient::Direction::Output,
+                                 QStringLiteral("out"), failure);
+        QVERIFY2(port, qPrintable(failure));
+        port->park();
+        int attempts = 0;
+        bool ranLate = false;
+        QEXPECT_FAIL("", "the program's port refused events", Continue);
+        const bool passed = runJackScenario(jack, [&] {
+            ++attempts;
+            ranLate = slow.makeACycleLate(jack);
+            while (port->refusedCount() == 0)
+                port->send({0x90, 60, 100});
+            JACK_VERIFY2(false, "a message the program's port refused");
+        });
+        QVERIFY(ranLate);
+        QVERIFY(!passed);
+        QCOMPARE(attempts, 1);
+    }
+
+    void whatATestKeyboardCouldNotSendIsRetried()
+    {
+        TestKeyboardPort keyboard(QStringLiteral("keyboard"));
+        int attempts = 0;
+        const bool passed = runJackScenario(jack, [&] {
+            ++attempts;
+            if (attempts > 1)
+                return;
+            // Faster than any cycle takes it away: the keyboard's queue fills.
+            const int before = TestKeyboardPort::refusedByKeyboards();
+            for (int i = 0; i < 10000000 && TestKeyboardPort::refusedByKeyboards() == before; ++i)
+                keyboard.send({0x90, 60, 100});
+            QVERIFY(TestKeyboardPort::refusedByKeyboards() > before);
+            JACK_VERIFY2(false, "a message the keyboard could not send");
+        });
+        QVERIFY(passed);
+        QCOMPARE(attempts, 2);
     }
 
     // Outside a scenario the checks fail the test as QVERIFY would.

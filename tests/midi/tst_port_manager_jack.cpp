@@ -205,7 +205,8 @@ void TestPortManagerJack::inputOpensWithFirstHandlerAndClosesWithLast()
 
         manager()->removeRequiredInputPortNamed(port, &second);
         QVERIFY(!manager()->isInputPortOpen(port));
-        QVERIFY(jack.connectionsOf(port).isEmpty());
+        // The client closes away from the GUI thread, a few cycles later.
+        QTRY_VERIFY_WITH_TIMEOUT(jack.connectionsOf(port).isEmpty(), 10000);
         log.clear();
         keysA->send({0x90, 61, 100});
         JACK_VERIFY(jack.waitForCycles());
@@ -251,7 +252,8 @@ void TestPortManagerJack::outputOpensWithFirstPatchAndClosesWithLast()
 
         manager()->removeRequiredOutputPortNamed(port, fakePatch(2));
         QVERIFY(!manager()->isOutputPortOpen(port));
-        QVERIFY(jack.connectionsOf(port).isEmpty());
+        // The client closes once JACK has passed on what it was sent.
+        QTRY_VERIFY_WITH_TIMEOUT(jack.connectionsOf(port).isEmpty(), 10000);
         manager()->removeRequiredOutputPortNamed(port, fakePatch(2)); // nothing left: no-op
 
         // Closed, no port, out of range, empty: all dropped without a word.
@@ -440,10 +442,10 @@ void TestPortManagerJack::sendsToOnePortNeverInterleave()
             std::thread second(sendDirectly, 3);
             first.join();
             second.join();
-            JACK_VERIFY2(synthA->waitForMessages(perWave * (wave + 1)),
-                         qPrintable(QStringLiteral("wave %1: %2 messages")
-                                        .arg(wave)
-                                        .arg(synthA->messageCount())));
+            JACK_VERIFY2(
+                synthA->waitForMessages(perWave * (wave + 1)),
+                qPrintable(
+                    QStringLiteral("wave %1: %2 messages").arg(wave).arg(synthA->messageCount())));
         }
         JACK_VERIFY(jack.waitForCycles());
 

@@ -91,6 +91,8 @@ private slots:
     void aNewSetupStartsAfterTheOldOneHasEnded();
     void aReleaseEndsOnlyTheNotesItBelongsTo();
     void aPortAndChannelChosenTogetherTakeEffectTogether();
+    void whatWasSentToAPortArrivesBeforeItCloses_data();
+    void whatWasSentToAPortArrivesBeforeItCloses();
 
 private:
     // One input on the keyboard's port with one output per value pair; the
@@ -531,7 +533,7 @@ void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
         }
         JACK_COMPARE(synthA->messageCount(), sounded);
         synthA->clear();
-        const int refusedBefore = JackTestServer::midiEventsRefused();
+        const int refusedBefore = JackTestServer::programEventsRefused();
 
         if (turnOff == "mute") {
             output->setMuteStateOfAllPatchesTo(true);
@@ -566,7 +568,9 @@ void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
         } else {
             JACK_COMPARE(int(arrived.count("89 24 7F")), expected - 3);
         }
-        JACK_COMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
+        // Whatever JACK did meanwhile: the program's ports keep what a cycle
+        // cannot take for the next.
+        QCOMPARE(JackTestServer::programEventsRefused(), refusedBefore);
         if (turnOff == "mute" || turnOff == "port change") {
             for (int i = 0; i < output->getNumMIDIPatchTargets(); ++i)
                 QVERIFY(output->getMIDIPatchTargetAtIndex(i)->getSentNotesSounding().empty());
@@ -719,7 +723,7 @@ void EngineJackTest::aNewSetupStartsAfterTheOldOneHasEnded()
         }
         JACK_VERIFY(settle());
         synthA->clear();
-        const int refusedBefore = JackTestServer::midiEventsRefused();
+        const int refusedBefore = JackTestServer::programEventsRefused();
 
         QString error;
         QVERIFY2(holder()->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr), path,
@@ -731,7 +735,9 @@ void EngineJackTest::aNewSetupStartsAfterTheOldOneHasEnded()
         JACK_VERIFY(synthA->waitForMessages(int(expected.size()), 20000));
         JACK_VERIFY(settle());
         JACK_COMPARE(synthA->messages(), expected);
-        JACK_COMPARE(JackTestServer::midiEventsRefused(), refusedBefore);
+        // Whatever JACK did meanwhile: the program's ports keep what a cycle
+        // cannot take for the next.
+        QCOMPARE(JackTestServer::programEventsRefused(), refusedBefore);
     });
 }
 
@@ -814,6 +820,93 @@ void EngineJackTest::aPortAndChannelChosenTogetherTakeEffectTogether()
             for (const midiMessage_t& message : heard)
                 QCOMPARE(int(message[0] & 0x0F), channel);
             JACK_COMPARE(notesLeftSounding(heard), QStringList{});
+        }
+    });
+}
+
+void EngineJackTest::whatWasSentToAPortArrivesBeforeItCloses_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("setup replaced from a file") << QString("file");
+    QTest::newRow("setup closed") << QString("close");
+    QTest::newRow("patch moved to another port") << QString("port");
+}
+
+// Fault guarded: a port closed straight after the turn-off sent to it, and
+// RtMidi let the port go while the last messages could still wait in its
+// buffer: after a note and the pedal were held on synth A and the setup was
+// replaced by one on synth B (or closed, or the patch moved to B), synth A
+// got the Note On and never the Note Off, 1 to 2 times in 100. The press
+// comes in through the port manager's own feed, which loses nothing, so
+// only what leaves the program is on trial; the port goes back and forth,
+// so it closes and opens again every round.
+void EngineJackTest::whatWasSentToAPortArrivesBeforeItCloses()
+{
+    QFETCH(QString, change);
+    constexpr int rounds = 60;
+    MIDIPortIOManager* ports = MIDIPortIOManager::GetInstance();
+    const int keysIndex = MIDIPortInfo::GetInstance()->getIndexOfInputPortNamed(keys->portName());
+    auto feed = [&](midiMessage_t message) { ports->simulateInputMessage(keysIndex, 0, &message); };
+    auto setupOn = [&](TestSynthPort& synth) {
+        auto* made = new MIDIRoutingSetup("S", nullptr);
+        auto* route = new MIDIRoute(keys->portName(), AnyMIDIChannel, "In", made);
+        auto* output = new MIDIOutput("O", route);
+        output->addMIDIPatchTarget(
+            new MIDIPatchTarget(synth.portName(), AnyMIDIChannel, "P", nullptr));
+        route->addMIDIOutput(output);
+        made->addMIDIRoute(route);
+        return made;
+    };
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString paths[2] = {folder.filePath("a.ms"), folder.filePath("b.ms")};
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<MIDIRoutingSetup> saved(setupOn(i == 0 ? *synthA : *synthB));
+        QVERIFY(SetupFileReaderWriter::GetInstance()->saveSetupToDisk(saved.get(), paths[i]));
+    }
+    scenario([&] {
+        holder()->setCurrentRoutingSetup(setupOn(*synthA), true);
+        JACK_VERIFY(settle());
+        for (int round = 0; round < rounds; ++round) {
+            const bool onA = round % 2 == 0;
+            TestSynthPort& playing = onA ? *synthA : *synthB;
+            const int before = playing.messageCount();
+            feed({0x90, 60, 90});
+            feed({0xB0, 64, 127});
+            JACK_VERIFY(playing.waitForMessages(before + 2));
+            if (change == "file") {
+                QString error;
+                QVERIFY2(holder()->readRoutingSetupAndMakeCurrent(new MIDIRoutingSetup("", nullptr),
+                                                                  paths[onA ? 1 : 0], &error),
+                         qPrintable(error));
+            } else if (change == "close") {
+                holder()->clearCurrentRoutingSetup(true);
+            } else {
+                holder()
+                    ->getCurrentRoutingSetup()
+                    ->getMIDIRouteAtIndex(0)
+                    ->getMIDIOutputAtIndex(0)
+                    ->getMIDIPatchTargetAtIndex(0)
+                    ->setMIDIOutputPortName((onA ? *synthB : *synthA).portName());
+            }
+            feed({0x80, 60, 64});
+            feed({0xB0, 64, 0});
+            // The setup given up goes, and its ports with it. Closed before
+            // the next round, so each round closes a port for good rather
+            // than taking it back.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            JACK_VERIFY(QTest::qWaitFor([&] { return ports->portsClosing() == 0; }, 10000));
+            if (change == "close")
+                holder()->setCurrentRoutingSetup(setupOn(onA ? *synthB : *synthA), true);
+        }
+        holder()->clearCurrentRoutingSetup(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        JACK_VERIFY(QTest::qWaitFor([&] { return ports->portsClosing() == 0; }, 10000));
+        JACK_VERIFY(settle());
+        for (TestSynthPort* synth : {synthA.get(), synthB.get()}) {
+            const Messages heard = synth->messages();
+            JACK_COMPARE(notesLeftSounding(heard), QStringList{});
+            JACK_COMPARE(pedalsLeftDown(heard), QStringList{});
         }
     });
 }

@@ -23,11 +23,12 @@ struct Attempt
 // The attempt under way; the test's thread only.
 Attempt* running = nullptr;
 
-QString jackMeanwhile(int late, int refused)
+QString jackMeanwhile(int late, int keyboardRefused)
 {
-    return QStringLiteral("JACK ran %1 cycle(s) late and refused %2 MIDI event(s)")
+    return QStringLiteral("JACK ran %1 cycle(s) late and the test keyboards could not hand it %2 "
+                          "MIDI event(s)")
         .arg(late)
-        .arg(refused);
+        .arg(keyboardRefused);
 }
 
 } // namespace
@@ -56,7 +57,8 @@ QString JackScenarioCheck::describe(const std::vector<midiMessage_t>& messages)
     QStringList texts;
     for (const midiMessage_t& message : messages)
         texts << describe(message);
-    return QStringLiteral("%1 message(s): ").arg(messages.size()) + texts.join(QStringLiteral(", "));
+    return QStringLiteral("%1 message(s): ").arg(messages.size()) +
+           texts.join(QStringLiteral(", "));
 }
 
 QString JackScenarioCheck::describe(const QStringList& texts)
@@ -76,7 +78,8 @@ bool runJackScenario(JackTestServer& jack, const std::function<void()>& scenario
                 return false;
         }
         const int lateBefore = jack.xrunCount();
-        const int refusedBefore = JackTestServer::midiEventsRefused();
+        const int keyboardRefusedBefore = JackTestServer::keyboardEventsRefused();
+        const int programRefusedBefore = JackTestServer::programEventsRefused();
         Attempt attempt;
         running = &attempt;
         scenario();
@@ -92,9 +95,22 @@ bool runJackScenario(JackTestServer& jack, const std::function<void()>& scenario
         // JACK tells of a late cycle a little after it happened.
         jack.waitForCycles(3);
         const int late = jack.xrunCount() - lateBefore;
-        const int refused = JackTestServer::midiEventsRefused() - refusedBefore;
+        const int keyboardRefused = JackTestServer::keyboardEventsRefused() - keyboardRefusedBefore;
+        const int programRefused = JackTestServer::programEventsRefused() - programRefusedBefore;
         const Failure& failure = attempt.failure;
-        if (late == 0 && refused == 0) {
+        // What the program's own ports refused is its fault, however late JACK ran.
+        if (programRefused > 0) {
+            const QString text =
+                failure.text +
+                QStringLiteral("\n   (attempt %1 of %2, during which the program's ports refused "
+                               "%3 MIDI event(s): lost by the program, not by JACK)")
+                    .arg(n)
+                    .arg(attempts)
+                    .arg(programRefused);
+            QTest::qFail(qPrintable(text), failure.file.constData(), failure.line);
+            return false;
+        }
+        if (late == 0 && keyboardRefused == 0) {
             const QString text =
                 failure.text +
                 QStringLiteral("\n   (attempt %1 of %2, during which JACK kept up: no cycle ran "
@@ -104,15 +120,15 @@ bool runJackScenario(JackTestServer& jack, const std::function<void()>& scenario
             QTest::qFail(qPrintable(text), failure.file.constData(), failure.line);
             return false;
         }
-        spoiled << QStringLiteral("attempt %1: ").arg(n) + jackMeanwhile(late, refused);
+        spoiled << QStringLiteral("attempt %1: ").arg(n) + jackMeanwhile(late, keyboardRefused);
         qInfo("JACK scenario: attempt %d of %d failed while %s, which proves nothing; %s:%d: %s", n,
-              attempts, qPrintable(jackMeanwhile(late, refused)), failure.file.constData(),
+              attempts, qPrintable(jackMeanwhile(late, keyboardRefused)), failure.file.constData(),
               failure.line, qPrintable(failure.text));
         last = failure;
     }
     const QString text =
-        QStringLiteral("Every attempt failed while JACK ran late or refused events (%1), so the "
-                       "program was never tested; the last failure:\n   ")
+        QStringLiteral("Every attempt failed while JACK ran late or a test keyboard could not hand "
+                       "it events (%1), so the program was never tested; the last failure:\n   ")
             .arg(spoiled.join(QStringLiteral("; "))) +
         last.text;
     QTest::qFail(qPrintable(text), last.file.constData(), last.line);

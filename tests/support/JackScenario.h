@@ -6,14 +6,19 @@
 //
 // The dummy driver runs without realtime scheduling, so on a busy machine it
 // runs cycles late, and a late cycle can drop the MIDI events of the ports
-// involved; libjack also refuses an event that a port's buffer has no room
-// for in a cycle. An attempt that fails while either happened proves
-// nothing about the program: the scenario is run again, from the clean state
-// `startAgain` restores, at most `attempts` times in all. The test fails
-// (once, at the check that failed, saying what JACK did meanwhile) when
-//  - an attempt fails during which JACK ran no cycle late and refused no
-//    event: a fault of the program (or of the test), never retried;
-//  - every attempt failed while JACK ran late or refused events.
+// involved; a stand-in keyboard (TestKeyboardPort) also refuses what its
+// queue cannot hold when JACK does not empty it in time. An attempt that
+// fails while either happened proves nothing about the program: the
+// scenario is run again, from the clean state `startAgain` restores, at most
+// `attempts` times in all. The test fails (once, at the check that failed,
+// saying what JACK did meanwhile) when
+//  - an attempt fails during which the program's ports refused an event
+//    (JackTestServer::programEventsRefused): lost by the program, late
+//    cycles or not;
+//  - an attempt fails during which JACK ran no cycle late and no keyboard
+//    refused an event: a fault of the program (or of the test), never
+//    retried;
+//  - every attempt failed while JACK ran late or a keyboard refused events.
 // An attempt that passes settles it, late cycles or not. On a quiet machine
 // a scenario runs once and costs nothing more.
 //
@@ -106,20 +111,20 @@ bool compare(const T& actual, const T& expected, const char* actualExpression,
 
 // Like QVERIFY, QVERIFY2 and QCOMPARE, but a failure ends the attempt of the
 // running JACK scenario (see above). Only in functions that return void.
-#define JACK_VERIFY(statement)                                                                  \
-    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::verify(static_cast<bool>(statement), #statement, \
+#define JACK_VERIFY(statement)                                                                     \
+    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::verify(static_cast<bool>(statement), #statement,  \
                                                         nullptr, __FILE__, __LINE__))
-#define JACK_VERIFY2(statement, description)                                                    \
-    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::verify(static_cast<bool>(statement), #statement, \
+#define JACK_VERIFY2(statement, description)                                                       \
+    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::verify(static_cast<bool>(statement), #statement,  \
                                                         description, __FILE__, __LINE__))
-#define JACK_COMPARE(actual, expected)                                                          \
-    JACK_SCENARIO_END_UNLESS_(JackScenarioCheck::compare(actual, expected, #actual, #expected,  \
-                                                         __FILE__, __LINE__))
+#define JACK_COMPARE(actual, expected)                                                             \
+    JACK_SCENARIO_END_UNLESS_(                                                                     \
+        JackScenarioCheck::compare(actual, expected, #actual, #expected, __FILE__, __LINE__))
 
-#define JACK_SCENARIO_END_UNLESS_(check)                                                        \
-    do {                                                                                        \
-        if (!(check))                                                                           \
-            return;                                                                             \
+#define JACK_SCENARIO_END_UNLESS_(check)                                                           \
+    do {                                                                                           \
+        if (!(check))                                                                              \
+            return;                                                                                \
     } while (false)
 
 #endif // PLEXWYN_TESTS_SUPPORT_JACKSCENARIO_H

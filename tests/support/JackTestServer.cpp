@@ -1,5 +1,8 @@
 #include "support/JackTestServer.h"
 
+#include "midi/JackMIDIClient.h"
+#include "support/TestKeyboardPort.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -274,6 +277,17 @@ int JackTestServer::_countXrun(void* server)
 int JackTestServer::midiEventsRefused()
 {
     return refusedMidiEvents.load();
+}
+
+int JackTestServer::programEventsRefused()
+{
+    return midiEventsRefused() + JackMIDIClient::refusedInProcess() -
+           TestKeyboardPort::refusedByKeyboards();
+}
+
+int JackTestServer::keyboardEventsRefused()
+{
+    return TestKeyboardPort::refusedByKeyboards();
 }
 
 void JackTestServer::_reportJackError(const char* message)

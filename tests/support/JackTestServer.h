@@ -87,8 +87,17 @@ public:
     // started, because a port's buffer had no room left in that cycle (it
     // says "JackMidiBuffer::ReserveEvent - the buffer does not have enough
     // room"): a burst larger than a port takes in one cycle, whose end is
-    // lost. Counted for every port of the process, the program's included.
+    // lost. Counted for every port of the process. The program's clients and
+    // the rig's (JackMIDIClient) keep for the next cycle what a cycle cannot
+    // take, so none is expected.
     static int midiEventsRefused();
+    // What the program failed to hand to JACK or JACK refused from it: the
+    // refusals above and those of every JackMIDIClient but the stand-in
+    // keyboards' (a full queue). Always the program's fault.
+    static int programEventsRefused();
+    // What the stand-in keyboards could not hand to JACK (TestKeyboardPort):
+    // the test's, or a machine too slow to let JACK empty them.
+    static int keyboardEventsRefused();
 
     // The full names of the ports connected to the named port (for instance
     // to see that the program really closed its end of a port).

@@ -2,13 +2,13 @@
 #define PLEXWYN_TESTS_SUPPORT_TESTKEYBOARDPORT_H
 
 // A stand-in MIDI controller on the private JACK server (JackTestServer): a
-// virtual output port made with RtMidi's JACK API, which the program lists as
-// an *input* port named "<clientName>:out". Make it after the server started
-// and before the port directory first lists the ports.
-//
-// RtMidi hands sent bytes to JACK through a 16 KB buffer and drops what does
-// not fit: send at most a few hundred messages, then wait for them to arrive
-// before sending more. Send from one thread at a time.
+// JACK client with one output port, which the program lists as an *input*
+// port named "<clientName>:out". Make it after the server started and before
+// the port directory first lists the ports. It sends and closes as the
+// program's own clients do (JackMIDIClient): what one cycle cannot take
+// leaves in the next, and what its queue (256 KB) cannot hold is refused and
+// counted (refusedByKeyboards), which a JACK scenario takes as JACK's doing,
+// not the program's. Send from one thread at a time.
 
 #include "midi/MIDITypes.h"
 
@@ -17,7 +17,7 @@
 #include <initializer_list>
 #include <memory>
 
-class RtMidiOut;
+class JackMIDIClient;
 
 class TestKeyboardPort
 {
@@ -32,9 +32,13 @@ public:
     void send(const midiMessage_t& message);
     void send(std::initializer_list<BYTE> bytes);
 
+    // Messages that the stand-in keyboards of this process could not hand
+    // to JACK. Any thread.
+    static int refusedByKeyboards();
+
 private:
     QString name;
-    std::unique_ptr<RtMidiOut> output;
+    std::unique_ptr<JackMIDIClient> output;
 };
 
 #endif // PLEXWYN_TESTS_SUPPORT_TESTKEYBOARDPORT_H

@@ -1,17 +1,22 @@
 #include "support/TestSynthPort.h"
 
+#include "midi/JackMIDIClient.h"
+
 #include <QTest>
 
-#include <rtmidi/RtMidi.h>
+#include <stdexcept>
 
-TestSynthPort::TestSynthPort(const QString& clientName)
-    : name(clientName + QStringLiteral(":in")),
-      input(std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, clientName.toStdString(), 1000))
+TestSynthPort::TestSynthPort(const QString& clientName) : name(clientName + QStringLiteral(":in"))
 {
+    QString failure;
+    input = JackMIDIClient::open(clientName, JackMIDIClient::Direction::Input, QStringLiteral("in"),
+                                 failure);
+    if (!input)
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("synth '%1': %2").arg(clientName, failure)));
     // Record everything, so a system message the program lets through shows.
-    input->ignoreTypes(false, false, false);
-    input->setCallback(&TestSynthPort::_record, this);
-    input->openVirtualPort("in");
+    input->setReceiver(&TestSynthPort::_record, this, true);
+    name = input->fullPortName();
 }
 
 TestSynthPort::~TestSynthPort()

@@ -1,11 +1,13 @@
 #ifndef PLEXWYN_TESTS_SUPPORT_TESTSYNTHPORT_H
 #define PLEXWYN_TESTS_SUPPORT_TESTSYNTHPORT_H
 
-// A stand-in instrument on the private JACK server (JackTestServer): a
-// virtual input port made with RtMidi's JACK API, which the program lists as
-// an *output* port named "<clientName>:in". Records every message that
-// arrives, in order, including system messages. Make it after the server
-// started and before the port directory first lists the ports.
+// A stand-in instrument on the private JACK server (JackTestServer): a JACK
+// client with one input port, which the program lists as an *output* port
+// named "<clientName>:in". Records every message that arrives, in order,
+// including system messages. Make it after the server started and before the
+// port directory first lists the ports. It closes as the program's own
+// clients do (JackMIDIClient), which libjack survives whatever the graph is
+// doing.
 //
 // Threads: messages are recorded on the port's JACK thread; every other member
 // may be called from any thread. The wait functions keep the Qt event loop
@@ -19,7 +21,7 @@
 #include <mutex>
 #include <vector>
 
-class RtMidiIn;
+class JackMIDIClient;
 
 class TestSynthPort
 {
@@ -48,7 +50,7 @@ private:
     mutable std::mutex mutex;
     std::vector<midiMessage_t> received;
     int receivedBytes = 0;
-    std::unique_ptr<RtMidiIn> input;
+    std::unique_ptr<JackMIDIClient> input;
 };
 
 #endif // PLEXWYN_TESTS_SUPPORT_TESTSYNTHPORT_H

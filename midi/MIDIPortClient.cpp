@@ -1,0 +1,3 @@
+#include "midi/MIDIPortClient.h"
+
+MIDIPortClient::~MIDIPortClient() = default;

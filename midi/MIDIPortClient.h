@@ -1,0 +1,34 @@
+#ifndef PLEXWYN_MIDI_MIDIPORTCLIENT_H
+#define PLEXWYN_MIDI_MIDIPORTCLIENT_H
+
+#include "midi/MIDITypes.h"
+
+#include <cstdint>
+
+// One port the program opened, through the MIDI system the port directory
+// chose: an input port that hands what arrives to a receiver, or an output
+// port that sends. The port manager owns them.
+class MIDIPortClient
+{
+public:
+    // Receives one incoming message (the port's receive thread). timeStamp:
+    // seconds since the port's previous message, 0 for its first.
+    using Receiver = void (*)(double timeStamp, midiMessage_t* message, void* context);
+
+    virtual ~MIDIPortClient();
+
+    // GUI thread. True while the port is open and connected.
+    virtual bool isOpen() const = 0;
+
+    // Output ports. The sending thread, one send at a time (the port manager
+    // serialises them under the routing lock). False when the message was
+    // lost.
+    virtual bool send(const midiMessage_t& message) = 0;
+    // How many messages send() has accepted so far, and whether the MIDI
+    // system has passed them all on to where the port is connected. Any
+    // thread.
+    virtual std::uint64_t sentCount() const = 0;
+    virtual bool hasPassedOn(std::uint64_t sent) const = 0;
+};
+
+#endif // PLEXWYN_MIDI_MIDIPORTCLIENT_H

@@ -239,6 +239,26 @@ QString nodesMessage()
         .arg(Limits.maxNodes);
 }
 
+QString markupNameMessage()
+{
+    return QStringLiteral("An element or attribute has a name longer than %1 characters, far "
+                          "longer than in a setup")
+        .arg(Limits.maxMarkupNameLength);
+}
+
+QString builtMessage()
+{
+    return QStringLiteral("The document holds more elements, attributes and text than a setup "
+                          "file may have: remove some items or shorten some names");
+}
+
+// Elements of no kind the readers know, each with one attribute, more of
+// them than the parser may build (some 2.5 KB each in QDom).
+QByteArray foreignElementsBeyondTheBuilt()
+{
+    return repeated("<f a=\"v\"/>\n", Limits.maxBuiltBytes / 2400);
+}
+
 QString declaresMarkup()
 {
     return QStringLiteral(
@@ -368,6 +388,20 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
             << via << withNodes(repeated("<![CDATA[c]]>", 1000)) << QString() << plain;
         QTest::addRow("%s: references within the length of a text", viaName)
             << via << withNodes(repeated("&amp;&#x1F3B9;&#127929;", 10000)) << QString() << plain;
+
+        // The longest names of elements and attributes Qt's parser takes,
+        // and one more character, which it finds only after reading the
+        // whole name.
+        const QByteArray tag(Limits.maxMarkupNameLength, 't');
+        const QByteArray attribute(Limits.maxMarkupNameLength, 'a');
+        QTest::addRow("%s: names of an element and an attribute as long as may be", viaName)
+            << via << withNodes("<" + tag + " " + attribute + "='v'/>") << QString() << plain;
+        QTest::addRow("%s: an element named beyond the length", viaName)
+            << via << withNodes("<" + tag + "t/>") << markupNameMessage() << qint64(0);
+        QTest::addRow("%s: an attribute named beyond the length", viaName)
+            << via << withNodes("<x " + attribute + "a='v'/>") << markupNameMessage() << qint64(0);
+        QTest::addRow("%s: attributes beyond what the parser may build", viaName)
+            << via << withNodes(foreignElementsBeyondTheBuilt()) << builtMessage() << qint64(0);
 
         // A name as long as the limit once its references are resolved:
         // each of these characters is two UTF-16 units.
@@ -560,6 +594,15 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "file" << setupWith(routeWith(outputWith("<MIDIPatchTarget/>"), longName))
         << nameMessage() << QString();
 
+    QTest::newRow("file: an element named beyond the length")
+        << "file"
+        << setupWith(routeWith(outputWith("<MIDIPatchTarget/><" +
+                                          repeated("t", Limits.maxMarkupNameLength + 1) + "/>")))
+        << markupNameMessage() + "." << QString();
+    QTest::newRow("file: attributes beyond what the parser may build")
+        << "file"
+        << setupWith(routeWith(outputWith("<MIDIPatchTarget/>" + foreignElementsBeyondTheBuilt())))
+        << builtMessage() + "." << QString();
     QTest::newRow("patch payload: the patch of 50,000 transforms")
         << "patch"
         << "<!DOCTYPE MIDIPatchTarget_XML>\n" + patchWithTransforms(50000)
@@ -587,6 +630,13 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "output"
         << "<!DOCTYPE MIDIOutput_XML>\n" + outputWith("<MIDIPatchTarget/>", longName)
         << nameMessage() << QString::fromLatin1(longName);
+    QTest::newRow("output payload: an attribute named beyond the length")
+        << "output"
+        << "<!DOCTYPE MIDIOutput_XML>\n" +
+               outputWith("<MIDIPatchTarget " + repeated("a", Limits.maxMarkupNameLength + 1) +
+                              "='v'/>",
+                          "Strings")
+        << markupNameMessage() + "." << QStringLiteral("Strings");
 
     // Payloads the loader takes, but which would take the list or the input
     // they go into past what a file may hold: the setup saved afterwards

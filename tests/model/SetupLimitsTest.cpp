@@ -8,6 +8,7 @@
 #include "ModelTestRig.h"
 #include "SetupDescription.h"
 
+#include "midi/ProgressReporter.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
@@ -18,6 +19,7 @@
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
+#include "model/SetupXmlScanner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -303,6 +305,7 @@ private slots:
     void refusedBeyondTheLimits();
     void setupAtEveryLimitSavesAndOpensAgain_data();
     void setupAtEveryLimitSavesAndOpensAgain();
+    void theLargestSetupIsWithinWhatTheParserMayBuild();
     void theModelMakesNothingPastTheLimits_data();
     void theModelMakesNothingPastTheLimits();
     void duplicateNamesStayWithinTheLength_data();
@@ -820,6 +823,54 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
     const QByteArray bytes = fileBytes(saved);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(fileBytes(savedAgain) == bytes);
+}
+
+// Of all the window can save, a setup of the most patches (the object QDom
+// takes the most for), every name and port name as long as a name may be,
+// takes the parser the most: the scan must let the parser build it, or such
+// a setup would save and never open again.
+void SetupLimitsTest::theLargestSetupIsWithinWhatTheParserMayBuild()
+{
+    const QStringList fill{QStringLiteral("x")};
+    int named = 0;
+    auto setup = std::make_unique<MIDIRoutingSetup>(longestName(named++, fill), nullptr);
+    // Two outputs an input, as many patches as the objects leave room for.
+    const int inputs = 10;
+    const qint64 patches = (Limits.maxObjects - inputs * 3) / inputs;
+    for (int i = 0; i < inputs; ++i) {
+        MIDIRoute* input = setup->createNewMIDIRoute(false);
+        input->setName(longestName(named++, fill));
+        input->createNewMIDIOutput(false);
+        for (int o = 0; o < 2; ++o) {
+            MIDIOutput* output = input->getMIDIOutputAtIndex(o);
+            output->setName(longestName(named++, fill));
+            const qint64 held = o == 0 ? patches - patches / 2 : patches / 2;
+            while (output->getNumMIDIPatchTargets() < held)
+                QVERIFY(output->createNewMIDIPatchTarget(false, QString()));
+            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p)
+                output->getMIDIPatchTargetAtIndex(p)->setName(longestName(named++, fill));
+        }
+    }
+    setup->setActiveRoute(setup->getMIDIRouteAtIndex(0));
+    QCOMPARE(SetupCapacity::objectsOf(setup.get()), Limits.maxObjects);
+
+    QDomDocument doc{QString::fromLatin1(SetupDocumentTypeName)};
+    ProgressReporter reporter;
+    QDomElement root = setup->toDomElement(doc, &reporter);
+    root.setAttribute(QStringLiteral("documentVersion"), QStringLiteral("1.0"));
+    doc.appendChild(root);
+    setup.reset();
+    // Ports as long as a name may be, which a system could give.
+    QString text = QString::fromUtf8(serializeSetupXml(doc));
+    doc = QDomDocument();
+    static const QRegularExpression ports(QStringLiteral("(midi(Output)?PortName=\")[^\"]*\""));
+    text.replace(ports, QStringLiteral("\\1") + QString(Limits.maxNameLength, QLatin1Char('p')) +
+                            QLatin1Char('"'));
+    QVERIFY(text.toUtf8().size() <= Limits.maxBytes);
+
+    SetupXmlScanner scanner(text, Limits);
+    const std::optional<SetupXmlScanner::Problem> problem = scanner.scan();
+    QVERIFY2(!problem, problem ? qPrintable(problem->reason) : "");
 }
 
 void SetupLimitsTest::theModelMakesNothingPastTheLimits_data()

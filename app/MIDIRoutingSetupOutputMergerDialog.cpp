@@ -2,6 +2,7 @@
 
 #include "app/MIDIRoutingSetupOutputMerger.h"
 #include "midi/AppPrefs.h"
+#include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
@@ -126,7 +127,7 @@ void MIDIRoutingSetupOutputMergerDialog::_okClickedSLOT()
     postStatusMessage(
         QString::number(numCopied) +
             (numCopied > 1 ? QStringLiteral(" patches ") : QStringLiteral(" patch ")) +
-            QStringLiteral("merged into ") + target->getName() + QStringLiteral("."),
+            QStringLiteral("merged into ") + shownName(target->getName()) + QStringLiteral("."),
         MergedStatusTimeOutMs);
     accept();
 }

@@ -26,6 +26,7 @@
 #include "model/SetupCapacity.h"
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
+#include "model/SetupXmlScanner.h"
 #include "processing/InitializerRegistry.h"
 #include "processing/TransformRegistry.h"
 #include "setupview/CurrentRoutingSetupWidget.h"
@@ -171,6 +172,56 @@ QByteArray parserLimitsText()
         text += filler;
     text += "</MIDIRoutingSetup>\n";
     return text;
+}
+
+// One input with one output and patch, and beside it `elements` elements
+// of no kind the readers know, each with `attributes` attributes of
+// `valueLength` characters: the parser builds a node for each element and
+// each attribute, and keeps every value, though nothing is made of them.
+QByteArray foreignElementsText(int elements, int attributes, int valueLength)
+{
+    QByteArray element = "<f";
+    for (int a = 0; a < attributes; ++a)
+        element += ' ' + QByteArray(1, char('a' + a)) + "=\"" + QByteArray(valueLength, 'v') + '"';
+    element += "/>\n";
+    QByteArray text = "<!DOCTYPE MIDIRoutingSetupDocument>\n<MIDIRoutingSetup name=\"bench\">\n"
+                      " <MIDIRoutes>\n  <MIDIRoute name=\"Input 1\"><MIDIOutputs><MIDIOutput>"
+                      "<MIDIPatchTargets><MIDIPatchTarget/></MIDIPatchTargets></MIDIOutput>"
+                      "</MIDIOutputs></MIDIRoute>\n </MIDIRoutes>\n";
+    text.reserve(text.size() + qint64(element.size()) * elements + 32);
+    for (int e = 0; e < elements; ++e)
+        text += element;
+    return text + "</MIDIRoutingSetup>\n";
+}
+
+// As much as the parser may build, in about as many bytes as a file may
+// have: elements of no kind the readers know, each with one long value.
+QByteArray parserBuiltText()
+{
+    const SetupXmlLimits limits;
+    using S = SetupXmlScanner;
+    // <f a="..."/> and a line feed: the element, the tag, the name.
+    const qint64 eachBuilt =
+        S::ElementBytes + S::AttributeTableBytes + S::AttributeBytes + 2 * S::CharacterBytes;
+    const qint64 eachBytes = 10;
+    const qint64 room = 64 * 1024; // for the setup around them
+    // Both limits at once: n * (eachBuilt + 2 * length) and n * (eachBytes
+    // + length) each just within its own.
+    const qint64 elements = (limits.maxBuiltBytes - S::CharacterBytes * limits.maxBytes) /
+                            (eachBuilt - S::CharacterBytes * eachBytes);
+    const qint64 length =
+        qMin((limits.maxBytes - room) / elements - eachBytes,
+             (limits.maxBuiltBytes - room - elements * eachBuilt) / (S::CharacterBytes * elements));
+    return foreignElementsText(int(elements), 1, int(length));
+}
+
+// A setup whose root element, or an attribute of it, has a name of `bytes`
+// letters.
+QByteArray longMarkupNameText(bool attribute, qint64 bytes)
+{
+    const QByteArray name(bytes, 'n');
+    return "<!DOCTYPE MIDIRoutingSetupDocument>\n<" +
+           (attribute ? "MIDIRoutingSetup " + name + "=\"x\"" : name) + "/>\n";
 }
 
 // As many bytes as the loader takes, nearly all of them in the values of
@@ -526,6 +577,20 @@ std::vector<Case> makeCases()
     addText("parser/" + std::to_string(limits.maxBytes / (1024 * 1024)) +
                 " MB of attribute values",
             parserBytesText);
+    // What an outside attack found beside a setup: as many elements as the
+    // nodes leave room for, each with three values as long as the bytes
+    // leave room for (100,000 nodes, 299,981 attributes, 50.3 MB), or with
+    // one short value; and names of elements and attributes far longer than
+    // any setup has.
+    addText("parser/99993 elements of 3 values of 161 characters",
+            [] { return foreignElementsText(99993, 3, 161); });
+    addText("parser/99993 elements of 1 value of 1 character",
+            [] { return foreignElementsText(99993, 1, 1); });
+    addText("parser/as much as the parser may build, 48 MB", parserBuiltText);
+    addText("hostile/a root element named with 45 MB",
+            [] { return longMarkupNameText(false, 45 * 1024 * 1024); });
+    addText("hostile/an attribute named with 45 MB",
+            [] { return longMarkupNameText(true, 45 * 1024 * 1024); });
     // A one-input setup padded to as many bytes as the loader takes with
     // what the readers never look at, all in one piece.
     for (const char* padding : {"comment", "white space", "text", "attribute value"}) {
@@ -854,11 +919,12 @@ int main(int argc, char** argv)
 
     const SetupXmlLimits limits;
     std::printf("\nLimits: %d items per list, %lld objects in all, %lld in one input of which "
-                "%lld outputs and patches, names of %d characters.\n",
+                "%lld outputs and patches, names of %d characters; what the parser builds, "
+                "%lld MB.\n",
                 limits.maxItemsPerList, static_cast<long long>(limits.maxObjects),
                 static_cast<long long>(limits.maxObjectsPerInput),
-                static_cast<long long>(limits.maxOutputsAndPatchesPerInput),
-                limits.maxNameLength);
+                static_cast<long long>(limits.maxOutputsAndPatchesPerInput), limits.maxNameLength,
+                static_cast<long long>(limits.maxBuiltBytes / (1024 * 1024)));
     std::printf("%-52s %9s %8s %9s %8s %9s %8s %8s  %s\n", "case", "objects", "file MB",
                 "seconds", "peak MB", "base MB", "save s", "save MB", "outcome");
     bool withinGoal = true;

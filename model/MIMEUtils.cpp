@@ -117,7 +117,7 @@ PayloadSummary _summarize(const QByteArray& payload, const QString& rootTag)
     summary.payload = payload;
     if (payload.isEmpty())
         return summary;
-    const SetupXmlParseResult loaded = parseSetupXml(payload);
+    const SetupXmlParseResult loaded = parseSetupXml(payload, SetupCapacity::limits());
     if (loaded.isValid() && hasRootElement(loaded.document, rootTag)) {
         const QDomElement root = loaded.document.documentElement();
         summary.present = true;
@@ -192,7 +192,7 @@ QDomDocument _loadPayloadToPaste(
 {
     if (payload.isEmpty())
         return QDomDocument();
-    const SetupXmlParseResult loaded = parseSetupXml(payload);
+    const SetupXmlParseResult loaded = parseSetupXml(payload, SetupCapacity::limits());
     if (_isRefusedPayloadOfKind(loaded, rootTag)) {
         _postRefusal(what, loaded.errorReason);
         return QDomDocument();
@@ -240,7 +240,7 @@ QDomDocument loadPayload(const QByteArray& payload, const QString& rootTag)
 {
     if (payload.isEmpty())
         return QDomDocument();
-    SetupXmlParseResult loaded = parseSetupXml(payload);
+    SetupXmlParseResult loaded = parseSetupXml(payload, SetupCapacity::limits());
     if (!loaded.isValid() || !hasRootElement(loaded.document, rootTag))
         return QDomDocument();
     return loaded.document;

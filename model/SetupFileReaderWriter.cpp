@@ -62,26 +62,10 @@ bool SetupFileReaderWriter::readSetupFromDisk(MIDIRoutingSetup* setup, const QSt
     const QString notAFile = whyNotARegularFile(path);
     if (!notAFile.isEmpty())
         return _failOpening(path, notAFile);
-    SetupXmlParseResult loaded = readSetupXmlFile(path);
+    SetupXmlParseResult loaded = _loadSetup(
+        [&path](const SetupXmlLimits& limits) { return readSetupXmlFile(path, limits); });
     if (!loaded.isValid())
         return _failOpening(path, loaded.errorMessage);
-    // A well-formed file of some other kind would otherwise open as an
-    // empty setup, and the next save would overwrite it.
-    if (!isSetupDocument(loaded.document)) {
-        return _failOpening(path, QStringLiteral("It is not a setup file: its root element is "
-                                                 "\"%1\" instead of \"%2\".")
-                                      .arg(shownName(loaded.document.documentElement().tagName()),
-                                           QLatin1String(SetupRootTagName)));
-    }
-    // More than a setup may hold is refused before anything of it is made.
-    SetupReadBudget budget(SetupCapacity::limits());
-    MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
-    if (budget.isRefused()) {
-        // Where the file passes the limit is found in its text once more;
-        // the document it made is not needed for that.
-        loaded.document = QDomDocument();
-        return _failOpening(path, budget.refusal(loaded));
-    }
     loaded.source = nullptr;
 
     // Messages from the element readers wait until the read is complete.
@@ -173,19 +157,46 @@ bool SetupFileReaderWriter::saveSetupToDisk(MIDIRoutingSetup* setup, const QStri
 
 QString SetupFileReaderWriter::whyTheLoaderRefuses(const QByteArray& text)
 {
-    const SetupXmlParseResult loaded = parseSetupXml(text, SetupCapacity::limits());
+    const SetupXmlParseResult loaded =
+        _loadSetup([&text](const SetupXmlLimits& limits) { return parseSetupXml(text, limits); });
+    // Where in the text a limit is passed means nothing to the user.
     if (!loaded.isValid())
         return loaded.errorReason;
-    if (!isSetupDocument(loaded.document))
-        return QStringLiteral("It is not a setup file.");
-    SetupReadBudget budget(SetupCapacity::limits());
-    MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
-    // Where in the text it is passed means nothing to the user.
-    if (budget.isRefused())
-        return budget.refusedLimit();
     if (!serializesTo(loaded.document, text))
         return QStringLiteral("Some names or values would read back changed.");
     return QString();
+}
+
+SetupXmlParseResult SetupFileReaderWriter::_loadSetup(
+    const std::function<SetupXmlParseResult(const SetupXmlLimits&)>& parse)
+{
+    const SetupXmlLimits& limits = SetupCapacity::limits();
+    SetupXmlParseResult loaded = parse(limits);
+    if (!loaded.isValid())
+        return loaded;
+    // A well-formed file of some other kind would otherwise open as an
+    // empty setup, and the next save would overwrite it.
+    if (!isSetupDocument(loaded.document)) {
+        loaded.errorReason = QStringLiteral("It is not a setup file: its root element is \"%1\" "
+                                            "instead of \"%2\".")
+                                 .arg(shownName(loaded.document.documentElement().tagName()),
+                                      QLatin1String(SetupRootTagName));
+        loaded.errorMessage = loaded.errorReason;
+        loaded.document = QDomDocument();
+        return loaded;
+    }
+    // More than a setup may hold is refused before anything of it is made.
+    SetupReadBudget budget(limits);
+    MIDIRoutingSetup::chargeElement(loaded.document.documentElement(), budget);
+    if (budget.isRefused()) {
+        // Where the text passes the limit is found in it once more; the
+        // document it made is not needed for that.
+        loaded.document = QDomDocument();
+        loaded.errorReason = budget.refusedLimit();
+        loaded.errorMessage = budget.refusal(loaded);
+        loaded.exceedsLimit = true;
+    }
+    return loaded;
 }
 
 bool SetupFileReaderWriter::_failOpening(const QString& filePath, const QString& reason)

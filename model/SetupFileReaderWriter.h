@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SetupXml.h"
+
 #include <QDomDocument>
 #include <QObject>
 #include <QString>
@@ -79,6 +81,14 @@ private slots:
 
 private:
     SetupFileReaderWriter();
+
+    // Everything that makes a text a setup file that opens: the parser and
+    // the scan (`parse`, with the limits files are opened with), the root
+    // of a setup, and the readers' budget. Both an open and a save's check
+    // load through it. Refused, the result holds no document, the reason
+    // alone and the reason with where in the text, when there is a where.
+    static SetupXmlParseResult
+    _loadSetup(const std::function<SetupXmlParseResult(const SetupXmlLimits&)>& parse);
 
     bool _failOpening(const QString& filePath, const QString& reason);
     bool _failSaving(const QString& filePath, const QString& reason);

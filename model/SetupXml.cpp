@@ -1,7 +1,8 @@
 #include "model/SetupXml.h"
 
-#include "model/SetupXmlParserText.h"
-#include "model/SetupXmlScanner.h"
+#include "midi/ShownName.h"
+#include "model/SetupXmlParserTextWriter.h"
+#include "model/SetupXmlPositionFinder.h"
 #include "model/SetupXmlStandIns.h"
 
 #include <QBuffer>
@@ -106,63 +107,32 @@ QString decodeDocument(const QByteArray& data)
 // ---------------------------------------------------------------------------
 // Messages.
 
-// A character that a message would show as nothing or as a mere blank: a
-// control or format character, a surrogate, a private-use character, a
-// code point with no character, a separator other than the space.
-bool isInvisible(char32_t code)
+// A character quoted alone loses its quotes once named by its code:
+// "Unexpected ''." said nothing the user could find.
+QString withCharactersNamed(const QString& reason)
 {
-    if (code == U' ')
-        return false;
-    switch (QChar::category(code)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Names each invisible character by its code ("U+FFFF"), without the
-// quotes around it when it stands quoted alone: "Unexpected ''." said
-// nothing the user could find.
-QString withInvisibleCharactersNamed(const QString& text)
-{
-    QString named;
-    named.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t code = text[i].unicode();
-        qsizetype length = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            length = 2;
-        }
-        if (!isInvisible(code)) {
-            named.append(QStringView(text).sliced(i, length));
-        } else {
-            const QString name =
-                QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-            const bool quotedAlone =
-                named.endsWith(u'\'') && i + length < text.size() && text[i + length] == u'\'';
-            if (quotedAlone) {
-                named.chop(1);
-                ++length;
+    QString unquoted;
+    unquoted.reserve(reason.size());
+    for (qsizetype i = 0; i < reason.size(); ++i) {
+        if (reason[i] == u'\'' && i + 2 < reason.size()) {
+            const qsizetype length =
+                reason[i + 1].isHighSurrogate() && reason[i + 2].isLowSurrogate() ? 2 : 1;
+            const QString quoted = reason.sliced(i + 1, length);
+            if (i + 1 + length < reason.size() && reason[i + 1 + length] == u'\'' &&
+                withInvisibleCharactersNamed(quoted) != quoted) {
+                unquoted += quoted;
+                i += length + 1;
+                continue;
             }
-            named.append(name);
         }
-        i += length - 1;
+        unquoted += reason[i];
     }
-    return named;
+    return withInvisibleCharactersNamed(unquoted);
 }
 
 SetupXmlParseResult failure(QString reason, int line = 0, int column = 0)
 {
-    reason = withInvisibleCharactersNamed(reason);
+    reason = withCharactersNamed(reason);
     while (reason.endsWith(u'.'))
         reason.chop(1);
     if (!reason.isEmpty())
@@ -471,7 +441,7 @@ SetupXmlParseResult checkText(QByteArray data, const SetupXmlLimits& limits, QBy
         return failure(QStringLiteral("The document is empty"));
 
     SetupXmlScanner scanner(text, limits);
-    SetupXmlParserText written(text);
+    SetupXmlParserTextWriter written(text);
     if (const auto problem = scanner.scan(&written)) {
         int line = 0;
         int column = 0;
@@ -575,7 +545,7 @@ SetupXmlPosition SetupXmlParseResult::positionAsWritten(int line, int column) co
         return SetupXmlPosition{line, column};
     const QString text = decodeDocument(bytes);
     SetupXmlPosition position;
-    SetupXmlScanner::locate(text, SetupXmlParserText::positionInText(text, line, column),
+    SetupXmlScanner::locate(text, SetupXmlPositionFinder::positionInText(text, line, column),
                             &position.line, &position.column);
     return position;
 }

@@ -10,14 +10,18 @@
 //    forbids, and older files may hold stray Latin-1 bytes; all of it loads
 //    (SetupXmlStandIns). Hostile input (huge, deeply nested, a document type
 //    that declares anything or names a definition outside the file, more
-//    nodes of any kind than a setup has) is refused with a reason before
-//    the DOM is built (SetupXmlScanner). Every position a message gives is
+//    nodes of any kind than a setup has, more than the parser's document
+//    may take) is refused with a reason before the DOM is built
+//    (SetupXmlLimits, SetupXmlScanner). Every position a message gives is
 //    one in the document as written.
 //  - read...Attribute(): the attribute readers every element reader uses.
 //  - serializeSetupXml(): the writer, with one fixed attribute order per
 //    element tag, so saving the same setup twice gives the same bytes (QDom's
 //    own attribute order changes from run to run); it writes every text a
 //    QString holds so that it loads again as itself.
+
+#include "model/SetupXmlLimits.h"
+#include "model/SetupXmlScanner.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -29,72 +33,6 @@
 
 constexpr char SetupDocumentTypeName[] = "MIDIRoutingSetupDocument";
 constexpr char SetupRootTagName[] = "MIDIRoutingSetup";
-
-// Bounds on what the loader accepts. The text-level ones (bytes, depth,
-// attributes, nodes) are the structure scan's, checked before QDom sees
-// the text; the rest bound what a document makes, and are counted by the
-// element readers' own classes (SetupReadBudget) before anything is built.
-// The defaults leave wide room above the largest real setup (nine element
-// levels, at most fourteen attributes per element, a few megabytes; the
-// limits below on what a document makes take at most some 60,000 elements
-// and 220,000 attributes) while keeping a hostile document from costing
-// more than seconds and a few hundred megabytes inside QDom, which spends
-// some hundreds of bytes per node. Tests inject small values.
-struct SetupXmlLimits
-{
-    // A setup at the object limits with every name at the length limit, in
-    // letters of any script (three bytes each at most), comes to some 40 MB.
-    // Names full of the characters the writer spends most on ('"' is
-    // written "&quot;"), or port names as long as JACK gives, could take one
-    // beyond this; SetupFileReaderWriter checks what it is about to write
-    // with the loader's own check, and does not save what would not open.
-    qint64 maxBytes = 48 * 1024 * 1024;
-    int maxDepth = 16;
-    int maxAttributesPerElement = 64;
-    // Every node the parser makes: elements, pieces of text, CDATA
-    // sections, entity references. A setup has elements only.
-    qint64 maxNodes = 100000;
-    qint64 maxAttributes = 300000;
-    // The characters of one attribute value, text or CDATA section (a name
-    // or a value map takes a few thousand at most, written): the parser
-    // takes twice as long over one long token as over many short ones.
-    qint64 maxValueLength = 256 * 1024;
-
-    // What a document may make. The element readers build all of it, and
-    // the setup view shows an input with all it holds at once, so these keep
-    // what opens within seconds and a few hundred megabytes, far above any
-    // setup made by hand:
-    // inputs of a setup, outputs of an input, patches of an output,
-    // initializers or transforms of a patch;
-    int maxItemsPerList = 1000;
-    // every input, output, patch, initializer and transform together;
-    qint64 maxObjects = 20000;
-    // the outputs, patches, initializers and transforms of one input (or of
-    // one clipboard payload, which goes into one input): room for an output
-    // for each of 128 programs, each of eight patches with two initializers
-    // and six transforms (9,344 objects);
-    qint64 maxObjectsPerInput = 10000;
-    // the outputs and patches of one input, each of which the setup view
-    // shows as a widget of its own, which costs far more than an
-    // initializer or a transform in a patch's strip: room for the 1,152 of
-    // the bank of programs above, and for an input of as many outputs as a
-    // list may hold, each with its patch;
-    qint64 maxOutputsAndPatchesPerInput = 2000;
-    // the characters of a name (UTF-16 units, as the name is held): an
-    // object's, a port's, the active input's (a JACK port's full name has
-    // at most 320); each label that shows one measures it whole, several
-    // times over.
-    int maxNameLength = 512;
-};
-
-// What the structure scan saw of a document, also of one that a limit
-// refused, so that a refused clipboard payload can still be named.
-struct SetupXmlOutline
-{
-    QString rootTagName;
-    QString rootName;           // the root's name attribute, as far as a menu shows it
-    qint64 numRootChildren = 0; // elements directly below the root
-};
 
 // A place in a document as written: lines end at a line feed, a carriage
 // return or both together; a column counts UTF-16 units from 1.

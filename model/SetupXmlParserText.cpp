@@ -2,20 +2,16 @@
 
 #include "model/SetupXmlStandIns.h"
 
-#include <limits>
-
 using namespace SetupXmlStandIns;
 
 namespace {
 
-// Whether the character may need anything but copying: control characters
-// other than tab and line feed, '&', surrogates, the private-use block the
-// stand-ins come from, U+FFFE and U+FFFF.
+// Whether the character may need anything but copying: a carriage return,
+// '&', a forbidden character (a surrogate may be half of a pair, which is
+// copied) or one of the block the stand-ins come from.
 bool mayNeedWork(char16_t c)
 {
-    if (c < 0x20)
-        return c != u'\t' && c != u'\n';
-    return c == u'&' || (c >= 0xD800 && c <= 0xEFFF) || c >= 0xFFFE;
+    return c == u'\r' || c == u'&' || isForbidden(c) || isInBlock(c);
 }
 
 int hexDigit(QChar c)
@@ -30,41 +26,38 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// The code point of a character reference at `at` (a '&') and where it
+// ends; false for anything else (an entity reference, or what the parser
+// refuses).
+bool characterReference(QStringView text, qsizetype at, qsizetype to, qsizetype* end,
+                        char32_t* code)
+{
+    qsizetype i = at + 1;
+    if (i + 1 >= to || text[i] != u'#')
+        return false;
+    ++i;
+    const bool hex = text[i] == u'x';
+    if (hex)
+        ++i;
+    const int base = hex ? 16 : 10;
+    char32_t value = 0;
+    const qsizetype digits = i;
+    for (; i < to; ++i) {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0 || digit >= base)
+            break;
+        value = value * base + char32_t(digit);
+        if (value > 0x10FFFF)
+            return false;
+    }
+    if (i == digits || i >= to || text[i] != u';')
+        return false;
+    *end = i + 1;
+    *code = value;
+    return true;
+}
+
 } // namespace
-
-SetupXmlParserText::SetupXmlParserText(QStringView text) : _text(text)
-{
-    _written.reserve(text.size());
-}
-
-SetupXmlParserText::SetupXmlParserText(QStringView text, int line, int column)
-    : _text(text), _finding(true), _soughtLine(line), _soughtColumn(column)
-{
-}
-
-QByteArray SetupXmlParserText::takeUtf8()
-{
-    return std::move(_written);
-}
-
-qsizetype SetupXmlParserText::positionInText(QStringView text, int line, int column)
-{
-    // The document passed the scan with the caller's limits; none may stop
-    // this one before the end.
-    SetupXmlLimits unbounded;
-    constexpr qint64 Most = std::numeric_limits<qint64>::max();
-    constexpr int MostInt = std::numeric_limits<int>::max();
-    unbounded.maxBytes = Most;
-    unbounded.maxDepth = MostInt;
-    unbounded.maxAttributesPerElement = MostInt;
-    unbounded.maxNodes = Most;
-    unbounded.maxAttributes = Most;
-    unbounded.maxValueLength = Most;
-    SetupXmlScanner scanner(text, unbounded);
-    SetupXmlParserText finder(text, line, column);
-    scanner.scan(&finder);
-    return finder._found >= 0 ? finder._found : text.size();
-}
 
 void SetupXmlParserText::read(qsizetype from, qsizetype to, bool cdata)
 {
@@ -74,34 +67,43 @@ void SetupXmlParserText::read(qsizetype from, qsizetype to, bool cdata)
         if (!mayNeedWork(c))
             continue;
         if (c == u'&') {
+            // The parser resolves a character reference to the character
+            // itself, which must not then be taken for a stand-in: it is
+            // given as a raw character of the same code would be.
             qsizetype end = 0;
             char32_t code = 0;
-            if (cdata || !_forbiddenReference(i, to, &end, &code))
+            if (cdata || !characterReference(_text, i, to, &end, &code) ||
+                !(isForbidden(code) || needsEscape(code)))
                 continue;
-            _putAsIs(copied, i);
-            _put(standInFor(code), i);
+            putAsIs(copied, i);
+            if (isForbidden(code)) {
+                put(standInFor(code), i);
+            } else {
+                put(Escape, i);
+                put(char16_t(code), i);
+            }
             i = end - 1;
         } else if (QChar::isHighSurrogate(c) && i + 1 < to && _text[i + 1].isLowSurrogate()) {
             ++i; // a pair, as it is
             continue;
         } else if (c == u'\r') {
-            _putAsIs(copied, i);
-            _put(u'\n', i);
+            putAsIs(copied, i);
+            put(u'\n', i);
             if (i + 1 < to && _text[i + 1] == u'\n')
                 ++i;
         } else if (isForbidden(c)) {
-            _putAsIs(copied, i);
-            _put(standInFor(c), i);
+            putAsIs(copied, i);
+            put(standInFor(c), i);
         } else if (needsEscape(c)) {
-            _putAsIs(copied, i);
-            _put(Escape, i);
-            _put(c, i);
+            putAsIs(copied, i);
+            put(Escape, i);
+            put(c, i);
         } else {
             continue;
         }
         copied = i + 1;
     }
-    _putAsIs(copied, to);
+    putAsIs(copied, to);
 }
 
 void SetupXmlParserText::skip(qsizetype from, qsizetype to)
@@ -109,87 +111,11 @@ void SetupXmlParserText::skip(qsizetype from, qsizetype to)
     for (qsizetype i = from; i < to; ++i) {
         const QChar c = _text[i];
         if (c == u'\n') {
-            _put(u'\n', i);
+            put(u'\n', i);
         } else if (c == u'\r') {
-            _put(u'\n', i);
+            put(u'\n', i);
             if (i + 1 < to && _text[i + 1] == u'\n')
                 ++i;
         }
     }
-}
-
-void SetupXmlParserText::_putAsIs(qsizetype from, qsizetype to)
-{
-    if (!_finding) {
-        // Never between the halves of a pair: read() passes a pair whole.
-        const QStringView piece = _text.sliced(from, to - from);
-        const qsizetype size = _written.size();
-        const qsizetype most = size + _encoder.requiredSpace(piece.size());
-        if (most > _written.capacity())
-            _written.reserve(qMax(most, 2 * _written.capacity()));
-        _written.resize(most);
-        char* const end = _encoder.appendToBuffer(_written.data() + size, piece);
-        _written.truncate(end - _written.constData());
-        return;
-    }
-    for (qsizetype i = from; i < to && _found < 0; ++i)
-        _put(_text[i].unicode(), i);
-}
-
-// The parser counts a line feed as the end of its line, and each other
-// character as the next column.
-void SetupXmlParserText::_put(char16_t c, qsizetype source)
-{
-    if (!_finding) {
-        // A line feed, a stand-in or the escape: never a surrogate.
-        if (c < 0x80) {
-            _written.append(char(c));
-        } else if (c < 0x800) {
-            _written.append(char(0xC0 | (c >> 6)));
-            _written.append(char(0x80 | (c & 0x3F)));
-        } else {
-            _written.append(char(0xE0 | (c >> 12)));
-            _written.append(char(0x80 | ((c >> 6) & 0x3F)));
-            _written.append(char(0x80 | (c & 0x3F)));
-        }
-        return;
-    }
-    if (_found >= 0)
-        return;
-    if (c == u'\n') {
-        if (_line == _soughtLine)
-            _found = source;
-        ++_line;
-        _column = 0;
-    } else if (++_column == _soughtColumn && _line == _soughtLine) {
-        _found = source;
-    }
-}
-
-bool SetupXmlParserText::_forbiddenReference(qsizetype at, qsizetype to, qsizetype* end,
-                                             char32_t* code) const
-{
-    qsizetype i = at + 1;
-    if (i + 1 >= to || _text[i] != u'#')
-        return false;
-    ++i;
-    const bool hex = _text[i] == u'x';
-    if (hex)
-        ++i;
-    const int base = hex ? 16 : 10;
-    char32_t value = 0;
-    const qsizetype digits = i;
-    for (; i < to && i - digits <= 16; ++i) {
-        const int digit = hexDigit(_text[i]);
-        if (digit < 0 || digit >= base)
-            break;
-        value = value * base + char32_t(digit);
-        if (value > 0x10FFFF)
-            return false;
-    }
-    if (i == digits || i >= to || _text[i] != u';' || !isForbidden(value))
-        return false;
-    *end = i + 1;
-    *code = value;
-    return true;
 }

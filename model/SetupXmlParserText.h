@@ -9,58 +9,37 @@
 //    breaks stay;
 //  - every line break is a line feed, as the parser would make it anyway;
 //  - the characters XML forbids, raw or (outside CDATA sections) as
-//    character references, are stood in for (SetupXmlStandIns).
+//    character references, are stood in for, and a stand-in the text holds
+//    of its own, raw or as a reference, is escaped (SetupXmlStandIns).
 //
-// It is written as UTF-8, straight away: a decoded copy of a file at the
-// byte limit beside the decoded file itself took twice the bytes again.
-// So the parser's lines are the document's lines, but not its columns. The
-// same class, told a line and column the parser gave, walks the same pieces
-// and finds which character of the document the parser was at: the loader
-// reports every position in the document as written.
+// This class decides what each piece becomes; what is done with it is its
+// subclasses': SetupXmlParserTextWriter writes it for the parser, and
+// SetupXmlPositionFinder finds where in the document a position the parser
+// gave lies.
 
 #include "model/SetupXmlScanner.h"
 
-#include <QByteArray>
-#include <QStringEncoder>
 #include <QStringView>
 
 class SetupXmlParserText : public SetupXmlScanner::Reader
 {
 public:
-    // Writes the text the parser reads from `text`.
-    explicit SetupXmlParserText(QStringView text);
+    void read(qsizetype from, qsizetype to, bool cdata) final;
+    void skip(qsizetype from, qsizetype to) final;
 
-    // What was written, as UTF-8, which the parser reads; the writer is
-    // empty afterwards.
-    QByteArray takeUtf8();
+protected:
+    explicit SetupXmlParserText(QStringView text) : _text(text) {}
 
-    // The position in `text` of the character that the parser puts at
-    // `line` and `column` (as QXmlStreamReader counts them) when it reads
-    // what this class makes of `text`. The end of the line or of the text
-    // when there is no such character.
-    static qsizetype positionInText(QStringView text, int line, int column);
+    // The characters [from, to) of the text, as they are; never between the
+    // halves of a pair.
+    virtual void putAsIs(qsizetype from, qsizetype to) = 0;
+    // One character in place of the one (or the reference) at `source`: a
+    // line feed, a stand-in, the escape or a character the escape goes
+    // before; never a surrogate.
+    virtual void put(char16_t c, qsizetype source) = 0;
 
-    void read(qsizetype from, qsizetype to, bool cdata) override;
-    void skip(qsizetype from, qsizetype to) override;
+    QStringView text() const { return _text; }
 
 private:
-    SetupXmlParserText(QStringView text, int line, int column);
-
-    // The characters [from, to) of the text, as they are.
-    void _putAsIs(qsizetype from, qsizetype to);
-    // One character in place of the one at `source`.
-    void _put(char16_t c, qsizetype source);
-    // A reference at `at` to a character XML forbids: its end and the code.
-    bool _forbiddenReference(qsizetype at, qsizetype to, qsizetype* end, char32_t* code) const;
-
     QStringView _text;
-    QByteArray _written;
-    QStringEncoder _encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
-    // Finding: the position sought, where the parser is, what was found.
-    bool _finding = false;
-    int _line = 1;
-    int _column = 0;
-    int _soughtLine = 0;
-    int _soughtColumn = 0;
-    qsizetype _found = -1;
 };

@@ -11,6 +11,43 @@ bool isXmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// Where a reference starting at `at` (a '&') ends: just past its ';', or
+// at the first character no reference holds (the parser refuses what is
+// no reference); and the UTF-16 units the parser makes of it.
+qsizetype referenceEnd(QStringView text, qsizetype at, qsizetype* units)
+{
+    qsizetype i = at + 1;
+    while (i < text.size() && text[i] != u';' && text[i] != u'&' && text[i] != u'<' &&
+           text[i] != u'"' && text[i] != u'\'' && !isXmlSpace(text[i]))
+        ++i;
+    if (i == text.size() || text[i] != u';') {
+        *units = i - at; // as written
+        return i;
+    }
+    const QStringView ref = text.sliced(at + 1, i - at - 1);
+    bool ok = false;
+    uint code = 0;
+    if (ref.startsWith(u"#x"))
+        code = ref.sliced(2).toUInt(&ok, 16);
+    else if (ref.startsWith(u'#'))
+        code = ref.sliced(1).toUInt(&ok, 10);
+    *units = ok && code > 0xFFFF ? 2 : 1;
+    return i + 1;
+}
+
+// The UTF-16 units the parser makes of an attribute value as written.
+qsizetype unitsRead(QStringView value)
+{
+    qsizetype units = value.size();
+    for (qsizetype amp = value.indexOf(u'&'); amp >= 0; amp = value.indexOf(u'&', amp)) {
+        qsizetype made = 0;
+        const qsizetype end = referenceEnd(value, amp, &made);
+        units -= end - amp - made;
+        amp = qMax(end, amp + 1);
+    }
+    return units;
+}
+
 // The characters an attribute value stands for, references resolved and
 // white space normalised as a parser would.
 QString resolvedAttributeValue(QStringView raw)
@@ -19,6 +56,14 @@ QString resolvedAttributeValue(QStringView raw)
     value.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw[i];
+        if (c == u'\r') {
+            // A line break, however written, is one line feed and so one
+            // space.
+            value += QChar(u' ');
+            if (i + 1 < raw.size() && raw[i + 1] == u'\n')
+                ++i;
+            continue;
+        }
         if (c != u'&') {
             value += isXmlSpace(c) ? QChar(u' ') : c;
             continue;
@@ -63,11 +108,6 @@ QString nodesLimit(const SetupXmlLimits& limits)
         .arg(limits.maxNodes);
 }
 
-bool isPredefinedEntity(QStringView name)
-{
-    return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos";
-}
-
 } // namespace
 
 SetupXmlScanner::SetupXmlScanner(QStringView text, const SetupXmlLimits& limits)
@@ -101,8 +141,10 @@ std::optional<SetupXmlScanner::Problem> SetupXmlScanner::scan(Reader* reader)
         _textLength = 0;
         if (_at(open, u"<![CDATA[")) {
             pos = _skipPast(open + 9, u"]]>");
+            const qsizetype length = qMax<qsizetype>(0, pos - open - 12);
             _countNode(open);
-            _checkValue(open, pos - open - 12);
+            _checkValue(open, length);
+            _chargeBuilt(open, TextBytes + CharacterBytes * length);
             _read(open, pos, true);
             continue;
         }
@@ -153,10 +195,8 @@ void SetupXmlScanner::_skip(qsizetype from, qsizetype to)
 
 // Character data between markup. White space alone makes no node; the rest
 // makes one, of all the character data around it, whatever comments stand
-// in it (the parser reads it without them, as one). A reference to an
-// entity other than the predefined ones (which only a definition outside
-// the file can declare) makes a node of its own and splits the text around
-// it.
+// in it (the parser reads it without them, as one). A setup holds none, so
+// its characters are charged as written, references and all.
 void SetupXmlScanner::_scanText(qsizetype from, qsizetype to)
 {
     const QStringView run = _text.sliced(from, to - from);
@@ -166,22 +206,13 @@ void SetupXmlScanner::_scanText(qsizetype from, qsizetype to)
             std::find_if(run.begin(), run.end(), [](QChar c) { return !isXmlSpace(c); });
         if (word == run.end())
             return;
-        _countNode(from + (word - run.begin()));
+        const qsizetype at = from + (word - run.begin());
+        _countNode(at);
         _inText = true;
+        _chargeBuilt(at, TextBytes + CharacterBytes * (_textLength - run.size()));
     }
     _checkValue(from, _textLength);
-    for (qsizetype i = run.indexOf(u'&'); i >= 0 && !_problem; i = run.indexOf(u'&', i)) {
-        const qsizetype amp = i++;
-        while (i < run.size() && run[i] != u';' && run[i] != u'&' && !isXmlSpace(run[i]))
-            ++i;
-        if (i == run.size() || run[i] != u';')
-            continue;
-        const QStringView name = run.sliced(amp + 1, i - amp - 1);
-        if (name.startsWith(u'#') || isPredefinedEntity(name))
-            continue;
-        _countNode(from + amp); // the reference
-        _countNode(from + amp); // and the text after it
-    }
+    _chargeBuilt(from, CharacterBytes * run.size());
 }
 
 void SetupXmlScanner::_countNode(qsizetype at)
@@ -193,9 +224,17 @@ void SetupXmlScanner::_countNode(qsizetype at)
 void SetupXmlScanner::_checkValue(qsizetype at, qsizetype length)
 {
     if (length > _limits.maxValueLength && !_problem)
-        _fail(at, QStringLiteral("A value or text is longer than %1 characters, far longer "
-                                 "than in a setup")
+        _fail(at, QStringLiteral("A value or text takes more than %1 characters in the file, far "
+                                 "more than in a setup")
                       .arg(_limits.maxValueLength));
+}
+
+void SetupXmlScanner::_chargeBuilt(qsizetype at, qint64 bytes)
+{
+    _builtBytes += bytes;
+    if (_builtBytes > _limits.maxBuiltBytes && !_problem)
+        _fail(at, QStringLiteral("The document holds more elements, attributes and text than a "
+                                 "setup file may have: remove some items or shorten some names"));
 }
 
 bool SetupXmlScanner::_at(qsizetype pos, QStringView token) const
@@ -208,7 +247,6 @@ qsizetype SetupXmlScanner::_skipPast(qsizetype from, QStringView terminator) con
     const qsizetype hit = _text.indexOf(terminator, from);
     return hit < 0 ? _text.size() : hit + terminator.size();
 }
-
 // Index just past the declaration's closing '>' (found outside quotes), or
 // the end. Setup files name their type and nothing more. A definition
 // outside the file (SYSTEM or PUBLIC) makes the parser take a reference to
@@ -277,55 +315,66 @@ qsizetype SetupXmlScanner::_scanInternalSubset(qsizetype from)
     return _text.size();
 }
 
-// Just past the start tag's closing '>' (found outside quotes), or the end;
-// counts its attributes (the '=' outside quotes) and finds the value of its
-// "name" attribute.
-qsizetype SetupXmlScanner::_skipStartTag(qsizetype from, int* attributes, QStringView* nameValue,
-                                         qsizetype* longestValueAt) const
+// What the start tag at `open` holds, up to its closing '>' (found outside
+// quotes): its attributes (one for each '=' outside quotes), the value of
+// its "name" attribute, its longest value and its longest name, and what
+// the parser builds of it.
+SetupXmlScanner::StartTag SetupXmlScanner::_readStartTag(qsizetype open) const
 {
-    qsizetype longest = -1;
-    QChar quote;
-    qsizetype valueStart = -1;
+    StartTag tag;
+    qint64 nameCharacters = 0;
+    qint64 valueUnits = 0;
     QStringView attribute; // the word before the latest '='
-    QStringView reading;   // the attribute whose value is being read
     qsizetype wordStart = -1;
-    qsizetype wordEnd = -1;
-    bool inWord = false;
-    for (qsizetype i = from; i < _text.size(); ++i) {
+    const auto endWord = [&](qsizetype end) {
+        if (wordStart < 0)
+            return;
+        const qsizetype length = end - wordStart;
+        nameCharacters += length;
+        if (length > tag.longestNameLength) {
+            tag.longestNameLength = length;
+            tag.longestNameAt = wordStart;
+        }
+        attribute = _text.sliced(wordStart, length);
+        wordStart = -1;
+    };
+    tag.end = _text.size();
+    for (qsizetype i = open + 1; i < _text.size(); ++i) {
         const QChar c = _text[i];
-        if (!quote.isNull()) {
-            if (c != quote)
-                continue;
-            quote = QChar();
-            if (reading == u"name")
-                *nameValue = _text.sliced(valueStart, i - valueStart);
-            if (i - valueStart > longest) {
-                longest = i - valueStart;
-                *longestValueAt = valueStart;
-            }
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-            valueStart = i + 1;
-            reading = attribute;
+        if (c == u'"' || c == u'\'') {
+            endWord(i);
+            const qsizetype start = i + 1;
+            qsizetype close = _text.indexOf(c, start);
+            if (close < 0)
+                close = _text.size();
+            const QStringView value = _text.sliced(start, close - start);
+            if (attribute == u"name")
+                tag.nameValue = value;
             attribute = QStringView();
-            inWord = false;
+            if (value.size() > tag.longestValueLength) {
+                tag.longestValueLength = value.size();
+                tag.longestValueAt = start;
+            }
+            valueUnits += unitsRead(value);
+            i = close;
         } else if (c == u'=') {
-            ++*attributes;
-            if (wordStart >= 0)
-                attribute = _text.sliced(wordStart, wordEnd - wordStart);
-            inWord = false;
+            endWord(i);
+            ++tag.attributes;
         } else if (c == u'>') {
-            return i + 1;
+            endWord(i);
+            tag.end = i + 1;
+            break;
         } else if (isXmlSpace(c) || c == u'/') {
-            inWord = false;
-        } else {
-            if (!inWord)
-                wordStart = i;
-            inWord = true;
-            wordEnd = i + 1;
+            endWord(i);
+        } else if (wordStart < 0) {
+            wordStart = i;
         }
     }
-    return _text.size();
+    endWord(tag.end);
+    tag.builtBytes = ElementBytes + CharacterBytes * (nameCharacters + valueUnits);
+    if (tag.attributes > 0)
+        tag.builtBytes += AttributeTableBytes + AttributeBytes * tag.attributes;
+    return tag;
 }
 
 // A name as a menu can show it: of one far longer than a name may be, only
@@ -343,13 +392,6 @@ QString SetupXmlScanner::_shownName(QStringView raw) const
     return resolvedAttributeValue(raw.first(kept)) + resolvedAttributeValue(tail);
 }
 
-// The closing quote of the value that starts at `start`.
-qsizetype SetupXmlScanner::_valueEnd(qsizetype start) const
-{
-    const qsizetype end = _text.indexOf(_text[start - 1], start);
-    return end < 0 ? _text.size() : end;
-}
-
 QStringView SetupXmlScanner::_tagNameAt(qsizetype from) const
 {
     qsizetype end = from;
@@ -361,32 +403,42 @@ QStringView SetupXmlScanner::_tagNameAt(qsizetype from) const
 
 qsizetype SetupXmlScanner::_scanStartTag(qsizetype open)
 {
-    int attributes = 0;
-    QStringView nameValue;
-    qsizetype longestValueAt = -1;
-    const qsizetype end = _skipStartTag(open + 1, &attributes, &nameValue, &longestValueAt);
-    const bool closedHere = end - open >= 3 && _text[end - 1] == u'>' && _text[end - 2] == u'/';
+    const StartTag tag = _readStartTag(open);
+    const bool closedHere =
+        tag.end - open >= 3 && _text[tag.end - 1] == u'>' && _text[tag.end - 2] == u'/';
 
     ++_elements;
     ++_nodes;
-    _attributes += attributes;
+    _attributes += tag.attributes;
+    _builtBytes += tag.builtBytes;
     if (_elements == 1) {
-        _outline.rootTagName = _tagNameAt(open + 1).toString();
-        _outline.rootName = _shownName(nameValue);
+        // No tag is longer than a markup name may be, so that much of one
+        // tells whether the root is a setup's, or a payload's.
+        const QStringView rootTag = _tagNameAt(open + 1);
+        _outline.rootTagName =
+            rootTag
+                .first(qMin<qsizetype>(rootTag.size(), qsizetype(_limits.maxMarkupNameLength) + 1))
+                .toString();
+        _outline.rootName = _shownName(tag.nameValue);
     } else if (_depth == 1) {
         ++_outline.numRootChildren;
     }
     // Past the first problem only the outline is still wanted.
     if (!_problem)
-        _checkStartTag(open, attributes, longestValueAt);
+        _checkStartTag(open, tag);
     if (!closedHere)
         ++_depth;
-    return end;
+    return tag.end;
 }
 
-void SetupXmlScanner::_checkStartTag(qsizetype open, int attributes, qsizetype longestValueAt)
+void SetupXmlScanner::_checkStartTag(qsizetype open, const StartTag& tag)
 {
-    if (attributes > _limits.maxAttributesPerElement)
+    if (tag.longestNameLength > _limits.maxMarkupNameLength)
+        _fail(tag.longestNameAt,
+              QStringLiteral("An element or attribute has a name longer than %1 characters, far "
+                             "longer than in a setup")
+                  .arg(_limits.maxMarkupNameLength));
+    else if (tag.attributes > _limits.maxAttributesPerElement)
         _fail(open, QStringLiteral("An element has more than %1 attributes, far more than a "
                                    "setup has")
                         .arg(_limits.maxAttributesPerElement));
@@ -400,8 +452,9 @@ void SetupXmlScanner::_checkStartTag(qsizetype open, int attributes, qsizetype l
         _fail(open, QStringLiteral("Elements are nested more than %1 levels deep, far deeper "
                                    "than in a setup")
                         .arg(_limits.maxDepth));
-    else if (longestValueAt >= 0)
-        _checkValue(longestValueAt, _valueEnd(longestValueAt) - longestValueAt);
+    else if (tag.longestValueAt >= 0)
+        _checkValue(tag.longestValueAt, tag.longestValueLength);
+    _chargeBuilt(open, 0);
 }
 
 // Only the first problem is reported; callers past it spare building the

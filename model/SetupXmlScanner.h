@@ -4,29 +4,39 @@
 // text-level bounds of SetupXmlLimits before QDom sees the text. QDom's
 // cost grows with the square of the nesting depth and of the number of
 // attributes in one element, its serializer recurses once per level, and it
-// spends about a kilobyte per node; a document type with declarations of its
-// own, or one that names a definition outside the file, makes the parser
-// add what the text does not show (declared entities expand, declared
-// attribute defaults land on every element they name, and references to
-// entities nobody declared become nodes of their own). The scan finds all of
-// that first, and counts every node the parser will make: elements, text,
-// CDATA sections, entity references.
+// spends a kilobyte and more on an element; a document type with
+// declarations of its own, or one that names a definition outside the
+// file, makes the parser add what the text does not show (declared
+// entities expand, declared attribute defaults land on every element they
+// name, and references to entities nobody declared become nodes of their
+// own). The scan refuses those, counts every node the parser will make
+// (elements, text, CDATA sections), and reckons the memory the parser's
+// document will take from what the text holds.
 //
 // It knows nothing of what the element readers make of a document: they
 // count that themselves (SetupReadBudget). On a well-formed document it
 // follows XML's own tokens; on a malformed one it may miscount after the
 // first fault, where the parser stops anyway.
 //
-// As it goes it hands every piece of the text, in order, to a Reader, which
-// writes the text the parser reads or finds where in the document a
-// position in that text lies (SetupXmlParserText).
+// As it goes it hands every piece of the text, in order, to a Reader
+// (SetupXmlParserText), which writes the text the parser reads or finds
+// where in the document a position in that text lies.
 
-#include "model/SetupXml.h"
+#include "model/SetupXmlLimits.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+
+// What the structure scan saw of a document, also of one that a limit
+// refused, so that a refused clipboard payload can still be named.
+struct SetupXmlOutline
+{
+    QString rootTagName;        // as far as a tag may be long, and a character more
+    QString rootName;           // the root's name attribute, as far as a menu shows it
+    qint64 numRootChildren = 0; // elements directly below the root
+};
 
 class SetupXmlScanner
 {
@@ -64,23 +74,45 @@ public:
     // number of UTF-16 units up to and including the one at `position`.
     static void locate(QStringView text, qsizetype position, int* line, int* column);
 
+    // What the parser builds, in bytes as Qt 6's DOM holds it on a 64-bit
+    // system (measured): an element; the table of an element's attributes,
+    // made with its first one; an attribute; a piece of text or a CDATA
+    // section; and each character of a name, a value or a text.
+    static constexpr qint64 ElementBytes = 272;
+    static constexpr qint64 AttributeTableBytes = 1760;
+    static constexpr qint64 AttributeBytes = 448;
+    static constexpr qint64 TextBytes = 208;
+    static constexpr qint64 CharacterBytes = 2;
+
 private:
+    // What one start tag holds.
+    struct StartTag
+    {
+        qsizetype end = 0; // just past its '>', or the end of the text
+        int attributes = 0;
+        QStringView nameValue; // the value of its "name" attribute, as written
+        qsizetype longestValueAt = -1;
+        qsizetype longestValueLength = 0;
+        qsizetype longestNameAt = -1; // of the element's and its attributes' names
+        qsizetype longestNameLength = 0;
+        qint64 builtBytes = 0; // what the parser builds of the element
+    };
+
     void _read(qsizetype from, qsizetype to, bool cdata = false);
     void _skip(qsizetype from, qsizetype to);
     void _scanText(qsizetype from, qsizetype to);
     void _countNode(qsizetype at);
     void _checkValue(qsizetype at, qsizetype length);
+    void _chargeBuilt(qsizetype at, qint64 bytes);
     bool _at(qsizetype pos, QStringView token) const;
     qsizetype _skipPast(qsizetype from, QStringView terminator) const;
     qsizetype _scanDocumentType(qsizetype from);
     qsizetype _scanInternalSubset(qsizetype from);
-    qsizetype _skipStartTag(qsizetype from, int* attributes, QStringView* nameValue,
-                            qsizetype* longestValueAt) const;
+    StartTag _readStartTag(qsizetype open) const;
     QString _shownName(QStringView raw) const;
-    qsizetype _valueEnd(qsizetype start) const;
     QStringView _tagNameAt(qsizetype from) const;
     qsizetype _scanStartTag(qsizetype open);
-    void _checkStartTag(qsizetype open, int attributes, qsizetype longestValueAt);
+    void _checkStartTag(qsizetype open, const StartTag& tag);
     void _fail(qsizetype position, const QString& reason, bool exceedsLimit = true);
 
     QStringView _text;
@@ -90,6 +122,7 @@ private:
     qint64 _elements = 0;
     qint64 _nodes = 0;
     qint64 _attributes = 0;
+    qint64 _builtBytes = 0;
     // Character data since the last node other than text, and whether it
     // holds more than white space: the parser makes one node of it, also
     // across the comments left out of what it reads.

@@ -8,25 +8,12 @@ namespace SetupXmlStandIns {
 
 namespace {
 
-// Stand-ins, all private use: U+E000 + code for a control character (tab,
-// line feed and carriage return excepted, so U+E009 is free for the
-// escape), U+E0FE and U+E0FF for U+FFFE and U+FFFF, and U+E800 + offset for
-// the surrogates U+D800..U+DFFF.
-constexpr char16_t ControlBase = 0xE000;
-constexpr char16_t NonCharacterBase = 0xE000; // + 0xFE, + 0xFF
-constexpr char16_t SurrogateBase = 0xE800;
-
-bool isForbiddenControl(char32_t code)
+bool isStandIn(char32_t code)
 {
-    return code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
-}
-
-bool isStandIn(char16_t c)
-{
-    if (c >= ControlBase && c < ControlBase + 0x20)
-        return isForbiddenControl(char32_t(c - ControlBase));
-    return c == NonCharacterBase + 0xFE || c == NonCharacterBase + 0xFF ||
-           (c >= SurrogateBase && c < SurrogateBase + 0x800);
+    if (code >= ControlBase && code < ControlBase + 0x20)
+        return isForbidden(code - ControlBase);
+    return code == NonCharacterBase + 0xFE || code == NonCharacterBase + 0xFF ||
+           (code >= SurrogateBase && code <= LastOfBlock);
 }
 
 char16_t forbiddenOf(char16_t standIn)
@@ -41,16 +28,10 @@ char16_t forbiddenOf(char16_t standIn)
 bool holdsStandIns(const QString& text)
 {
     return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return needsEscape(c.unicode()); });
+                       [](QChar c) { return isInBlock(c.unicode()) && needsEscape(c.unicode()); });
 }
 
 } // namespace
-
-bool isForbidden(char32_t code)
-{
-    return isForbiddenControl(code) || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-           code == 0xFFFF;
-}
 
 char16_t standInFor(char32_t forbidden)
 {
@@ -61,9 +42,9 @@ char16_t standInFor(char32_t forbidden)
     return char16_t(ControlBase + forbidden);
 }
 
-bool needsEscape(char16_t c)
+bool needsEscape(char32_t code)
 {
-    return c == Escape || isStandIn(c);
+    return code == Escape || isStandIn(code);
 }
 
 QString restored(const QString& text)

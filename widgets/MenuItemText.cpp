@@ -4,7 +4,7 @@
 
 QString menuItemText(const QString& text)
 {
-    QString shown = shownName(text);
+    QString shown = shortenedName(text);
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
     return shown;
 }

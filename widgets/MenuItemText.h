@@ -10,8 +10,8 @@
 // thousands of characters would make a menu wider than any screen and slow
 // to lay out. This returns text that a menu item or a sub-menu title shows
 // exactly as given, shortened in the middle as messages shorten names
-// (shownName) when it is longer than MaxMenuNameLength characters. Only what
-// is shown changes: the name itself stays whole wherever it is kept.
+// (shortenedName) when it is longer than MaxMenuNameLength characters. Only
+// what is shown changes: the name itself stays whole wherever it is kept.
 constexpr int MaxMenuNameLength = MaxShownNameLength;
 
 QString menuItemText(const QString& text);

@@ -3,7 +3,8 @@
 // saved, loaded again and destroyed. Built with AddressSanitizer and
 // UndefinedBehaviorSanitizer (PLEXWYN_FUZZ): a crash, a leak, a sanitizer
 // report or a run over the time limit is a finding, and so is anything that
-// loaded but whose saved form the loader refuses or reads differently.
+// loaded but whose saved form the loader refuses or reads differently, and
+// a root name read otherwise than its text means.
 //
 // The port layout is fixed and sends go to a tap, so no MIDI system is
 // touched. Messages the readers post have no listener.
@@ -101,6 +102,22 @@ bool buildSetup(const QDomDocument& document, MIDIRoutingSetup* setup)
     ProgressReporter reporter;
     setup->initFromDomElement(document.documentElement(), &reporter);
     return true;
+}
+
+// The root's name as the document holds it is the name its text means: the
+// scan reads that text on its own (the name a menu shows for a payload it
+// refused). A save and a reopen cannot see a character read as another
+// (a reference to one of the loader's stand-ins was read as the character
+// it stands for): what is written of it reads back the same.
+void checkRootName(const QByteArray& bytes, const SetupXmlParseResult& loaded)
+{
+    // Of a longer text the scan reads only as much as a menu shows.
+    if (!loaded.isValid() || bytes.size() > 4096)
+        return;
+    const QString name = loaded.document.documentElement().attribute(QStringLiteral("name"));
+    if (name != loaded.outline.rootName)
+        finding("A name is read otherwise than its text means",
+                QString::fromUtf8(bytes.toPercentEncoding()));
 }
 
 void readAsSetupFile(const SetupXmlParseResult& loaded)
@@ -235,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const SetupXmlParseResult loaded = parseSetupXml(bytes);
+    checkRootName(bytes, loaded);
     readAsSetupFile(loaded);
     // The payload readers load the bytes themselves; the root decides which
     // of them can find anything, so only that one runs.

@@ -291,6 +291,13 @@ private slots:
         QTest::newRow("the first port in use")
             << "Gone" << false << "Keys In" << QStringList{}
             << QStringList{"MIDI input port \"Gone\" not found.\n\nUsing \"Keys In\" instead."};
+        // Fault guarded: a name was quoted raw, so the message held the bytes
+        // of the characters that show as nothing.
+        QTest::newRow("a name of characters that show as nothing")
+            << QString("Keys") + QChar(0x200B) + "In" + QChar(0xFFFF) << false << "Keys In"
+            << QStringList{}
+            << QStringList{"MIDI input port \"KeysU+200BInU+FFFF\" not found.\n\nUsing \"Keys In\" "
+                           "instead."};
         QTest::newRow("no port") << "" << true << "" << QStringList{} << QStringList{};
     }
 

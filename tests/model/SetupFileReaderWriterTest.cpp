@@ -12,6 +12,7 @@
 #include "model/MIDIRoute.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
+#include "model/MIMEUtils.h"
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupXml.h"
 
@@ -586,8 +587,10 @@ private slots:
         QTest::newRow("a name beyond the length")
             << QByteArray(setup).replace("\"S\"", "\"" + QByteArray(513, 'n') + "\"")
             << "A name may be at most 512 characters long: shorten it.";
-        QTest::newRow("another root") << doctype + "<MIDIOutput/>\n"
-                                      << "It is not a setup file.";
+        QTest::newRow("another root")
+            << doctype + "<MIDIOutput/>\n"
+            << "It is not a setup file: its root element is \"MIDIOutput\" instead of "
+               "\"MIDIRoutingSetup\".";
         QTest::newRow("a definition outside the file")
             << QByteArray(setup).replace("Document>", "Document SYSTEM \"x\">")
             << "The document type refers to a definition outside the file (SYSTEM \"x\"), "
@@ -922,6 +925,88 @@ private slots:
 
         QVERIFY(readerWriter()->saveSetupToDisk(&reread, path("names-again.ms")));
         QCOMPARE(fileBytes(path("names-again.ms")), text);
+    }
+
+    // A name as a file or a payload not written by this program holds it,
+    // and the name that text means. Fault guarded: a character reference to
+    // one of the private-use characters the loader stands in with was read
+    // as the character it stands for ("&#xE0FF;" as U+FFFF, "&#xE009;"
+    // lost), and the next save or copy made the change for good. A save and
+    // a reopen cannot see it: what they write reads back the same.
+    void namesReadAsTheirTextMeansThem_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("meant");
+        const QList<std::pair<const char*, char16_t>> ownCharacters = {
+            {"U+E001, stand-in of U+0001", 0xE001}, {"U+E01F, stand-in of U+001F", 0xE01F},
+            {"U+E0FE, stand-in of U+FFFE", 0xE0FE}, {"U+E0FF, stand-in of U+FFFF", 0xE0FF},
+            {"U+E800, stand-in of U+D800", 0xE800}, {"U+EBFF, stand-in of U+DBFF", 0xEBFF},
+            {"U+EC00, stand-in of U+DC00", 0xEC00}, {"U+EFFF, stand-in of U+DFFF", 0xEFFF},
+            {"U+E009, the escape", 0xE009},
+        };
+        for (const auto& [what, c] : ownCharacters) {
+            const QString meant = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
+            QTest::addRow("%s, raw", what) << meant << meant;
+            QTest::addRow("%s, hexadecimal reference", what)
+                << QStringLiteral("A&#x%1;B").arg(uint(c), 0, 16) << meant;
+            QTest::addRow("%s, decimal reference", what)
+                << QStringLiteral("A&#%1;B").arg(uint(c)) << meant;
+        }
+        QTest::newRow("the escape and a letter, as a reference")
+            << "&#xE009;AB" << QString(QChar(0xE009)) + "AB";
+        QTest::newRow("the escape before a stand-in, as references")
+            << "&#xE009;&#xE0FF;" << QString(QChar(0xE009)) + QChar(0xE0FF);
+        QTest::newRow("stand-ins and escapes, as references")
+            << "1&#xE0FE;2&#xEFFF;3&#xE009;&#xE009;4&#xE01F;5"
+            << QString("1") + QChar(0xE0FE) + "2" + QChar(0xEFFF) + "3" + QChar(0xE009) +
+                   QChar(0xE009) + "4" + QChar(0xE01F) + "5";
+        QTest::newRow("a reference with leading zeros")
+            << "A&#x00000000000000000000E0FF;B" << QString("A") + QChar(0xE0FF) + "B";
+        // What the stand-ins are for is read as itself, too.
+        QTest::newRow("U+FFFF and a lone surrogate, as references")
+            << "A&#xFFFF;&#xdc00;B" << QString("A") + QChar(0xFFFF) + QChar(0xDC00) + "B";
+        QTest::newRow("a control character, raw and as a reference")
+            << QString("A") + QChar(1) + "&#1;B" << QString("A") + QChar(1) + QChar(1) + "B";
+    }
+
+    void namesReadAsTheirTextMeansThem()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, meant);
+        const QByteArray name = written.toUtf8();
+        const QByteArray output =
+            outputXml("name='" + name + "' mainActivationValue='0' activationRangeValue='0'",
+                      patchXml("name='" + name + "' midiOutputPortName='Synth A'"));
+        const auto namesOf = [](MIDIOutput* o) {
+            return QStringList{o->getName(), o->getMIDIPatchTargetAtIndex(0)->getName()};
+        };
+        const QStringList meantNames{meant, meant};
+
+        writeFile(path("meant.ms"),
+                  setupFile(inputXml("name='" + name + "' midiPortName='Keys In'", output)));
+        MIDIRoutingSetup setup("", nullptr);
+        QVERIFY2(readerWriter()->readSetupFromDisk(&setup, path("meant.ms")),
+                 qPrintable(readerWriter()->getLastErrorString()));
+        MIDIRoute* input = setup.getMIDIRouteAtIndex(0);
+        QCOMPARE(input->getName(), meant);
+        QCOMPARE(namesOf(input->getMIDIOutputAtIndex(0)), meantNames);
+        // And as much once saved.
+        QVERIFY(readerWriter()->saveSetupToDisk(&setup, path("meant-saved.ms")));
+        MIDIRoutingSetup reread("", nullptr);
+        QVERIFY(readerWriter()->readSetupFromDisk(&reread, path("meant-saved.ms")));
+        QCOMPARE(reread.getMIDIRouteAtIndex(0)->getName(), meant);
+
+        MIDIRoute route("Keys In", 0, "Keys", nullptr);
+        std::unique_ptr<MIDIOutput> pasted(
+            createMIDIOutputFromPayload("<!DOCTYPE MIDIOutput_XML>\n" + output, &route));
+        QVERIFY(pasted);
+        QCOMPARE(namesOf(pasted.get()), meantNames);
+        // And as much once copied.
+        std::unique_ptr<MIDIOutput> again(
+            createMIDIOutputFromPayload(makeMIDIOutputPayload(pasted.get()), &route));
+        QVERIFY(again);
+        QCOMPARE(namesOf(again.get()), meantNames);
+        QVERIFY(ModelTestRig::get().errors.isEmpty());
     }
 
     void everyValueMapSurvivesTheFileText()

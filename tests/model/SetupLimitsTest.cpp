@@ -8,6 +8,7 @@
 #include "ModelTestRig.h"
 #include "SetupDescription.h"
 
+#include "midi/ProgressReporter.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
@@ -18,6 +19,7 @@
 #include "model/SetupFileReaderWriter.h"
 #include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
+#include "model/SetupXmlScanner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -239,6 +241,26 @@ QString nodesMessage()
         .arg(Limits.maxNodes);
 }
 
+QString markupNameMessage()
+{
+    return QStringLiteral("An element or attribute has a name longer than %1 characters, far "
+                          "longer than in a setup")
+        .arg(Limits.maxMarkupNameLength);
+}
+
+QString builtMessage()
+{
+    return QStringLiteral("The document holds more elements, attributes and text than a setup "
+                          "file may have: remove some items or shorten some names");
+}
+
+// Elements of no kind the readers know, each with one attribute, more of
+// them than the parser may build (some 2.5 KB each in QDom).
+QByteArray foreignElementsBeyondTheBuilt()
+{
+    return repeated("<f a=\"v\"/>\n", Limits.maxBuiltBytes / 2400);
+}
+
 QString declaresMarkup()
 {
     return QStringLiteral(
@@ -283,6 +305,7 @@ private slots:
     void refusedBeyondTheLimits();
     void setupAtEveryLimitSavesAndOpensAgain_data();
     void setupAtEveryLimitSavesAndOpensAgain();
+    void theLargestSetupIsWithinWhatTheParserMayBuild();
     void theModelMakesNothingPastTheLimits_data();
     void theModelMakesNothingPastTheLimits();
     void duplicateNamesStayWithinTheLength_data();
@@ -368,6 +391,20 @@ void SetupLimitsTest::hostileDocumentsAreRefusedOrReopenAlike_data()
             << via << withNodes(repeated("<![CDATA[c]]>", 1000)) << QString() << plain;
         QTest::addRow("%s: references within the length of a text", viaName)
             << via << withNodes(repeated("&amp;&#x1F3B9;&#127929;", 10000)) << QString() << plain;
+
+        // The longest names of elements and attributes Qt's parser takes,
+        // and one more character, which it finds only after reading the
+        // whole name.
+        const QByteArray tag(Limits.maxMarkupNameLength, 't');
+        const QByteArray attribute(Limits.maxMarkupNameLength, 'a');
+        QTest::addRow("%s: names of an element and an attribute as long as may be", viaName)
+            << via << withNodes("<" + tag + " " + attribute + "='v'/>") << QString() << plain;
+        QTest::addRow("%s: an element named beyond the length", viaName)
+            << via << withNodes("<" + tag + "t/>") << markupNameMessage() << qint64(0);
+        QTest::addRow("%s: an attribute named beyond the length", viaName)
+            << via << withNodes("<x " + attribute + "a='v'/>") << markupNameMessage() << qint64(0);
+        QTest::addRow("%s: attributes beyond what the parser may build", viaName)
+            << via << withNodes(foreignElementsBeyondTheBuilt()) << builtMessage() << qint64(0);
 
         // A name as long as the limit once its references are resolved:
         // each of these characters is two UTF-16 units.
@@ -560,6 +597,15 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "file" << setupWith(routeWith(outputWith("<MIDIPatchTarget/>"), longName))
         << nameMessage() << QString();
 
+    QTest::newRow("file: an element named beyond the length")
+        << "file"
+        << setupWith(routeWith(outputWith("<MIDIPatchTarget/><" +
+                                          repeated("t", Limits.maxMarkupNameLength + 1) + "/>")))
+        << markupNameMessage() + "." << QString();
+    QTest::newRow("file: attributes beyond what the parser may build")
+        << "file"
+        << setupWith(routeWith(outputWith("<MIDIPatchTarget/>" + foreignElementsBeyondTheBuilt())))
+        << builtMessage() + "." << QString();
     QTest::newRow("patch payload: the patch of 50,000 transforms")
         << "patch"
         << "<!DOCTYPE MIDIPatchTarget_XML>\n" + patchWithTransforms(50000)
@@ -587,6 +633,13 @@ void SetupLimitsTest::refusedBeyondTheLimits_data()
         << "output"
         << "<!DOCTYPE MIDIOutput_XML>\n" + outputWith("<MIDIPatchTarget/>", longName)
         << nameMessage() << QString::fromLatin1(longName);
+    QTest::newRow("output payload: an attribute named beyond the length")
+        << "output"
+        << "<!DOCTYPE MIDIOutput_XML>\n" +
+               outputWith("<MIDIPatchTarget " + repeated("a", Limits.maxMarkupNameLength + 1) +
+                              "='v'/>",
+                          "Strings")
+        << markupNameMessage() + "." << QStringLiteral("Strings");
 
     // Payloads the loader takes, but which would take the list or the input
     // they go into past what a file may hold: the setup saved afterwards
@@ -770,6 +823,54 @@ void SetupLimitsTest::setupAtEveryLimitSavesAndOpensAgain()
     const QByteArray bytes = fileBytes(saved);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(fileBytes(savedAgain) == bytes);
+}
+
+// Of all the window can save, a setup of the most patches (the object QDom
+// takes the most for), every name and port name as long as a name may be,
+// takes the parser the most: the scan must let the parser build it, or such
+// a setup would save and never open again.
+void SetupLimitsTest::theLargestSetupIsWithinWhatTheParserMayBuild()
+{
+    const QStringList fill{QStringLiteral("x")};
+    int named = 0;
+    auto setup = std::make_unique<MIDIRoutingSetup>(longestName(named++, fill), nullptr);
+    // Two outputs an input, as many patches as the objects leave room for.
+    const int inputs = 10;
+    const qint64 patches = (Limits.maxObjects - inputs * 3) / inputs;
+    for (int i = 0; i < inputs; ++i) {
+        MIDIRoute* input = setup->createNewMIDIRoute(false);
+        input->setName(longestName(named++, fill));
+        input->createNewMIDIOutput(false);
+        for (int o = 0; o < 2; ++o) {
+            MIDIOutput* output = input->getMIDIOutputAtIndex(o);
+            output->setName(longestName(named++, fill));
+            const qint64 held = o == 0 ? patches - patches / 2 : patches / 2;
+            while (output->getNumMIDIPatchTargets() < held)
+                QVERIFY(output->createNewMIDIPatchTarget(false, QString()));
+            for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p)
+                output->getMIDIPatchTargetAtIndex(p)->setName(longestName(named++, fill));
+        }
+    }
+    setup->setActiveRoute(setup->getMIDIRouteAtIndex(0));
+    QCOMPARE(SetupCapacity::objectsOf(setup.get()), Limits.maxObjects);
+
+    QDomDocument doc{QString::fromLatin1(SetupDocumentTypeName)};
+    ProgressReporter reporter;
+    QDomElement root = setup->toDomElement(doc, &reporter);
+    root.setAttribute(QStringLiteral("documentVersion"), QStringLiteral("1.0"));
+    doc.appendChild(root);
+    setup.reset();
+    // Ports as long as a name may be, which a system could give.
+    QString text = QString::fromUtf8(serializeSetupXml(doc));
+    doc = QDomDocument();
+    static const QRegularExpression ports(QStringLiteral("(midi(Output)?PortName=\")[^\"]*\""));
+    text.replace(ports, QStringLiteral("\\1") + QString(Limits.maxNameLength, QLatin1Char('p')) +
+                            QLatin1Char('"'));
+    QVERIFY(text.toUtf8().size() <= Limits.maxBytes);
+
+    SetupXmlScanner scanner(text, Limits);
+    const std::optional<SetupXmlScanner::Problem> problem = scanner.scan();
+    QVERIFY2(!problem, problem ? qPrintable(problem->reason) : "");
 }
 
 void SetupLimitsTest::theModelMakesNothingPastTheLimits_data()

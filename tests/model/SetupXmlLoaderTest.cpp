@@ -4,6 +4,7 @@
 #include "model/MIDIRoutingSetup.h"
 #include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
+#include "model/SetupXmlScanner.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -93,6 +94,26 @@ QString nodesLimit(int nodes)
         .arg(nodes);
 }
 
+QString valueLimit(int characters)
+{
+    return QStringLiteral("A value or text takes more than %1 characters in the file, far more "
+                          "than in a setup")
+        .arg(characters);
+}
+
+QString markupNameLimit(int characters)
+{
+    return QStringLiteral("An element or attribute has a name longer than %1 characters, far "
+                          "longer than in a setup")
+        .arg(characters);
+}
+
+QString builtLimit()
+{
+    return QStringLiteral("The document holds more elements, attributes and text than a setup "
+                          "file may have: remove some items or shorten some names");
+}
+
 QString limitAt(const QString& limit, int line, int column)
 {
     return QStringLiteral("%1. It is exceeded at line %2, column %3.")
@@ -134,6 +155,8 @@ private slots:
     void scanFollowsXmlTokens_data();
     void scanFollowsXmlTokens();
     void acceptsDocumentsAtTheLimits();
+    void chargesWhatTheParserBuilds_data();
+    void chargesWhatTheParserBuilds();
     void countsWhatTheReadersMake_data();
     void countsWhatTheReadersMake();
     void reportsWhereMalformedDocumentsBreak_data();
@@ -339,18 +362,43 @@ void SetupXmlLoaderTest::refusesHostileDocuments_data()
     shortValues.maxValueLength = 4;
     QTest::newRow("an attribute value longer than the cap")
         << QByteArray("<r a='1234'>\n <e b=\"12345\"/></r>") << shortValues
-        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 8)
-        << 2 << 8;
+        << limitAt(valueLimit(4), 2, 8) << 2 << 8;
     QTest::newRow("a text longer than the cap")
-        << QByteArray("<r>\n <e>12345</e></r>") << shortValues
-        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2, 5)
-        << 2 << 5;
+        << QByteArray("<r>\n <e>12345</e></r>") << shortValues << limitAt(valueLimit(4), 2, 5) << 2
+        << 5;
     // The parser reads the text without the comment, as one.
     QTest::newRow("a text longer than the cap around a comment")
         << QByteArray("<r>\n <e>12<!-- c -->345</e></r>") << shortValues
-        << limitAt("A value or text is longer than 4 characters, far longer than in a setup", 2,
-                   17)
-        << 2 << 17;
+        << limitAt(valueLimit(4), 2, 17) << 2 << 17;
+
+    // What is counted is the text as written: a name of 60,000 letters
+    // written as references was refused as "longer than 262144 characters".
+    QTest::newRow("a value written longer than the cap, of references")
+        << "<r>\n <e n=\"" + repeated("&#x41;", 60000) + "\"/></r>" << defaults
+        << limitAt(valueLimit(262144), 2, 8) << 2 << 8;
+
+    // Qt's parser takes no longer names, but read all of a name of 45 MB
+    // first (up to 7 s), and a root element so named took 338 MB.
+    QTest::newRow("an element's name beyond Qt's")
+        << "<r>\n <" + repeated("n", 4097) + "/></r>" << defaults
+        << limitAt(markupNameLimit(4096), 2, 3) << 2 << 3;
+    QTest::newRow("an attribute's name beyond Qt's")
+        << "<r>\n <e a='1' " + repeated("n", 4097) + "='1'/></r>" << defaults
+        << limitAt(markupNameLimit(4096), 2, 11) << 2 << 11;
+
+    // An element with an attribute costs QDom some 2.5 KB: 99,993 of them,
+    // 1.1 MB of text, took 5 s and 389 MB; with three values of 161
+    // characters each, 50.3 MB, 512 MB.
+    {
+        using S = SetupXmlScanner;
+        const qint64 root = S::ElementBytes + S::CharacterBytes;
+        const qint64 each =
+            S::ElementBytes + S::AttributeTableBytes + S::AttributeBytes + 3 * S::CharacterBytes;
+        const int beyond = int((defaults.maxBuiltBytes - root) / each) + 1; // the first f past it
+        QTest::newRow("elements of one attribute beyond what the parser may build")
+            << "<r>\n" + repeated(" <f a=\"v\"/>\n", beyond + 10) + "</r>" << defaults
+            << limitAt(builtLimit(), beyond + 1, 2) << beyond + 1 << 2;
+    }
 
     SetupXmlLimits fewBytes;
     fewBytes.maxBytes = 100;
@@ -477,6 +525,57 @@ void SetupXmlLoaderTest::acceptsDocumentsAtTheLimits()
     QVERIFY(parseSetupXml(split, threeNodes).isValid());
     threeNodes.maxValueLength = 3;
     QVERIFY(parseSetupXml(split, threeNodes).exceedsLimit);
+}
+
+// Each document takes exactly `bytes` as the scan reckons what QDom builds
+// of it: it is accepted with as much room, and refused, where it goes past,
+// with a byte less. Every name and value counts, as read.
+void SetupXmlLoaderTest::chargesWhatTheParserBuilds_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("line"); // where a byte less is passed
+    QTest::addColumn<int>("column");
+
+    using S = SetupXmlScanner;
+    const qint64 chars = S::CharacterBytes;
+    // The tag "r", the names "a" and "bc", the values "12345" and a piano
+    // and an ampersand (two UTF-16 units and one).
+    QTest::newRow("an element with attributes")
+        << QByteArray("<r a=\"12345\" bc=\"&#x1F3B9;&amp;\"/>")
+        << S::ElementBytes + S::AttributeTableBytes + 2 * S::AttributeBytes + chars * (4 + 8) << 1
+        << 1;
+    QTest::newRow("elements without attributes")
+        << QByteArray("<r>\n <e/>\n <f></f>\n</r>") << 3 * (S::ElementBytes + chars) << 3 << 2;
+    // White space alone is no text; the text of f, comment left out, is
+    // "  x y".
+    QTest::newRow("a text around a comment")
+        << QByteArray("<r>\n<f>  x <!-- c -->y</f></r>")
+        << 2 * (S::ElementBytes + chars) + S::TextBytes + chars * 5 << 2 << 18;
+    QTest::newRow("a CDATA section")
+        << QByteArray("<r><![CDATA[abc]]></r>")
+        << S::ElementBytes + chars + S::TextBytes + chars * 3 << 1 << 4;
+    // The longest tag and attribute names Qt's parser takes.
+    QTest::newRow("names as long as may be")
+        << "<" + QByteArray(4096, 't') + " " + QByteArray(4096, 'a') + "=''/>"
+        << S::ElementBytes + S::AttributeTableBytes + S::AttributeBytes + chars * 8192 << 1 << 1;
+}
+
+void SetupXmlLoaderTest::chargesWhatTheParserBuilds()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(qint64, bytes);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    SetupXmlLimits limits;
+    limits.maxBuiltBytes = bytes;
+    const SetupXmlParseResult accepted = parseSetupXml(data, limits);
+    QVERIFY2(accepted.isValid(), qPrintable(accepted.errorMessage));
+    limits.maxBuiltBytes = bytes - 1;
+    const SetupXmlParseResult refused = parseSetupXml(data, limits);
+    QVERIFY(refused.exceedsLimit);
+    QCOMPARE(refused.errorMessage, limitAt(builtLimit(), line, column));
 }
 
 void SetupXmlLoaderTest::countsWhatTheReadersMake_data()

@@ -241,15 +241,19 @@ int runRig(const char* outputPath)
 
 // --- The churn: another client changing the graph -------------------------
 
-// One turn of the churn: ports registered, connected to the rig's ports and
-// to each other, disconnected from the rig and connected again, then
-// unregistered. When `safely`, the client is active only in between: with
-// jack2 1.9.21 a port unregistered while its client is active can leave the
-// graph pointing at a port number that a new port then takes, and a process
-// thread, this churn's or another client's, recursed until its stack
-// overflowed. The churn must not itself cause what the bench measures;
-// `unsafe` shows what libjack does beside a client that does it.
-void _churnTurn(jack_client_t* client, unsigned long turn, bool safely, std::mt19937& random)
+// The churn: each turn registers ports, connects them to the rig's ports and
+// to each other, disconnects them from the rig and connects them again.
+// Ports are unregistered only while the client is inactive, a turn's worth
+// after every few turns: with jack2 1.9.21 a port unregistered while its
+// client is active can leave the graph pointing at a port number that a new
+// port then takes, and a process thread, this churn's or another client's,
+// recursed until its stack overflowed. The churn must not itself cause what
+// the bench measures. `unsafe` unregisters each turn's ports at its end, the
+// client active, to show what libjack does beside a client that does so.
+constexpr int TurnsBetweenUnregistering = 8;
+
+void _churnTurn(jack_client_t* client, unsigned long turn, std::vector<jack_port_t*>& ports,
+                std::mt19937& random)
 {
     // New names each turn, so the server's port table churns too.
     const std::string stem = "churn-" + std::to_string(turn % 1000) + "-";
@@ -260,9 +264,9 @@ void _churnTurn(jack_client_t* client, unsigned long turn, bool safely, std::mt1
                                      JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         ins[i] = jack_port_register(client, (stem + "in" + std::to_string(i)).c_str(),
                                     JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        ports.push_back(outs[i]);
+        ports.push_back(ins[i]);
     }
-    if (safely && jack_activate(client) != 0)
-        return;
     auto name = [](jack_port_t* port) { return port ? jack_port_name(port) : ""; };
     if (outs[1] && ins[1])
         jack_connect(client, name(outs[1]), name(ins[1]));
@@ -279,14 +283,15 @@ void _churnTurn(jack_client_t* client, unsigned long turn, bool safely, std::mt1
         if (ins[0])
             jack_disconnect(client, KeysPort, name(ins[0]));
     }
-    if (safely)
-        jack_deactivate(client);
-    for (int i = 0; i < 2; ++i) {
-        if (outs[i])
-            jack_port_unregister(client, outs[i]);
-        if (ins[i])
-            jack_port_unregister(client, ins[i]);
+}
+
+void _unregisterAll(jack_client_t* client, std::vector<jack_port_t*>& ports)
+{
+    for (jack_port_t* port : ports) {
+        if (port)
+            jack_port_unregister(client, port);
     }
+    ports.clear();
 }
 
 int runChurn(bool safely)
@@ -296,15 +301,30 @@ int runChurn(bool safely)
     std::signal(SIGINT, _requestStop);
     std::mt19937 random(20260101u + unsigned(getpid()));
     jack_client_t* client = _openClient("bench-churn");
-    if (!client || (!safely && jack_activate(client) != 0)) {
+    // A client without a process callback still takes part in the cycle,
+    // and with jack2 1.9.21 the server then finds it unfinished every cycle
+    // (late cycles, and its requests waiting out the 500 ms client timeout).
+    if (client)
+        jack_set_process_callback(
+            client, [](jack_nframes_t, void*) { return 0; }, nullptr);
+    if (!client || jack_activate(client) != 0) {
         std::fprintf(stderr, "churn: no JACK server\n");
         return 1;
     }
+    std::vector<jack_port_t*> ports;
     for (unsigned long turn = 0; !stopRequested.load(); ++turn) {
-        _churnTurn(client, turn, safely, random);
+        _churnTurn(client, turn, ports, random);
+        if (!safely) {
+            _unregisterAll(client, ports);
+        } else if (turn % TurnsBetweenUnregistering == TurnsBetweenUnregistering - 1) {
+            jack_deactivate(client);
+            _unregisterAll(client, ports);
+            jack_activate(client);
+        }
         _sleepMs(int(random() % 4));
     }
     jack_deactivate(client);
+    _unregisterAll(client, ports);
     jack_client_close(client);
     return 0;
 }

@@ -33,7 +33,7 @@ BENCH_TARGET=port_close_bench
 CHILDREN=${1:-10}
 ROUNDS=${2:-100}
 # A child that makes no progress is stopped (a deadlock), and counted apart.
-CHILD_BOUND_S=$((60 + ROUNDS * 2))
+CHILD_BOUND_S=$((60 + ROUNDS * 5))
 
 # One fixed name: JACK frees the registry slot of a killed server only when a
 # server of the same name starts again.

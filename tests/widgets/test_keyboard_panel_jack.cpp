@@ -336,10 +336,13 @@ private slots:
 
 private:
     // Where initTestCase left the panel: Strings active, no key held,
-    // modulation at 0, and nothing heard. Regression: the sliders' and the
-    // port's tests counted on Brass, which the keyswitch test left active,
-    // while a retry started with Strings: after a first attempt spoiled by
-    // JACK running late, the retry failed with JACK keeping up.
+    // modulation at 0, and nothing heard. Regression: the slider and port
+    // tests counted on Brass, which the keyswitch test left active, while a
+    // retry started with Strings: after a first attempt spoiled by JACK
+    // running late, the retry failed with JACK keeping up ("Actual 94 40 5A,
+    // Expected 96 40 5A"). The key that failed attempt left held (64) was
+    // then turned off by the next test's move, whose check took that Note
+    // Off for its own ("Actual 84 40 7F").
     void startFromThePanelsStart()
     {
         strings->setActive(true);
@@ -351,11 +354,9 @@ private:
 
     // Forgets what the synth heard once nothing more is on its way: it has
     // heard nothing new for ten cycles in a row during which JACK kept up
-    // (bounded). Regression: a retry cleared the synth a fixed three cycles
-    // after its reset sent a Note Off; with JACK late meanwhile, the Note
-    // Off arrived in the next attempt, whose wait for two messages then
-    // ended before the move's Note Off came, and the attempt failed with
-    // JACK keeping up.
+    // (bounded). A fixed few cycles after a reset's last send, a message
+    // that JACK delayed could still arrive in the next attempt and be taken
+    // for one of its own.
     void clearSynthOnceQuiet()
     {
         // Never quiet at the bound: JACK kept running late, which the

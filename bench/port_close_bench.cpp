@@ -243,13 +243,12 @@ int runRig(const char* outputPath)
 
 // The churn: each turn registers ports, connects them to the rig's ports and
 // to each other, disconnects them from the rig and connects them again.
-// Ports are unregistered only while the client is inactive, a turn's worth
-// after every few turns: with jack2 1.9.21 a port unregistered while its
-// client is active can leave the graph pointing at a port number that a new
-// port then takes, and a process thread, this churn's or another client's,
-// recursed until its stack overflowed. The churn must not itself cause what
-// the bench measures. `unsafe` unregisters each turn's ports at its end, the
-// client active, to show what libjack does beside a client that does so.
+// Ports are unregistered only while the client is inactive, those of eight
+// turns at a time: beside a client that unregistered its ports while active
+// (jack2 1.9.21), a child's process thread recursed in libjack until its
+// stack overflowed and the synth heard nothing at all. The churn must not
+// itself cause what the bench measures; `unsafe` unregisters each turn's
+// ports at its end, the client active, to show what libjack does then.
 constexpr int TurnsBetweenUnregistering = 8;
 
 void _churnTurn(jack_client_t* client, unsigned long turn, std::vector<jack_port_t*>& ports,

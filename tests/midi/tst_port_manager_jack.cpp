@@ -116,6 +116,21 @@ private:
     {
         return MIDIPortInfo::GetInstance()->getIndexOfOutputPortNamed(synth.portName());
     }
+    // JACK shows a connection made or undone in its graph only from a later
+    // cycle on, which a loaded machine runs late: a check straight after an
+    // open saw no connection yet ("Actual 0, Expected 1"). Waits, bounded,
+    // until the port has that many connections; says what it had otherwise.
+    bool connectionsBecome(const QString& port, int count, QString& seen) const
+    {
+        const bool reached =
+            QTest::qWaitFor([&] { return jack.connectionsOf(port).size() == count; }, 5000);
+        seen = QStringLiteral("%1 has %2 connection(s), %3 expected: %4")
+                   .arg(port)
+                   .arg(jack.connectionsOf(port).size())
+                   .arg(count)
+                   .arg(jack.connectionsOf(port).join(QStringLiteral(", ")));
+        return reached;
+    }
     // Runs the body as a JACK scenario; a retry starts with nothing
     // registered and nothing logged. Everything is unregistered afterwards,
     // before the test's handlers go.
@@ -180,13 +195,16 @@ void TestPortManagerJack::inputOpensWithFirstHandlerAndClosesWithLast()
     const QString port = keysA->portName();
     scenario([&] {
         QVERIFY(!manager()->isInputPortOpen(port));
+        QString seen;
         manager()->addRequiredInputPortNamed(port, &first);
         QVERIFY(manager()->isInputPortOpen(port));
-        QCOMPARE(jack.connectionsOf(port).size(), 1);
+        QVERIFY2(connectionsBecome(port, 1, seen), qPrintable(seen));
         manager()->addRequiredInputPortNamed(port, &second);
         manager()->addRequiredInputPortNamed(port, &first); // listed once
         manager()->addRequiredInputPortNamed(port, &third);
-        QCOMPARE(jack.connectionsOf(port).size(), 1); // opened once
+        // Opened once: a second connection would show by now.
+        JACK_VERIFY(jack.waitForCycles());
+        QCOMPARE(jack.connectionsOf(port).size(), 1);
 
         keysA->send({0x90, 60, 100});
         JACK_VERIFY(log.waitFor(3));
@@ -206,7 +224,7 @@ void TestPortManagerJack::inputOpensWithFirstHandlerAndClosesWithLast()
         manager()->removeRequiredInputPortNamed(port, &second);
         QVERIFY(!manager()->isInputPortOpen(port));
         // The client closes away from the GUI thread, a few cycles later.
-        QTRY_VERIFY_WITH_TIMEOUT(jack.connectionsOf(port).isEmpty(), 10000);
+        QVERIFY2(connectionsBecome(port, 0, seen), qPrintable(seen));
         log.clear();
         keysA->send({0x90, 61, 100});
         JACK_VERIFY(jack.waitForCycles());
@@ -236,10 +254,14 @@ void TestPortManagerJack::outputOpensWithFirstPatchAndClosesWithLast()
         midiMessage_t note{0x91, 64, 90};
 
         manager()->deliverMessageToOutputPort(index, &note); // not open yet: dropped
+        QString seen;
         manager()->addRequiredOutputPortNamed(port, fakePatch(1));
         QVERIFY(manager()->isOutputPortOpen(port));
+        QVERIFY2(connectionsBecome(port, 1, seen), qPrintable(seen));
         manager()->addRequiredOutputPortNamed(port, fakePatch(2));
         manager()->addRequiredOutputPortNamed(port, fakePatch(1));
+        // Opened once: a second connection would show by now.
+        JACK_VERIFY(jack.waitForCycles());
         QCOMPARE(jack.connectionsOf(port).size(), 1);
 
         manager()->deliverMessageToOutputPort(index, &note);
@@ -253,7 +275,7 @@ void TestPortManagerJack::outputOpensWithFirstPatchAndClosesWithLast()
         manager()->removeRequiredOutputPortNamed(port, fakePatch(2));
         QVERIFY(!manager()->isOutputPortOpen(port));
         // The client closes once JACK has passed on what it was sent.
-        QTRY_VERIFY_WITH_TIMEOUT(jack.connectionsOf(port).isEmpty(), 10000);
+        QVERIFY2(connectionsBecome(port, 0, seen), qPrintable(seen));
         manager()->removeRequiredOutputPortNamed(port, fakePatch(2)); // nothing left: no-op
 
         // Closed, no port, out of range, empty: all dropped without a word.
@@ -487,7 +509,8 @@ void TestPortManagerJack::removeAllClosesEverything()
          {keysA->portName(), keysB->portName(), synthA->portName(), synthB->portName()}) {
         QVERIFY2(!manager()->isInputPortOpen(port) && !manager()->isOutputPortOpen(port),
                  qPrintable(port));
-        QVERIFY2(jack.connectionsOf(port).isEmpty(), qPrintable(port));
+        QString seen;
+        QVERIFY2(connectionsBecome(port, 0, seen), qPrintable(seen));
     }
     midiMessage_t note{0x90, 60, 1};
     manager()->deliverMessageToOutputPort(outputIndex(*synthA), &note);

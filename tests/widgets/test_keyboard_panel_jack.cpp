@@ -130,7 +130,9 @@ private slots:
         QVERIFY(panel->isEnabled());
     }
 
-    void init() { synth->clear(); }
+    // Every test, and every retry of one, starts from the same state (see
+    // startFromThePanelsStart).
+    void init() { startFromThePanelsStart(); }
 
     void clickedKeysSoundThroughTheActiveOutput()
     {
@@ -157,6 +159,7 @@ private slots:
     void draggedSlidersSendControllerAndBend()
     {
         scenario([&] {
+            // Strings is active: the panel plays on its channel, 5.
             auto* modulation = panel->findChild<MIDICCSlider*>();
             dragHandleToTheTop(modulation);
             QCOMPARE(modulation->value(), 127);
@@ -164,10 +167,10 @@ private slots:
             JACK_VERIFY(jack.waitForCycles());
             for (const midiMessage_t& message : synth->messages()) {
                 QCOMPARE(message.size(), size_t(3));
-                QCOMPARE(message[0], BYTE(0xB6));
+                QCOMPARE(message[0], BYTE(0xB4));
                 QCOMPARE(message[1], BYTE(1));
             }
-            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0xB6, 1, 127}));
+            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0xB4, 1, 127}));
 
             // The bend goes up, and springs back to the centre once let go.
             synth->clear();
@@ -178,7 +181,7 @@ private slots:
             const std::vector<midiMessage_t> bends = synth->messages();
             JACK_VERIFY(bends.size() >= 10);
             const auto value = [](const midiMessage_t& m) { return m[1] | (m[2] << 7); };
-            JACK_COMPARE(bends.front()[0], BYTE(0xE6));
+            JACK_COMPARE(bends.front()[0], BYTE(0xE4));
             int topIndex = 0;
             for (size_t i = 0; i < bends.size(); ++i) {
                 if (value(bends[i]) == 16383) {
@@ -193,7 +196,7 @@ private slots:
             }
             JACK_COMPARE(glide, (std::vector<int>{15383, 14383, 13383, 12383, 11383, 10383, 9383,
                                                   8383, 8192}));
-            JACK_COMPARE(bends.back(), (midiMessage_t{0xE6, 0x00, 0x40}));
+            JACK_COMPARE(bends.back(), (midiMessage_t{0xE4, 0x00, 0x40}));
             QTRY_COMPARE(bend->value(), 8192);
         });
     }
@@ -206,7 +209,7 @@ private slots:
             JACK_VERIFY(QTest::qWaitFor(
                 [&] { return key->backgroundRole() == QPalette::Highlight; }, 5000));
             JACK_VERIFY(synth->waitForMessages(1));
-            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x96, 64, 90}));
+            JACK_COMPARE(synth->messages().back(), (midiMessage_t{0x94, 64, 90}));
 
             keyboard->send({0xB1, 1, 33});
             JACK_VERIFY(QTest::qWaitFor(
@@ -269,8 +272,7 @@ private slots:
             heldOn->send({0x81, 43, 0});
             route->setMIDIInputPortNameAndChannel(heldOn->portName(), 1);
             QTRY_COMPARE(panelKey->backgroundRole(), QPalette::Light);
-            QVERIFY(jack.waitForCycles());
-            synth->clear();
+            clearSynthOnceQuiet();
         };
         runJackScenario(
             jack,
@@ -333,19 +335,47 @@ private slots:
     }
 
 private:
-    // Runs the body as a JACK scenario. A retry starts where initTestCase
-    // left the panel: Strings active, no key held, modulation at 0, and
-    // nothing heard.
+    // Where initTestCase left the panel: Strings active, no key held,
+    // modulation at 0, and nothing heard. Regression: the slider and port
+    // tests counted on Brass, which the keyswitch test left active, while a
+    // retry started with Strings: after a first attempt spoiled by JACK
+    // running late, the retry failed with JACK keeping up ("Actual 94 40 5A,
+    // Expected 96 40 5A"). The key that failed attempt left held (64) was
+    // then turned off by the next test's move, whose check took that Note
+    // Off for its own ("Actual 84 40 7F").
+    void startFromThePanelsStart()
+    {
+        strings->setActive(true);
+        route->injectNoteOffMessage(64);
+        route->injectControllerMessage(1, 0);
+        QTRY_COMPARE(panel->findChild<MIDICCSlider*>()->value(), 0);
+        clearSynthOnceQuiet();
+    }
+
+    // Forgets what the synth heard once nothing more is on its way: it has
+    // heard nothing new for ten cycles in a row during which JACK kept up
+    // (bounded). A fixed few cycles after a reset's last send, a message
+    // that JACK delayed could still arrive in the next attempt and be taken
+    // for one of its own.
+    void clearSynthOnceQuiet()
+    {
+        // Never quiet at the bound: JACK kept running late, which the
+        // attempt that follows will tell.
+        (void)QTest::qWaitFor(
+            [&] {
+                const int heard = synth->messageCount();
+                const int late = jack.xrunCount();
+                return jack.waitForCycles(10) && synth->messageCount() == heard &&
+                       jack.xrunCount() == late;
+            },
+            10000);
+        synth->clear();
+    }
+
+    // Runs the body as a JACK scenario; a retry starts as the first attempt.
     void scenario(const std::function<void()>& body)
     {
-        runJackScenario(jack, body, [this] {
-            strings->setActive(true);
-            route->injectNoteOffMessage(64);
-            route->injectControllerMessage(1, 0);
-            QTRY_COMPARE(panel->findChild<MIDICCSlider*>()->value(), 0);
-            QVERIFY(jack.waitForCycles());
-            synth->clear();
-        });
+        runJackScenario(jack, body, [this] { startFromThePanelsStart(); });
     }
 
     JackTestServer jack;

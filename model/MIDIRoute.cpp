@@ -345,8 +345,8 @@ int MIDIRoute::_keptInitializerMessages() const
 
 void MIDIRoute::_keepActivationStepsOf(MIDIPatchTarget* patch)
 {
-    // GUI thread: a pass in an input that does not receive stops before it
-    // switches anything.
+    // GUI thread: a port's pass in an input that does not receive stops
+    // before it switches anything; only an injected one gets here.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread() && !receiving);
     Q_ASSERT(TurnOffBurst::isOnBurstThread());
     // Once, where it came due last: an output activated again after others
@@ -726,9 +726,10 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     // A receive thread for port messages, the GUI thread for injected ones;
     // the routing lock is held either way. Nothing here allocates.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    // An input that stopped receiving may still be reached until the port
-    // manager has dropped its handler: it hears nothing.
-    if (!receiving || message->empty())
+    // An input that stopped receiving may still be reached from its port
+    // until the port manager has dropped its handler: it hears nothing of
+    // it. What is injected (into the buffer of its own) still plays.
+    if ((!receiving && message != &injectionMessage) || message->empty())
         return;
 
     // 1. Channel filter. System messages (0xF0..0xFF) carry no channel in

@@ -107,8 +107,12 @@ void editEverything(int i, MIDIRoutingSetup& setup, MIDIRoute* route, MIDIOutput
     output->setMainActivationValue(24);
     output->setActivationRangeValue(24);
 
-    // The patches: the list, mute, port, channel, delay.
+    // The patches: delay (while no message reaches the patch: one queued
+    // behind a delay waits for the event loop, and so would every later
+    // one), the list, mute, port, channel.
     auto* extraPatch = new MIDIPatchTarget("Synth B", 3, "Extra", nullptr);
+    extraPatch->setMessageDelayType(MIDIPatchTarget::RandomDelay);
+    extraPatch->setMessageDelayInMillisecs(1 + i % 3);
     output->addMIDIPatchTarget(extraPatch);
     output->moveMIDIPatchTargetToIndex(extraPatch, 0);
     output->removeMIDIPatchTarget(extraPatch, true);
@@ -117,10 +121,6 @@ void editEverything(int i, MIDIRoutingSetup& setup, MIDIRoute* route, MIDIOutput
     patch->setMIDIChannel(BYTE(i % 16));
     patch->setMIDIOutputPortName("Synth B");
     patch->setMIDIOutputPortNameAndChannel("Synth A", AnyMIDIChannel);
-    patch->setMessageDelayType(MIDIPatchTarget::RandomDelay);
-    patch->setMessageDelayType(MIDIPatchTarget::ConstantDelay);
-    patch->setMessageDelayInMillisecs(1 + i % 3);
-    patch->setMessageDelayInMillisecs(0);
 
     // The transforms: the chain, bypass, parameters, value maps, a kind's
     // own settings.
@@ -151,9 +151,7 @@ void editEverything(int i, MIDIRoutingSetup& setup, MIDIRoute* route, MIDIOutput
     cc->setInt1(i % 3);
     patch->removeMIDIPatchInitializer(cc, true);
 
-    // What was removed goes now, as the event loop would have it; the
-    // delayed messages' timers run.
-    QCoreApplication::processEvents();
+    // What was removed goes now, as the event loop would have it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -218,8 +216,10 @@ int main(int argc, char** argv)
         }
     });
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int i = 0; i < 2000 || (turns.load(std::memory_order_relaxed) < 200 &&
-                                 std::chrono::steady_clock::now() < giveUp);
+    // A sweep through every setter costs as much as many single edits.
+    const int edits = std::strcmp(mode, "locked") == 0 ? 1000 : 2000;
+    for (int i = 0; i < edits || (turns.load(std::memory_order_relaxed) < 200 &&
+                                  std::chrono::steady_clock::now() < giveUp);
          ++i) {
         if (std::strcmp(mode, "locked") == 0) {
             editEverything(i, setup, route, output, patch, velocityMap);

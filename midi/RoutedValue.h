@@ -37,7 +37,8 @@ public:
 
     RoutedValue& operator=(T newValue)
     {
-        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+        Q_ASSERT_X(RoutingLock::isHeldByCurrentThread(), "RoutedValue",
+                   "a field that routing passes read was set without the routing lock");
         value = std::move(newValue);
         return *this;
     }

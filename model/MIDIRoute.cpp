@@ -323,7 +323,7 @@ void MIDIRoute::_stopReceiving()
         RoutingLock::Locker lock;
         wasReceiving = receiving;
         receiving = false;
-        // Steps kept for a start that no longer comes as they were kept.
+        // A start after this runs only the steps that come due after it.
         keptActivationSteps.clear();
         if (wasReceiving)
             _leaveHeldNotes();

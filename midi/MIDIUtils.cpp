@@ -128,6 +128,42 @@ bool isValueInRange(BYTE value)
     return (value & 0x80) == 0;
 }
 
+int getHoldPedalIndex(BYTE controller)
+{
+    if (controller == SustainPedalController)
+        return 0;
+    if (controller == SostenutoPedalController)
+        return 1;
+    return -1;
+}
+
+BYTE getHoldPedalController(int pedalIndex)
+{
+    return pedalIndex == 0 ? SustainPedalController : SostenutoPedalController;
+}
+
+int getHoldPedalIndexOfMessage(const midiMessage_t* message)
+{
+    if (message->size() < 3 || ((*message)[0] & 0xF0) != ControlChangeType)
+        return -1;
+    return getHoldPedalIndex((*message)[1]);
+}
+
+bool isHoldPedalMessage(const midiMessage_t* message)
+{
+    return getHoldPedalIndexOfMessage(message) >= 0;
+}
+
+bool isHoldPedalPressMessage(const midiMessage_t* message)
+{
+    return isHoldPedalMessage(message) && (*message)[2] >= 64;
+}
+
+bool isHoldPedalReleaseMessage(const midiMessage_t* message)
+{
+    return isHoldPedalMessage(message) && (*message)[2] < 64;
+}
+
 BYTE getMIDIChannelIndex(midiMessage_t* message)
 {
     return _byteAt(message, 0) & 0x0F;

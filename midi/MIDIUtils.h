@@ -29,6 +29,26 @@ bool isChannelAftertouchMessage(midiMessage_t* message);
 bool isPitchBendMessage(midiMessage_t* message);
 bool isValueInRange(BYTE value); // a data value, 0..127
 
+// The hold pedals, which keep notes sounding after their Note Offs: sustain
+// (CC 64) and sostenuto (CC 66). Tables that keep something per pedal number
+// them 0 and 1 (HoldPedalCount).
+constexpr BYTE SustainPedalController = 64;
+constexpr BYTE SostenutoPedalController = 66;
+constexpr int HoldPedalCount = 2;
+// 0 for sustain, 1 for sostenuto, -1 for any other controller.
+int getHoldPedalIndex(BYTE controller);
+// The controller of pedal 0 or 1 (sostenuto for anything but 0).
+BYTE getHoldPedalController(int pedalIndex);
+// A Control Change of a hold pedal with its value byte: the pedal's number
+// (0, 1); -1 for any other message.
+int getHoldPedalIndexOfMessage(const midiMessage_t* message);
+bool isHoldPedalMessage(const midiMessage_t* message);
+// A value of 64 or more presses the pedal; below 64 lets it up, and only 0
+// wholly: an instrument that half-pedals keeps part of its sustain for a
+// value between.
+bool isHoldPedalPressMessage(const midiMessage_t* message);
+bool isHoldPedalReleaseMessage(const midiMessage_t* message);
+
 // Field readers.
 BYTE getMIDIChannelIndex(midiMessage_t* message); // byte 0 & 0x0F
 BYTE getNote(midiMessage_t* message);

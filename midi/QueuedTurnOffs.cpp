@@ -48,9 +48,10 @@ int QueuedTurnOffs::takeNoteOffs(int port, BYTE channel, BYTE note)
 
 void QueuedTurnOffs::addPedalUp(int port, BYTE channel, BYTE controller)
 {
-    if (!_isValid(port) || (controller != 64 && controller != 66))
+    const int pedal = getHoldPedalIndex(controller);
+    if (!_isValid(port) || pedal < 0)
         return;
-    quint16& ups = ports[size_t(port)].pedalUps[controller == 64 ? Sustain : Sostenuto];
+    quint16& ups = ports[size_t(port)].pedalUps[size_t(pedal)];
     const quint16 bit = quint16(1u << (channel & 0x0F));
     if (ups & bit)
         return;
@@ -60,9 +61,10 @@ void QueuedTurnOffs::addPedalUp(int port, BYTE channel, BYTE controller)
 
 bool QueuedTurnOffs::takePedalUp(int port, BYTE channel, BYTE controller)
 {
-    if (!hasAny(port) || (controller != 64 && controller != 66))
+    const int pedal = getHoldPedalIndex(controller);
+    if (!hasAny(port) || pedal < 0)
         return false;
-    quint16& ups = ports[size_t(port)].pedalUps[controller == 64 ? Sustain : Sostenuto];
+    quint16& ups = ports[size_t(port)].pedalUps[size_t(pedal)];
     const quint16 bit = quint16(1u << (channel & 0x0F));
     if (!(ups & bit))
         return false;
@@ -76,7 +78,7 @@ bool QueuedTurnOffs::hasAny(int port) const
     if (!_isValid(port))
         return false;
     const PortTable& table = ports[size_t(port)];
-    return table.notes > 0 || table.pedalUps[Sustain] != 0 || table.pedalUps[Sostenuto] != 0;
+    return table.notes > 0 || table.pedalUps[0] != 0 || table.pedalUps[1] != 0;
 }
 
 int QueuedTurnOffs::burstEnded()

@@ -2,6 +2,7 @@
 #define PLEXWYN_MIDI_QUEUEDTURNOFFS_H
 
 #include "midi/MIDITypes.h"
+#include "midi/MIDIUtils.h"
 
 #include <QtAlgorithms>
 
@@ -74,13 +75,13 @@ public:
         _dropNoteOffs(table);
         for (int channel = 0; channel < 16; ++channel) {
             const quint16 bit = quint16(1u << channel);
-            for (PedalUps pedal : {PedalUps::Sustain, PedalUps::Sostenuto}) {
+            for (int pedal = 0; pedal < HoldPedalCount; ++pedal) {
                 quint16& ups = table.pedalUps[size_t(pedal)];
                 if (ups & bit) {
                     ups &= quint16(~bit);
                     --total;
                     ++table.sentInBurst;
-                    sendPedalUp(BYTE(channel), _controllerOf(pedal));
+                    sendPedalUp(BYTE(channel), getHoldPedalController(pedal));
                 }
             }
         }
@@ -93,12 +94,6 @@ public:
 private:
     static constexpr int WordsPerPort = 16 * 128 / 64;
 
-    enum PedalUps
-    {
-        Sustain = 0,
-        Sostenuto = 1
-    };
-
     struct PortTable
     {
         // A bit per channel and note with a count above 0.
@@ -106,10 +101,9 @@ private:
         std::array<quint16, 16 * 128> counts{};
         int notes = 0;
         int sentInBurst = 0;
-        std::array<quint16, 2> pedalUps{}; // a bit per channel
+        std::array<quint16, HoldPedalCount> pedalUps{}; // a bit per channel
     };
 
-    static BYTE _controllerOf(PedalUps pedal) { return pedal == Sustain ? 64 : 66; }
     bool _isValid(int port) const { return port >= 0 && size_t(port) < ports.size(); }
     // One Note Off of the entry leaves.
     void _endOne(PortTable& table, int index);

@@ -12,8 +12,14 @@
 // lock's holder while holding it.
 //
 // Recursive per thread; underneath a std::mutex (a pthread mutex), so
-// ThreadSanitizer sees every acquisition and release: a pass or an edit that
-// forgets the lock is reported as a race, and lock-order inversions as such.
+// ThreadSanitizer sees every acquisition and release: a pass that forgets
+// the lock is reported as a race, and lock-order inversions as such. An edit
+// that forgets it is seen only if a pass reads what it wrote at that very
+// moment, before the GUI thread's next locked step orders the two: so every
+// write of what a pass reads claims the lock where it writes
+// (Q_ASSERT(isHeldByCurrentThread()), or a RoutedValue field), and the
+// ThreadSanitizer build, which keeps assertions live, fails at the first
+// such write whose lock is missing.
 class RoutingLock
 {
 public:

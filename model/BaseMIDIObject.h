@@ -82,6 +82,7 @@ protected:
             return false;
         {
             RoutingLock::Locker lock;
+            Q_ASSERT(RoutingLock::isHeldByCurrentThread());
             child->setParent(this);
             list.append(child);
             alsoUnderLock();
@@ -112,6 +113,7 @@ protected:
         if (index < 0 || newIndex < 0 || newIndex >= list.size() || index == newIndex)
             return false;
         RoutingLock::Locker lock;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         list.move(index, newIndex);
         return true;
     }

@@ -1,32 +1,27 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "midi/MIDIUtils.h"
 
-// Where the hold pedals are down, per channel: sustain (CC 64) and
-// sostenuto (CC 66), which keep notes sounding after their Note Offs. An
+#include <array>
+
+// Where the hold pedals (sustain, CC 64; sostenuto, CC 66), which keep
+// notes sounding after their Note Offs, are not wholly up, per channel. An
 // output keeps them as the pedals arrived, beside its sounding notes, so
-// that a pedal's release reaches every output where it is down, as a note's
-// release does. A value of 64 or more presses a pedal, below 64 lifts it.
+// that a pedal's release reaches every output where it still holds, as a
+// note's release does. A value above 0 holds (below 64 only partly, on an
+// instrument that half-pedals), 0 lets the pedal wholly up.
 //
 // Not thread-safe: kept under the routing lock. Nothing allocates.
 class HeldPedals
 {
 public:
-    static constexpr BYTE Sustain = 64;
-    static constexpr BYTE Sostenuto = 66;
-
-    // A Control Change of a hold pedal, of any value.
-    static bool isHoldPedal(const midiMessage_t& message);
-    static bool isPedalDown(const midiMessage_t& message);
-    static bool isPedalUp(const midiMessage_t& message);
-
-    // A hold pedal's message presses or lifts it; others change nothing.
+    // A hold pedal's message holds or lets go; others change nothing.
     void record(const midiMessage_t& message);
-    bool isDown(BYTE channel, BYTE controller) const;
-    void clear();
+    bool isHeld(BYTE channel, BYTE controller) const;
+    void clear() { held = {}; }
 
 private:
-    // A bit per channel.
-    quint16 sustain = 0;
-    quint16 sostenuto = 0;
+    // Per pedal, a bit per channel.
+    std::array<quint16, HoldPedalCount> held{};
 };

@@ -123,6 +123,7 @@ void MIDIDataTransform::setMapValueAt(BYTE index, BYTE value)
         return;
     {
         RoutingLock::Locker locker;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         valueMap[index] = value;
     }
     setModified(true);
@@ -161,6 +162,7 @@ void MIDIDataTransform::setBypassed(bool bypass)
         RoutingLock::Locker locker;
         if (bypass == isBypassed())
             return;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         bypassed.store(bypass, std::memory_order_relaxed);
         _bypassStateChanged();
     }
@@ -176,6 +178,7 @@ void MIDIDataTransform::_setParameter(std::atomic<T>& field, T newVal,
         RoutingLock::Locker locker;
         if (field.load(std::memory_order_relaxed) == newVal)
             return;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         field.store(newVal, std::memory_order_relaxed);
     }
     setModified(true);
@@ -219,6 +222,7 @@ void MIDIDataTransform::_storeMapValues(const std::array<int, 128>& values)
     bool stored = false;
     {
         RoutingLock::Locker locker;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         for (int i = 0; i < 128; ++i) {
             if (values[i] >= 0 && values[i] <= 127) {
                 valueMap[i] = BYTE(values[i]);

@@ -32,11 +32,11 @@ const QString PatchTag = QStringLiteral("MIDIPatchTarget");
 class PatchListBusyScope
 {
 public:
-    explicit PatchListBusyScope(bool& flag) : flag(flag) { flag = true; }
+    explicit PatchListBusyScope(RoutedValue<bool>& flag) : flag(flag) { flag = true; }
     ~PatchListBusyScope() { flag = false; }
 
 private:
-    bool& flag;
+    RoutedValue<bool>& flag;
 };
 
 } // namespace
@@ -200,7 +200,7 @@ BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE channel, BYTE note) const
 bool MIDIOutput::isPedalDown(BYTE channel, BYTE controller) const
 {
     RoutingLock::Locker lock;
-    return pedalsDown.isDown(channel, controller);
+    return pedalsHeld.isHeld(channel, controller);
 }
 
 std::vector<OutputSoundingNotes::Note> MIDIOutput::getSoundingNotes() const
@@ -317,7 +317,7 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
     // begun or is complete. Only a pass on the thread that is changing the
     // list can find it busy, and even then a note-off is never lost.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    if (patchListBusy && !isNoteOffMessage(message) && !HeldPedals::isPedalUp(*message))
+    if (patchListBusy && !isNoteOffMessage(message) && !isHoldPedalReleaseMessage(message))
         return;
     for (qsizetype i = 0; i < patches.size(); ++i)
         patches.at(i)->handleMIDIMessage(timeStamp, message);
@@ -338,7 +338,7 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
     else if (isNoteOffMessage(message))
         notesSounding.noteOff(getMIDIChannelIndex(message), getNote(message));
     else
-        pedalsDown.record(*message);
+        pedalsHeld.record(*message);
 }
 
 void MIDIOutput::_leaveHeldNotes()
@@ -348,7 +348,7 @@ void MIDIOutput::_leaveHeldNotes()
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
-    pedalsDown.clear();
+    pedalsHeld.clear();
 }
 
 // Patch list ------------------------------------------------------------------
@@ -361,6 +361,7 @@ void MIDIOutput::addMIDIPatchTarget(MIDIPatchTarget* patch)
         RoutingLock::Locker lock;
         PatchListBusyScope busy(patchListBusy);
         patch->setParent(this);
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         patches.append(patch);
     }
     // A patch that was taken out of an output stopped using its port.
@@ -380,6 +381,7 @@ void MIDIOutput::removeMIDIPatchTarget(MIDIPatchTarget* patch, bool deleteIt)
     {
         RoutingLock::Locker lock;
         PatchListBusyScope busy(patchListBusy);
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         patches.removeOne(patch);
     }
     // No message reaches it any more; its port is released now rather than

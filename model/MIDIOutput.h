@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "midi/RoutedValue.h"
 #include "model/BaseMIDIObject.h"
 #include "model/HeldPedals.h"
 #include "model/OutputSoundingNotes.h"
@@ -76,7 +77,8 @@ public:
     // they began to sound.
     std::vector<OutputSoundingNotes::Note> getSoundingNotes() const;
     // Whether a hold pedal (64 sustain, 66 sostenuto) of the channel is down
-    // here, as the messages arrived. GUI thread.
+    // here, wholly or partly (not wholly up), as the messages arrived. GUI
+    // thread.
     bool isPedalDown(BYTE channel, BYTE controller) const;
     bool areAllPatchesMutedExcept(MIDIPatchTarget* patch) const;
 
@@ -152,16 +154,17 @@ private:
     void _leaveHeldNotes();
     void _trackNotes(midiMessage_t* message);
 
-    bool active = false;
-    BYTE mainActivationValue = 0;
-    BYTE activationRangeValue = 0;
+    // What a pass reads is stored under the routing lock (RoutedValue).
+    RoutedValue<bool> active{false};
+    RoutedValue<BYTE> mainActivationValue{0};
+    RoutedValue<BYTE> activationRangeValue{0};
     QList<MIDIPatchTarget*> patches;
     // By channel and note, so the input finds this output for the release of
     // each note it started.
     OutputSoundingNotes notesSounding;
     // By channel, so the input finds this output for the release of a pedal
     // pressed here, also after a switch.
-    HeldPedals pedalsDown;
+    HeldPedals pedalsHeld;
     std::atomic<quint32> activityCount{0};
     int loadIndex = -1;
     int colorLabelIndex = -1;
@@ -169,7 +172,7 @@ private:
     // waits for the lock instead of finding it set, so it only matters to a
     // pass on the thread making the change, which then still passes every
     // note-off on.
-    bool patchListBusy = false;
+    RoutedValue<bool> patchListBusy{false};
 };
 
 // The next channel index: 0..14 give one more; 15, 127 (any) and anything

@@ -67,6 +67,7 @@ void MIDIPatchInitializer::_setByte(BYTE& field, BYTE newVal,
     midiMessage_t* message = nullptr;
     {
         RoutingLock::Locker locker;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         field = newVal;
         message = getInitializationMessage();
     }
@@ -97,6 +98,7 @@ void MIDIPatchInitializer::setInt1(int newVal)
         RoutingLock::Locker locker;
         if (newVal == int1)
             return;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         int1 = newVal;
         message = getInitializationMessage();
     }

@@ -7,7 +7,6 @@
 #include "midi/ShownName.h"
 #include "midi/StatusManager.h"
 #include "midi/TurnOffBurst.h"
-#include "model/HeldPedals.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchInitializer.h"
@@ -146,7 +145,12 @@ void MIDIPatchTarget::_connectDelayedMessageHandling()
 void MIDIPatchTarget::_init(BYTE initialChannel)
 {
     registerModelMetaTypes();
-    channel = initialChannel;
+    {
+        // Stored as every field a pass reads, though no pass reaches the
+        // patch before it joins an output.
+        RoutingLock::Locker lock;
+        channel = initialChannel;
+    }
     portManager = MIDIPortIOManager::GetInstance();
     portDirectory = MIDIPortInfo::GetInstance();
     workMessage.reserve(3);
@@ -275,6 +279,7 @@ void MIDIPatchTarget::_removeChild(QList<Item*>& list, Item* item, bool deleteIt
     disconnect(item, nullptr, this, nullptr);
     {
         RoutingLock::Locker lock;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         list.removeOne(item);
     }
     emit(this->*removed)(item);
@@ -368,6 +373,7 @@ bool MIDIPatchTarget::_setPortAndChannel(const QString& portName, std::optional<
         if (portToSet) {
             outputPortName = newPortName;
             outputPortIndex = portDirectory->getIndexOfOutputPortNamed(newPortName);
+            sentPedals.setPort(outputPortIndex);
         }
         if (newChannel && *newChannel != channel) {
             channel = *newChannel;
@@ -609,7 +615,7 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         // would turn a Start into a SysEx start.
         if (channel != AnyMIDIChannel && _isChannelMessage(workMessage))
             setMIDIChannelIndex(&workMessage, channel);
-        const bool hasPort = !outputPortName.isEmpty();
+        const bool hasPort = !outputPortName->isEmpty();
         if (transforms.isEmpty()) {
             if (hasPort)
                 _sendAndTrack(&workMessage, key);
@@ -642,21 +648,14 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
 
 void MIDIPatchTarget::_sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key)
 {
-    portManager->deliverMessageToOutputPort(outputPortIndex, message);
-    _track(*message, key);
-}
-
-void MIDIPatchTarget::_track(const midiMessage_t& sent, PatchSoundingNotes::Key key)
-{
-    if (sent.empty())
+    // Only notes change what sounds, and only hold pedals what is held. A
+    // pedal let wholly up that another patch holds on this port and channel
+    // stays with that patch.
+    if (!sentPedals.mayLeave(*message))
         return;
-    // Only notes (0x8n, 0x9n) change what sounds, and only hold pedals what
-    // is held.
-    const BYTE type = sent[0] & 0xF0;
-    if (type == 0x80 || type == 0x90)
-        sentNotes.messageSent(outputPortIndex, sent, key);
-    else if (type == 0xB0)
-        sentPedals.messageSent(sent);
+    portManager->deliverMessageToOutputPort(outputPortIndex, message);
+    if (isNoteMessage(message))
+        sentNotes.messageSent(outputPortIndex, *message, key);
 }
 
 void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)
@@ -723,7 +722,7 @@ bool MIDIPatchTarget::_processMessageFromDelayedQueueSLOT()
 
 BYTE MIDIPatchTarget::_channelForOwnMessages() const
 {
-    return channel == AnyMIDIChannel ? BYTE(0) : channel;
+    return channel == AnyMIDIChannel ? BYTE(0) : channel.get();
 }
 
 void MIDIPatchTarget::_sendBufferOnPatchChannel()
@@ -731,10 +730,9 @@ void MIDIPatchTarget::_sendBufferOnPatchChannel()
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
     if (_isChannelMessage(sendBuffer))
         setMIDIChannelIndex(&sendBuffer, _channelForOwnMessages());
-    portManager->deliverMessageToOutputPort(outputPortIndex, &sendBuffer);
     // An initializer's Note On sounds, and its pedal holds, like any other
     // until ended.
-    _track(sendBuffer, PatchSoundingNotes::NoKey);
+    _sendAndTrack(&sendBuffer, PatchSoundingNotes::NoKey);
 }
 
 void MIDIPatchTarget::performNeededActivationSteps()
@@ -791,7 +789,7 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
         // a pedal pressed still waiting would hold what nothing lifts.
         QMutexLocker queueLock(&delayQueueMutex);
         for (midiMessage_t& waiting : delayQueue) {
-            if (isNoteOnMessage(&waiting) || HeldPedals::isPedalDown(waiting)) {
+            if (isNoteOnMessage(&waiting) || (isHoldPedalMessage(&waiting) && waiting[2] > 0)) {
                 waiting.clear();
                 --liveQueuedMessages;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "midi/RoutedValue.h"
 #include "model/BaseMIDIObject.h"
 #include "model/PatchSoundingNotes.h"
 #include "model/SentPedals.h"
@@ -69,7 +70,7 @@ public:
 
     bool isMuted() const { return muted; }
     QString getMIDIOutputPortName() const { return outputPortName; }
-    bool isConnectedToMIDIPort() const { return !outputPortName.isEmpty(); }
+    bool isConnectedToMIDIPort() const { return !outputPortName->isEmpty(); }
     BYTE getMIDIChannel() const { return channel; }
     bool isSpecificMIDIChannel() const { return channel != AnyMIDIChannel; }
     int getMessageDelayInMillisecs() const { return messageDelay; }
@@ -212,12 +213,10 @@ private:
     // Routing lock held: the output's input stopped hearing the keys that
     // would end this patch's notes (removal, another port or channel).
     void _leaveRouting();
-    // Routing lock held. Sends one message of the immediate path to the
-    // patch's port and records it.
+    // Routing lock held. Sends one message to the patch's port (of a pass,
+    // or its own, with NoKey) and records what it starts or ends: notes and
+    // hold pedals.
     void _sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key);
-    // Routing lock held. Records what a message sent to the patch's port
-    // starts or ends: notes and hold pedals.
-    void _track(const midiMessage_t& sent, PatchSoundingNotes::Key key);
     void _sendNoteOff(int port, BYTE channel, BYTE note);
     void _sendPedalUp(BYTE channel, BYTE controller);
     // Routing lock held. Gives sendBuffer the patch's channel (channel index
@@ -253,13 +252,14 @@ private:
     Item* _createNewChild(const QString& typeName, Item* (*create)(const QString&, QObject*),
                           const QString& invalidText, void (MIDIPatchTarget::*add)(Item*));
 
-    bool muted = false;
-    QString outputPortName;
-    int outputPortIndex = -1;
-    BYTE channel = 0;
+    // What a pass reads is stored under the routing lock (RoutedValue).
+    RoutedValue<bool> muted{false};
+    RoutedValue<QString> outputPortName;
+    RoutedValue<int> outputPortIndex{-1};
+    RoutedValue<BYTE> channel{0};
     int colorLabelIndex = -1;
-    int messageDelay = 0;
-    int messageDelayType = ConstantDelay;
+    RoutedValue<int> messageDelay{0};
+    RoutedValue<int> messageDelayType{ConstantDelay};
     MIDIPortIOManager* portManager = nullptr;
     MIDIPortInfo* portDirectory = nullptr;
     midiMessage_t workMessage;

@@ -17,6 +17,8 @@
 #include "model/SetupReadBudget.h"
 #include "model/SetupXml.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString NameAttr = QStringLiteral("name");
@@ -52,22 +54,30 @@ MIDIRoute::MIDIRoute(const QDomElement& element, QObject* parent)
     : BaseMIDIObject(QString(), parent)
 {
     _init(0);
-    // An input read from a file starts receiving when its setup takes it in,
-    // not while it is being read: a setup read to replace the current one
-    // must not route beside it (the setup may hold its inputs until then).
-    receiving = false;
+    {
+        // An input read from a file starts receiving when its setup takes
+        // it in, not while it is being read: a setup read to replace the
+        // current one must not route beside it (the setup may hold its
+        // inputs until then).
+        RoutingLock::Locker lock;
+        receiving = false;
+    }
     initFromDomElement(element);
 }
 
 void MIDIRoute::_init(BYTE initialChannel)
 {
     registerModelMetaTypes();
-    channel = initialChannel;
     portManager = MIDIPortIOManager::GetInstance();
     portDirectory = MIDIPortInfo::GetInstance();
     injectionMessage.reserve(3);
-    _setActivationMessageTypeFromActivationMethod();
+    pedalLiftMessage.reserve(3);
     inputHandler = new MIDIRouteInputMessageHandler(this);
+    // Stored as every field a pass reads, though no pass reaches the input
+    // before its handler is registered.
+    RoutingLock::Locker lock;
+    channel = initialChannel;
+    _setActivationMessageTypeFromActivationMethod();
     receiving = true; // registered as soon as it has a port
 }
 
@@ -304,23 +314,36 @@ void MIDIRoute::_startReceiving()
 
 void MIDIRoute::_stopReceiving()
 {
-    if (!receiving)
-        return;
+    bool wasReceiving = false;
     {
+        // One step: from here on a pass that still reaches the handler (the
+        // port manager drops it only below, outside the lock) finds the
+        // input not receiving and does nothing, so no switch comes due
+        // meanwhile, and the notes end as the keys go unheard.
         RoutingLock::Locker lock;
+        wasReceiving = receiving;
         receiving = false;
+        // A start after this runs only the steps that come due after it.
+        keptActivationSteps.clear();
+        if (wasReceiving)
+            _leaveHeldNotes();
     }
-    // The port manager changes its table under the routing lock, so once this
-    // returns no pass is inside this input any more.
-    portManager->removeRequiredInputPortNamed(inputPortName, inputHandler);
-    RoutingLock::Locker lock;
-    _leaveHeldNotes();
+    if (wasReceiving)
+        portManager->removeRequiredInputPortNamed(inputPortName, inputHandler);
 }
 
 void MIDIRoute::_keepActivationStepsOf(MIDIPatchTarget* patch)
 {
-    // GUI thread: an input that does not receive has no pass running in it.
+    // GUI thread: a port's pass in an input that does not receive stops
+    // before it switches anything; only an injected one gets here.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread() && !receiving);
+    Q_ASSERT(TurnOffBurst::isOnBurstThread());
+    // Once, where it came due last: an output activated again after others
+    // sends its initializers after theirs, as it would have live, and each
+    // only once.
+    keptActivationSteps.erase(std::remove(keptActivationSteps.begin(), keptActivationSteps.end(),
+                                          QPointer<MIDIPatchTarget>(patch)),
+                              keptActivationSteps.end());
     keptActivationSteps.emplace_back(patch);
 }
 
@@ -464,6 +487,7 @@ void MIDIRoute::removeMIDIOutput(MIDIOutput* output, bool deleteIt)
     {
         RoutingLock::Locker lock;
         wasActive = output->active;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         outputs.removeOne(output);
         // No release reaches it any more.
         output->_leaveHeldNotes();
@@ -691,7 +715,10 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     // A receive thread for port messages, the GUI thread for injected ones;
     // the routing lock is held either way. Nothing here allocates.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    if (message->empty())
+    // An input that stopped receiving may still be reached from its port
+    // until the port manager has dropped its handler: it hears nothing of
+    // it. What is injected (into the buffer of its own) still plays.
+    if ((!receiving && message != &injectionMessage) || message->empty())
         return;
 
     // 1. Channel filter. System messages (0xF0..0xFF) carry no channel in
@@ -736,24 +763,23 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     // after a switch ends where it began. Only there: an inactive output
     // that never had this channel's note would pass the release on to its
     // instrument and cut a note that another input holds there. A hold
-    // pedal lifted follows the outputs where it was pressed the same way,
+    // pedal let up follows the outputs where it was pressed the same way,
     // or what it held there rings on after a switch.
-    const bool pedalUp = !noteOff && HeldPedals::isPedalUp(*message);
-    if (noteOff || pedalUp) {
+    if (noteOff) {
         // A release sent as a Note On of velocity 0 can also switch outputs
         // (the key of an output pressed while that output was active, let
         // go after a switch away from it): consumed as the switch, it still
         // ends its note wherever that note sounds, or the note would stick.
         const BYTE releasedChannel = getMIDIChannelIndex(message);
-        const BYTE released = (*message)[1]; // the note, or the pedal's controller
+        const BYTE note = getNote(message);
         for (qsizetype i = 0; i < outputs.size(); ++i) {
             MIDIOutput* output = outputs.at(i);
-            const bool heldHere = noteOff
-                                      ? output->notesSounding.isSounding(releasedChannel, released)
-                                      : output->pedalsDown.isDown(releasedChannel, released);
-            if ((output->active && !consumed) || heldHere)
+            if ((output->active && !consumed) ||
+                output->notesSounding.isSounding(releasedChannel, note))
                 output->handleMIDIMessage(timeStamp, message);
         }
+    } else if (isHoldPedalReleaseMessage(message)) {
+        _forwardPedalRelease(timeStamp, message, consumed);
     } else if (!consumed && activeOutput) {
         activeOutput->handleMIDIMessage(timeStamp, message);
     }
@@ -789,12 +815,42 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     LiveDisplayNotifier::requestNotice();
 }
 
+void MIDIRoute::_forwardPedalRelease(double timeStamp, midiMessage_t* message, bool consumed)
+{
+    // Routing lock held. The active output hears the pedal on: it gets the
+    // value as it comes, and first, so that a patch of it sharing a pedal
+    // with a patch of another output (one port and channel) holds it before
+    // the other lets go, and the sustain does not drop in between. Every
+    // other output where the pedal still holds hears nothing more of it: it
+    // is let up there wholly, or an instrument that half-pedals would keep
+    // part of its sustain for good.
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        MIDIOutput* output = outputs.at(i);
+        if (output->active && !consumed)
+            output->handleMIDIMessage(timeStamp, message);
+    }
+    const BYTE pedalChannel = getMIDIChannelIndex(message);
+    const BYTE controller = (*message)[1];
+    bool liftMade = false;
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        MIDIOutput* output = outputs.at(i);
+        if ((output->active && !consumed) || !output->pedalsHeld.isHeld(pedalChannel, controller))
+            continue;
+        if (!liftMade) {
+            copyMIDIMessage(message, &pedalLiftMessage);
+            pedalLiftMessage[2] = 0;
+            liftMade = true;
+        }
+        output->handleMIDIMessage(timeStamp, &pedalLiftMessage);
+    }
+}
+
 void MIDIRoute::_setInjectionMessageMIDIChannel()
 {
     // Only channel messages have a channel to set.
     if (injectionMessage.empty() || injectionMessage[0] < 0x80 || injectionMessage[0] >= 0xF0)
         return;
-    setMIDIChannelIndex(&injectionMessage, isSpecificMIDIChannel() ? channel : BYTE(0));
+    setMIDIChannelIndex(&injectionMessage, isSpecificMIDIChannel() ? channel.get() : BYTE(0));
 }
 
 void MIDIRoute::_deliverInjectionMessage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MIDITypes.h"
+#include "midi/RoutedValue.h"
 #include "model/BaseMIDIObject.h"
 #include "model/ReceivedNoteStates.h"
 
@@ -196,6 +197,9 @@ private:
     // The engine. Routing lock held; receive thread or GUI thread.
     void _handleMIDIInputMessage(double timeStamp, midiMessage_t* message);
     bool _canThisMessageCauseAnOutputActivationChange(midiMessage_t* message) const;
+    // Step 5 for a hold pedal let up (a value below 64): consumed when it
+    // switched outputs.
+    void _forwardPedalRelease(double timeStamp, midiMessage_t* message, bool consumed);
     void _setActivationMessageTypeFromActivationMethod();
     void _setInjectionMessageMIDIChannel();
     void _deliverInjectionMessage();
@@ -226,15 +230,16 @@ private:
     // patch's activation steps (its initializers) wait for _startReceiving.
     void _keepActivationStepsOf(MIDIPatchTarget* patch);
 
+    // What a pass reads is stored under the routing lock (RoutedValue).
     QString inputPortName;
-    BYTE channel = 0;
-    int activationMethod = ActivationMethodKeyswitch;
-    BYTE activationMessageType = 0x90;
-    int activationSpecificity = OutputActivationValueSpecific;
+    RoutedValue<BYTE> channel{0};
+    RoutedValue<int> activationMethod{ActivationMethodKeyswitch};
+    RoutedValue<BYTE> activationMessageType{0x90};
+    RoutedValue<int> activationSpecificity{OutputActivationValueSpecific};
     int colorLabelIndex = -1;
     MIDIRouteInputMessageHandler* inputHandler = nullptr;
-    MIDIOutput* activeOutput = nullptr;
-    bool active = false;
+    RoutedValue<MIDIOutput*> activeOutput{nullptr};
+    RoutedValue<bool> active{false};
     MIDIPortIOManager* portManager = nullptr;
     MIDIPortInfo* portDirectory = nullptr;
     // Written by the engine, read by displays on the GUI thread without the
@@ -245,17 +250,20 @@ private:
     std::atomic<quint32> activityCount{0};
     ReceivedNoteStates receivedNotes;
     midiMessage_t injectionMessage;
+    // A pedal's release made whole (value 0) for the outputs that hear no
+    // more of it; a pass fills it.
+    midiMessage_t pedalLiftMessage;
     QList<MIDIOutput*> outputs;
 
     // The setup whose list holds this input; set and cleared under the
     // routing lock by the setup, read by the engine. Null while detached.
-    MIDIRoutingSetup* owningSetup = nullptr;
+    RoutedValue<MIDIRoutingSetup*> owningSetup{nullptr};
     // Whether the handler is registered for inputPortName. An input receives
     // from construction until it is taken out of its setup; one read from a
     // file from when its setup takes it in (when that setup becomes current,
     // if it holds its routing until then). Written on the GUI thread under
     // the routing lock, so a pass may read it under the lock.
-    bool receiving = false;
+    RoutedValue<bool> receiving{false};
     // Routing lock held: the patches whose activation steps came due while
     // the input did not receive, in order.
     std::vector<QPointer<MIDIPatchTarget>> keptActivationSteps;

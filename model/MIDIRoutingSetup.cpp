@@ -163,6 +163,7 @@ void MIDIRoutingSetup::removeMIDIRoute(MIDIRoute* route, bool deleteIt)
                &MIDIRoutingSetup::_midiRouteModifiedChangedToSLOT);
     {
         RoutingLock::Locker lock;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         midiRoutes.removeOne(route);
         route->owningSetup = nullptr;
     }

@@ -333,6 +333,7 @@ void NoteFilter::initFromDomElement(const QDomElement& elem)
         // file does not give (a short or missing valueMapping) keep the state
         // their notes have now instead of reading as filtered out.
         RoutingLock::Locker locker;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         for (int note = 0; note < 128; ++note)
             valueMap[note] = filtered[note] ? 127 : 0;
     }
@@ -341,6 +342,7 @@ void NoteFilter::initFromDomElement(const QDomElement& elem)
     QList<BYTE> notes;
     {
         RoutingLock::Locker locker;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         for (int note = 0; note < 128; ++note) {
             filtered[note] = valueMap[note] == 127;
             if (filtered[note])
@@ -390,6 +392,7 @@ void NoteFilter::acceptNote(BYTE note)
         RoutingLock::Locker locker;
         if (!filtered[note])
             return;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         filtered[note] = false;
         notesToFilterOut.removeAll(note);
     }
@@ -404,6 +407,7 @@ void NoteFilter::filterOutNote(BYTE note)
         RoutingLock::Locker locker;
         if (filtered[note])
             return;
+        Q_ASSERT(RoutingLock::isHeldByCurrentThread());
         filtered[note] = true;
         notesToFilterOut.append(note);
     }

@@ -46,6 +46,8 @@ private slots:
     void controlChangeNumber_data();
     void controlChangeNumber();
     void valueRange();
+    void holdPedals_data();
+    void holdPedals();
     void readers_data();
     void readers();
     void writersAndBuilders_data();
@@ -147,6 +149,46 @@ void TestMIDIMessageFunctions::valueRange()
     QVERIFY(isValueInRange(127));
     QVERIFY(!isValueInRange(128));
     QVERIFY(!isValueInRange(255));
+}
+
+void TestMIDIMessageFunctions::holdPedals_data()
+{
+    QTest::addColumn<midiMessage_t>("message");
+    QTest::addColumn<int>("pedal");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<bool>("release");
+
+    QTest::newRow("sustain pressed") << midiMessage_t{0xB3, 64, 127} << 0 << true << false;
+    QTest::newRow("sustain at 64 presses") << midiMessage_t{0xB0, 64, 64} << 0 << true << false;
+    QTest::newRow("sustain half up") << midiMessage_t{0xB0, 64, 63} << 0 << false << true;
+    QTest::newRow("sustain up") << midiMessage_t{0xB0, 64, 0} << 0 << false << true;
+    QTest::newRow("sostenuto pressed") << midiMessage_t{0xBF, 66, 100} << 1 << true << false;
+    QTest::newRow("sostenuto up") << midiMessage_t{0xB0, 66, 0} << 1 << false << true;
+    QTest::newRow("soft pedal is no hold pedal")
+        << midiMessage_t{0xB0, 67, 127} << -1 << false << false;
+    QTest::newRow("note with the sustain's number")
+        << midiMessage_t{0x90, 64, 127} << -1 << false << false;
+    QTest::newRow("no value byte") << midiMessage_t{0xB0, 64} << -1 << false << false;
+}
+
+// Fault guarded: which controllers hold notes, and what presses or lifts
+// them, was worked out in three places of the engine, each on raw bytes.
+void TestMIDIMessageFunctions::holdPedals()
+{
+    QFETCH(midiMessage_t, message);
+    QFETCH(int, pedal);
+    QFETCH(bool, press);
+    QFETCH(bool, release);
+    QCOMPARE(getHoldPedalIndexOfMessage(&message), pedal);
+    QCOMPARE(isHoldPedalMessage(&message), pedal >= 0);
+    QCOMPARE(isHoldPedalPressMessage(&message), press);
+    QCOMPARE(isHoldPedalReleaseMessage(&message), release);
+    if (pedal >= 0) {
+        QCOMPARE(getHoldPedalController(pedal), message[1]);
+        QCOMPARE(getHoldPedalIndex(message[1]), pedal);
+    }
+    QCOMPARE(HoldPedalCount, 2);
+    QCOMPARE(getHoldPedalIndex(1), -1);
 }
 
 void TestMIDIMessageFunctions::readers_data()

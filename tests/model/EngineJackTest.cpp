@@ -555,7 +555,10 @@ void EngineJackTest::aTurnOffEndsEveryVoiceWithinWhatAPortTakes()
         const QStringList firsts =
             layer ? QStringList{"80 3C 7F", "80 40 7F"}
                   : QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"};
-        const int expected = layer ? 4 : QueuedTurnOffs::RepeatBudgetPerPort;
+        // At most 1,024 turn-off messages at once, well within what the port
+        // takes in one cycle (about 2,700): stated here, not read from the
+        // program, so a budget changed by mistake fails rather than follows.
+        const int expected = layer ? 4 : 1024;
         JACK_VERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= expected; }));
         JACK_VERIFY(settle());
         QStringList arrived;
@@ -582,18 +585,24 @@ void EngineJackTest::aHeldPedalIsLiftedWhereItHolds_data()
 {
     QTest::addColumn<QString>("turnOff");
     QTest::addColumn<int>("pedal");
-    for (const char* turnOff : {"keyswitch switch", "mute", "setup closed"}) {
+    for (const char* turnOff : {"keyswitch switch", "keyswitch switch, let up slowly", "mute",
+                                "one patch of a layer muted", "setup closed"}) {
         QTest::newRow(qPrintable(QString("sustain, %1").arg(turnOff))) << QString(turnOff) << 64;
         QTest::newRow(qPrintable(QString("sostenuto, %1").arg(turnOff))) << QString(turnOff) << 66;
     }
 }
 
-// Fault guarded: releases followed the outputs where their notes sounded,
+// Faults guarded: releases followed the outputs where their notes sounded,
 // but a pedal did not. With output A (synth A) active the pedal went down
 // and a key was played and released under it; after a switch to output B
 // (synth B) the pedal's release reached synth B only, and synth A held the
 // note for ever. A mute, or the setup closed, ended the notes but left the
-// pedal down, so the chord released under it rang on.
+// pedal down, so the chord released under it rang on. A pedal let up slowly
+// after the switch (a continuous controller, as many digital pianos send
+// it) reached synth A only with its first value below 64, and a synth that
+// half-pedals kept part of the sustain for good. And a patch muted in a
+// layer (two patches on synth A's channel) lifted the pedal that the other
+// still held: what it sustained stopped ringing.
 void EngineJackTest::aHeldPedalIsLiftedWhereItHolds()
 {
     QFETCH(QString, turnOff);
@@ -602,6 +611,9 @@ void EngineJackTest::aHeldPedalIsLiftedWhereItHolds()
         MIDIRoute* route = makeInput(AnyMIDIChannel, {{36, 36}, {38, 38}});
         MIDIOutput* a = route->getMIDIOutputAtIndex(0);
         MIDIPatchTarget* toA = a->getMIDIPatchTargetAtIndex(0);
+        const bool layer = turnOff == "one patch of a layer muted";
+        if (layer)
+            a->addMIDIPatchTarget(new MIDIPatchTarget(synthA->portName(), 0, "layer", nullptr));
         route->getMIDIOutputAtIndex(1)
             ->getMIDIPatchTargetAtIndex(0)
             ->setMIDIOutputPortNameAndChannel(synthB->portName(), 0);
@@ -614,34 +626,49 @@ void EngineJackTest::aHeldPedalIsLiftedWhereItHolds()
         const midiMessage_t pressed{0xB0, controller, 127};
         const midiMessage_t lifted{0xB0, controller, 0};
         const Messages played{pressed, {0x90, 60, 100}, {0x80, 60, 0}};
-        JACK_VERIFY(play(played, *synthA, 3));
-        JACK_COMPARE(synthA->messages(), played);
+        // A layer plays each message twice, a patch after the other.
+        Messages heardAtA;
+        for (const midiMessage_t& message : played)
+            heardAtA.insert(heardAtA.end(), layer ? 2 : 1, message);
+        JACK_VERIFY(play(played, *synthA, int(heardAtA.size())));
+        JACK_COMPARE(synthA->messages(), heardAtA);
 
-        if (turnOff == "keyswitch switch") {
+        const bool switched = turnOff.startsWith("keyswitch switch");
+        if (switched) {
             keys->send({0x90, 38, 100});
             JACK_VERIFY(settle());
             JACK_VERIFY(!a->isActive());
-        } else if (turnOff == "mute") {
+        } else if (turnOff == "mute" || layer) {
             toA->setMuted(true);
         } else {
             holder()->clearCurrentRoutingSetup(true);
         }
-        keys->send(lifted);
+        const Messages letUp = turnOff.endsWith("slowly") ? Messages{{0xB0, controller, 90},
+                                                                     {0xB0, controller, 63},
+                                                                     {0xB0, controller, 40},
+                                                                     lifted}
+                                                          : Messages{lifted};
+        for (const midiMessage_t& message : letUp)
+            keys->send(message);
 
-        // Synth A's pedal is lifted once: by the player's release after the
-        // switch, else by the turn-off (the release then reaches nothing).
-        JACK_VERIFY(waitOutsideTheEventLoop([&] { return synthA->messageCount() >= 4; }));
-        JACK_VERIFY(settle());
-        Messages expected = played;
+        // Synth A's pedal is lifted once, wholly: by the player's release
+        // (made 0 where it no longer plays) after the switch, or by the other
+        // patch of the layer, which still held it through the mute; else by
+        // the turn-off (the release then reaches nothing).
+        Messages expected = heardAtA;
         expected.push_back(lifted);
+        JACK_VERIFY(waitOutsideTheEventLoop(
+            [&] { return synthA->messageCount() >= int(expected.size()); }));
+        // Synth B was the active output's for the release only.
+        const Messages expectedAtB = switched ? letUp : Messages{};
+        JACK_VERIFY(synthB->waitForMessages(int(expectedAtB.size())));
+        JACK_VERIFY(settle());
         JACK_COMPARE(synthA->messages(), expected);
         JACK_COMPARE(pedalsLeftDown(synthA->messages()), QStringList{});
-        // Synth B was the active output's for the release only.
-        JACK_COMPARE(synthB->messages(),
-                     turnOff == "keyswitch switch" ? Messages{lifted} : Messages{});
-        if (turnOff == "keyswitch switch")
+        JACK_COMPARE(synthB->messages(), expectedAtB);
+        if (switched)
             JACK_VERIFY(!a->isPedalDown(0, controller));
-        else if (turnOff == "mute")
+        else if (turnOff == "mute" || layer)
             QVERIFY(!toA->hasSentPedalsDown());
     });
 }

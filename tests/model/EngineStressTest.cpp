@@ -3,7 +3,8 @@
 // soak test. Two players flood notes, controllers and pitch bends into the
 // ports of two stand-in keyboards while the GUI thread keeps editing the
 // setup: outputs, patches, transforms and initializers are added, removed
-// and moved; ports, channels, delays and mutes change; parameters and value
+// and moved; inputs leave the setup and come back; ports, channels, delays
+// and mutes change; parameters and value
 // maps are edited; inputs are switched and notes are played from the
 // on-screen keyboard. For a bounded time (PLEXWYN_STRESS_SECONDS, 6 by
 // default).
@@ -326,7 +327,7 @@ void EngineStressTest::editOnce()
     MIDIRoute* route = anyInput();
     MIDIOutput* output = anyOutput(route);
     MIDIPatchTarget* patch = anyPatch();
-    switch (below(24)) {
+    switch (below(25)) {
     case 0: {
         MIDIOutput* added = route->createNewMIDIOutput(false);
         added->setMainActivationValue(BYTE(FirstKeyswitch + below(KeyswitchCount)));
@@ -438,6 +439,12 @@ void EngineStressTest::editOnce()
             route->setMIDIInputPortName(route->getMIDIInputPortName() == keysA->portName()
                                             ? keysB->portName()
                                             : keysA->portName());
+        break;
+    case 23:
+        // Stops receiving with the players' keyswitches on their way, and
+        // starts again.
+        setup->removeMIDIRoute(route, false);
+        setup->addMIDIRoute(route);
         break;
     default: {
         // The on-screen keyboard and sliders, into the active input.

@@ -8,19 +8,21 @@
 #include "ModelTestRig.h"
 
 #include "midi/MIDIUtils.h"
-#include "midi/QueuedTurnOffs.h"
+#include "midi/RoutingLock.h"
 #include "midi/TurnOffBurst.h"
 #include "model/HeldNoteValues.h"
 #include "model/MIDIDataTransform.h"
 #include "model/MIDIOutput.h"
 #include "model/MIDIPatchTarget.h"
 #include "model/MIDIRoute.h"
+#include "model/MIDIRouteInputMessageHandler.h"
 #include "model/MIDIRoutingSetup.h"
 #include "model/MIDIRoutingSetupManager.h"
 #include "model/SetupFileReaderWriter.h"
 #include "support/HexMessages.h"
 #include "support/NotesLeftSounding.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,12 +339,16 @@ private slots:
         const int voices = turnOff.startsWith("one patch") ? 1
                            : turnOff == "patches removed"  ? 23
                                                            : 24;
+        // What a turn-off sends one port at most, firsts and repeats: stated
+        // here, not read from the program, so a budget changed by mistake
+        // fails rather than follows.
+        const int turnOffMessagesAtOnce = 1024;
         const QStringList sent = ModelTestRig::sentHexTo("Synth A");
-        QCOMPARE(sent.size(), QueuedTurnOffs::RepeatBudgetPerPort);
+        QCOMPARE(sent.size(), turnOffMessagesAtOnce);
         QCOMPARE(sent.mid(0, 4), (QStringList{"80 3C 7F", "80 40 7F", "80 43 7F", "89 24 7F"}));
         for (const char* chordKey : {"80 3C 7F", "80 40 7F", "80 43 7F"})
             QCOMPARE(sent.count(chordKey), voices);
-        QCOMPARE(sent.count("89 24 7F"), QueuedTurnOffs::RepeatBudgetPerPort - 3 * voices);
+        QCOMPARE(sent.count("89 24 7F"), turnOffMessagesAtOnce - 3 * voices);
         QVERIFY(ModelTestRig::sentHexTo("Synth B").isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -354,10 +360,13 @@ private slots:
     void aNoteStartedDuringATurnOffIsNotCutByIt()
     {
         Rig rig;
+        // Pressed before the layer joins: only the patch muted below holds
+        // the pedal, so its turn-off lifts it.
+        play({"B5 40 7F"});
         auto* layer = new MIDIPatchTarget("Synth A", 2, "layer", nullptr);
         layer->createNewMIDIDataTransform("Transpose")->setInt2(1);
         rig.a->addMIDIPatchTarget(layer);
-        play({"95 3C 64", "95 3C 64", "B5 40 7F"});
+        play({"95 3C 64", "95 3C 64"});
         ModelTestRig::get().clearSent();
         {
             TurnOffBurst burst;
@@ -372,6 +381,132 @@ private slots:
         play({"85 3C 00", "85 3C 00", "85 3C 00", "B5 40 00"});
         QCOMPARE(leftSounding(), QStringList{});
         QCOMPARE(leftDown(), QStringList{});
+    }
+
+    // Fault guarded: many digital pianos send the sustain pedal as a
+    // continuous controller, and their synths half-pedal. Held on output A
+    // (synth A), then let up slowly after a switch to B: synth A got only the
+    // first value below 64 and kept part of its sustain for good. Now a
+    // pedal is let up wholly (0) on an output that hears no more of it; the
+    // active output gets every value as it comes. Outputs A (24) and B (26)
+    // each hold one patch on channel 1 of synthA or synthB.
+    void aPedalIsLiftedWhollyWhereItNoLongerPlays_data()
+    {
+        QTest::addColumn<QString>("synthB");
+        QTest::addColumn<QStringList>("played");
+        QTest::addColumn<QStringList>("atA");
+        QTest::addColumn<QStringList>("atB");
+
+        const QStringList pressed{"B0 40 7F", "90 3C 64", "80 3C 00"};
+        QTest::newRow("let up slowly after the switch")
+            << "Synth B"
+            << pressed + QStringList{"90 1A 64", "B0 40 5A", "B0 40 3F", "B0 40 28", "B0 40 00"}
+            << pressed + QStringList{"B0 40 00"}
+            << QStringList{"B0 40 5A", "B0 40 3F", "B0 40 28", "B0 40 00"};
+        QTest::newRow("half up before the switch, pressed and let up after")
+            << "Synth B" << pressed + QStringList{"B0 40 3F", "90 1A 64", "B0 40 7F", "B0 40 00"}
+            << pressed + QStringList{"B0 40 3F", "B0 40 00"} << QStringList{"B0 40 7F", "B0 40 00"};
+        QTest::newRow("sostenuto let up slowly after the switch")
+            << "Synth B" << QStringList{"B0 42 7F", "90 1A 64", "B0 42 30", "B0 42 00"}
+            << QStringList{"B0 42 7F", "B0 42 00"} << QStringList{"B0 42 30", "B0 42 00"};
+        // B's patch holds the pedal at synth A as it comes, so A's is not
+        // lifted under it: the sustain never drops to 0 on the way.
+        QTest::newRow("both outputs on one synth channel")
+            << "Synth A"
+            << pressed + QStringList{"90 1A 64", "B0 40 5A", "B0 40 3F", "B0 40 28", "B0 40 00"}
+            << pressed + QStringList{"B0 40 5A", "B0 40 3F", "B0 40 28", "B0 40 00"}
+            << QStringList{};
+    }
+
+    void aPedalIsLiftedWhollyWhereItNoLongerPlays()
+    {
+        QFETCH(QString, synthB);
+        QFETCH(QStringList, played);
+        QFETCH(QStringList, atA);
+        QFETCH(QStringList, atB);
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", &setup);
+        const std::pair<BYTE, QString> outputs[] = {{24, "Synth A"}, {26, synthB}};
+        for (const auto& [keyswitch, port] : outputs) {
+            auto* output = new MIDIOutput(port, route);
+            output->setMainActivationValue(keyswitch);
+            output->addMIDIPatchTarget(new MIDIPatchTarget(port, 0, "P", nullptr));
+            route->addMIDIOutput(output);
+        }
+        setup.addMIDIRoute(route);
+        ModelTestRig::get().clearSent();
+
+        play(played);
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), atA);
+        QCOMPARE(ModelTestRig::sentHexTo("Synth B"), atB);
+        QCOMPARE(leftDown(), QStringList{});
+        for (BYTE controller : {BYTE(64), BYTE(66)})
+            QVERIFY(!route->getMIDIOutputAtIndex(0)->isPedalDown(0, controller));
+    }
+
+    // Fault guarded: a layer (two patches on channel 1 of synth A) shares
+    // the synth's pedal, but taking one patch out of it (muted, moved to
+    // another port, removed) sent B0 40 00 with its Note Offs: note 60,
+    // released under the pedal, stopped ringing, and the other patch's next
+    // notes were not sustained while the pedal was down. Now a pedal is
+    // lifted on a port and channel only when no other patch holds it there.
+    void aLayerKeepsThePedalItHolds_data()
+    {
+        QTest::addColumn<QString>("firstLetsGo");
+        QTest::addColumn<QString>("lastLetsGo");
+        for (const char* first : {"muted", "moved to synth B", "removed"}) {
+            for (const char* last : {"muted", "pedal let up"})
+                QTest::newRow(qPrintable(QString("one %1, then the other %2").arg(first, last)))
+                    << QString(first) << QString(last);
+        }
+    }
+
+    void aLayerKeepsThePedalItHolds()
+    {
+        QFETCH(QString, firstLetsGo);
+        QFETCH(QString, lastLetsGo);
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", &setup);
+        auto* output = new MIDIOutput("O", route);
+        auto* first = new MIDIPatchTarget("Synth A", 0, "first", nullptr);
+        auto* other = new MIDIPatchTarget("Synth A", 0, "other", nullptr);
+        output->addMIDIPatchTarget(first);
+        output->addMIDIPatchTarget(other);
+        route->addMIDIOutput(output);
+        setup.addMIDIRoute(route);
+        // Note 60 released under the pedal, key 64 held.
+        play({"B0 40 7F", "90 3C 64", "80 3C 00", "90 40 64"});
+        ModelTestRig::get().clearSent();
+
+        if (firstLetsGo == "muted")
+            first->setMuted(true);
+        else if (firstLetsGo == "moved to synth B")
+            first->setMIDIOutputPortName("Synth B");
+        else
+            output->removeMIDIPatchTarget(first, true);
+        // Its voice of key 64 ends; the pedal stays down for the other.
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), QStringList{"80 40 7F"});
+        ModelTestRig::get().clearSent();
+        play({"90 43 64", "80 43 00"});
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"90 43 64", "80 43 00"}));
+        ModelTestRig::get().clearSent();
+
+        // The last to let go lifts it, once.
+        if (lastLetsGo == "muted") {
+            other->setMuted(true);
+            QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"80 40 7F", "B0 40 00"}));
+        } else {
+            play({"80 40 00", "B0 40 00"});
+            // The key's release still passes a muted patch, whose voice of it
+            // the mute ended.
+            const QStringList releases = firstLetsGo == "muted"
+                                             ? QStringList{"80 40 00", "80 40 00"}
+                                             : QStringList{"80 40 00"};
+            QCOMPARE(ModelTestRig::sentHexTo("Synth A"), releases + QStringList{"B0 40 00"});
+        }
+        QVERIFY(!other->hasSentPedalsDown());
+        QCOMPARE(leftDown(), QStringList{});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A transform remembers a bounded number of held notes; past that the
@@ -550,6 +685,12 @@ private slots:
         route->addMIDIOutput(output);
         current->addMIDIRoute(route);
         holder->setCurrentRoutingSetup(current, true);
+        // Whatever fails below: a setup left current would play into the
+        // next test.
+        const auto clearHolder = qScopeGuard([holder] {
+            holder->clearCurrentRoutingSetup(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
         play({"B0 40 7F", "90 3C 64"});
         ModelTestRig::get().clearSent();
 
@@ -567,6 +708,54 @@ private slots:
         holder->clearCurrentRoutingSetup(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(leftSounding(), QStringList{});
+    }
+
+    // Fault guarded: stopping an input marked it not receiving, released
+    // the lock and only then had the port manager drop its handler; a
+    // keyswitch arriving in between still switched outputs there, keeping
+    // the new output's initializers on the receive thread (allocating
+    // there), and they went out when the input was added back. Now the
+    // input stops in one locked step and a pass that still reaches its
+    // handler does nothing. And an output activated twice while the input
+    // did not receive sent its initializers twice when it started: each
+    // patch's now go once, where they came due last.
+    void anInputThatStopsReceivingStopsAtOnce()
+    {
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* route = new MIDIRoute("Keys In", AnyMIDIChannel, "In", &setup);
+        MIDIOutput* outputs[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            outputs[i] = new MIDIOutput(QString("O%1").arg(i), route);
+            outputs[i]->setMainActivationValue(BYTE(24 + 2 * i));
+            auto* patch = new MIDIPatchTarget("Synth A", 0, "P", nullptr);
+            patch->createNewMIDIPatchInitializer("Program Change")->setByte1(BYTE(5 + i));
+            outputs[i]->addMIDIPatchTarget(patch);
+            route->addMIDIOutput(outputs[i]);
+        }
+        setup.addMIDIRoute(route);
+        setup.removeMIDIRoute(route, false);
+        QVERIFY(!route->isReceiving());
+        ModelTestRig::get().clearSent();
+
+        // A keyswitch for O1 that reaches the handler after the stop, as the
+        // port's receive thread hands it in: lock held, on its own thread.
+        MIDIRouteInputMessageHandler stillRegistered(route);
+        std::thread receiver([&stillRegistered] {
+            midiMessage_t keyswitch{0x90, 26, 100};
+            RoutingLock::Locker lock;
+            stillRegistered.handleMIDIInputMessage(0, &keyswitch);
+        });
+        receiver.join();
+        QVERIFY(outputs[0]->isActive());
+        QVERIFY(!outputs[1]->isActive());
+
+        // Switched on the screen meanwhile: O1, O0, O1 again.
+        outputs[1]->setActive(true);
+        outputs[0]->setActive(true);
+        outputs[1]->setActive(true);
+        QVERIFY(ModelTestRig::get().sent().empty());
+        setup.addMIDIRoute(route);
+        QCOMPARE(ModelTestRig::sentHexTo("Synth A"), (QStringList{"C0 05", "C0 06"}));
     }
 
     // An initializer's Note On sounds until an initializer's Note Off (or a

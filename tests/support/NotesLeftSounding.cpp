@@ -1,5 +1,7 @@
 #include "support/NotesLeftSounding.h"
 
+#include "midi/MIDIUtils.h"
+
 #include <array>
 
 QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages)
@@ -28,18 +30,23 @@ QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages)
 
 QStringList pedalsLeftDown(const std::vector<midiMessage_t>& messages)
 {
-    std::array<std::array<bool, 2>, 16> down{};
+    std::array<std::array<BYTE, HoldPedalCount>, 16> values{};
     for (const midiMessage_t& message : messages) {
-        if (message.size() < 3 || (message[0] & 0xF0) != 0xB0 ||
-            (message[1] != 64 && message[1] != 66))
-            continue;
-        down[size_t(message[0] & 0x0F)][message[1] == 64 ? 0 : 1] = message[2] >= 64;
+        const int pedal = getHoldPedalIndexOfMessage(&message);
+        if (pedal >= 0)
+            values[size_t(message[0] & 0x0F)][size_t(pedal)] = message[2];
     }
     QStringList left;
     for (int channel = 0; channel < 16; ++channel) {
-        for (int pedal = 0; pedal < 2; ++pedal) {
-            if (down[size_t(channel)][size_t(pedal)])
-                left << QStringLiteral("ch %1 CC%2").arg(channel + 1).arg(pedal == 0 ? 64 : 66);
+        for (int pedal = 0; pedal < HoldPedalCount; ++pedal) {
+            const BYTE value = values[size_t(channel)][size_t(pedal)];
+            if (value == 0)
+                continue;
+            QString text =
+                QStringLiteral("ch %1 CC%2").arg(channel + 1).arg(getHoldPedalController(pedal));
+            if (value < 64)
+                text += QStringLiteral(" at %1").arg(value);
+            left << text;
         }
     }
     return left;

@@ -18,8 +18,10 @@
 QStringList notesLeftSounding(const std::vector<midiMessage_t>& messages);
 
 // One text per channel whose sustain (CC 64) or sostenuto (CC 66) the
-// messages left pressed (the last value 64 or more), as "ch 3 CC64", in
-// channel order; empty when every pedal is up.
+// messages left not wholly up (the last value above 0), as "ch 3 CC64", or
+// "ch 3 CC64 at 40" for a pedal left partly up (an instrument that
+// half-pedals still sustains there), in channel order; empty when every
+// pedal is wholly up.
 QStringList pedalsLeftDown(const std::vector<midiMessage_t>& messages);
 
 #endif // PLEXWYN_TESTS_SUPPORT_NOTESLEFTSOUNDING_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef PLEXWYN_MODEL_PEDALHOLDERS_H
+#define PLEXWYN_MODEL_PEDALHOLDERS_H
 
 #include "midi/MIDITypes.h"
 #include "midi/MIDIUtils.h"
@@ -36,3 +37,5 @@ private:
 
     std::vector<std::array<quint16, 16 * HoldPedalCount>> counts;
 };
+
+#endif // PLEXWYN_MODEL_PEDALHOLDERS_H

@@ -11,6 +11,18 @@ bool isXmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// The code a character reference names, from its text between '&' and ';'
+// ("#x41" or "#65"); false for an entity's name.
+bool numericReferenceCode(QStringView ref, uint* code)
+{
+    bool ok = false;
+    if (ref.startsWith(u"#x"))
+        *code = ref.sliced(2).toUInt(&ok, 16);
+    else if (ref.startsWith(u'#'))
+        *code = ref.sliced(1).toUInt(&ok, 10);
+    return ok;
+}
+
 // Where a reference starting at `at` (a '&') ends: just past its ';', or
 // at the first character no reference holds (the parser refuses what is
 // no reference); and the UTF-16 units the parser makes of it.
@@ -24,13 +36,8 @@ qsizetype referenceEnd(QStringView text, qsizetype at, qsizetype* units)
         *units = i - at; // as written
         return i;
     }
-    const QStringView ref = text.sliced(at + 1, i - at - 1);
-    bool ok = false;
     uint code = 0;
-    if (ref.startsWith(u"#x"))
-        code = ref.sliced(2).toUInt(&ok, 16);
-    else if (ref.startsWith(u'#'))
-        code = ref.sliced(1).toUInt(&ok, 10);
+    const bool ok = numericReferenceCode(text.sliced(at + 1, i - at - 1), &code);
     *units = ok && code > 0xFFFF ? 2 : 1;
     return i + 1;
 }
@@ -74,12 +81,8 @@ QString resolvedAttributeValue(QStringView raw)
             break;
         }
         const QStringView ref = raw.sliced(i + 1, end - i - 1);
-        bool ok = false;
         uint code = 0;
-        if (ref.startsWith(u"#x"))
-            code = ref.sliced(2).toUInt(&ok, 16);
-        else if (ref.startsWith(u'#'))
-            code = ref.sliced(1).toUInt(&ok, 10);
+        const bool ok = numericReferenceCode(ref, &code);
         if (ok && code <= 0xFFFF)
             value += QChar(char16_t(code)); // a lone surrogate too, as the loader reads it
         else if (ok && code <= 0x10FFFF)

@@ -115,7 +115,7 @@ bool JackMIDIClient::connectWith(const QString& otherPortName, QString& failure)
     if (!made) {
         failure = jack_port_by_name(client, theirs.constData())
                       ? QStringLiteral("JACK did not connect the port.")
-                      : QStringLiteral("The port is not available.");
+                      : QLatin1String(PortNotAvailableText);
     }
     // Unconnected, what is sent is lost as on a closed port rather than
     // kept where it can only fill the queue.

@@ -11,9 +11,19 @@
 class MIDIPortClient
 {
 public:
-    // Receives one incoming message (the port's receive thread). timeStamp:
-    // seconds since the port's previous message, 0 for its first.
+    // Receives one incoming message (the port's receive thread), and must
+    // not throw. timeStamp: seconds since the port's previous message, 0 for
+    // its first.
     using Receiver = void (*)(double timeStamp, midiMessage_t* message, void* context);
+
+    // The names under which the program's clients and ports appear (RtMidi's
+    // own), so a graph looks the same whichever system made them.
+    static constexpr const char* InputClientName = "RtMidi Input Client";
+    static constexpr const char* InputPortName = "RtMidi Input";
+    static constexpr const char* OutputClientName = "RtMidi Output Client";
+    static constexpr const char* OutputPortName = "RtMidi Output";
+    // Why a port did not open, when the system no longer lists it.
+    static constexpr const char* PortNotAvailableText = "The port is not available.";
 
     virtual ~MIDIPortClient();
 

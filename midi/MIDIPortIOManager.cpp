@@ -15,14 +15,6 @@
 
 namespace {
 
-const char* const PortNotAvailableText = "The port is not available.";
-// The names under which the program's clients and ports appear, as RtMidi
-// names them, so a JACK graph looks the same whichever made them.
-const char* const InputClientName = "RtMidi Input Client";
-const char* const InputPortName = "RtMidi Input";
-const char* const OutputClientName = "RtMidi Output Client";
-const char* const OutputPortName = "RtMidi Output";
-
 QString _openErrorText(const char* kind, const QString& name, const QString& reason)
 {
     return QStringLiteral("Unable to open %1 port '").arg(QLatin1String(kind)) + shownName(name) +
@@ -341,13 +333,18 @@ MIDIPortIOManager::_openJackClient(JackMIDIClient::Direction direction, const QS
                                    int index, QString& failure)
 {
     const bool input = direction == JackMIDIClient::Direction::Input;
-    jackClients.keepSpares(QLatin1String(InputClientName), QLatin1String(InputPortName),
-                           QLatin1String(OutputClientName), QLatin1String(OutputPortName));
+    jackClients.keepSpares(QLatin1String(MIDIPortClient::InputClientName),
+                           QLatin1String(MIDIPortClient::InputPortName),
+                           QLatin1String(MIDIPortClient::OutputClientName),
+                           QLatin1String(MIDIPortClient::OutputPortName));
     std::unique_ptr<JackMIDIClient> client = jackClients.takeSpare(direction);
     if (!client) {
         client = JackMIDIClient::open(
-            QLatin1String(input ? InputClientName : OutputClientName), direction,
-            QLatin1String(input ? InputPortName : OutputPortName), failure);
+            QLatin1String(input ? MIDIPortClient::InputClientName
+                                : MIDIPortClient::OutputClientName),
+            direction,
+            QLatin1String(input ? MIDIPortClient::InputPortName : MIDIPortClient::OutputPortName),
+            failure);
     }
     if (!client)
         return nullptr;
@@ -367,7 +364,7 @@ void MIDIPortIOManager::_openInputPort(const QString& name, QStringList& errors)
     if (sendTap) {
         // Counts as open, without a client.
     } else if (index < 0) {
-        failure = QLatin1String(PortNotAvailableText);
+        failure = QLatin1String(MIDIPortClient::PortNotAvailableText);
     } else if (_usesJack()) {
         client = _openJackClient(JackMIDIClient::Direction::Input, name, index, failure);
     } else {
@@ -410,7 +407,7 @@ void MIDIPortIOManager::_openOutputPort(const QString& name, QStringList& errors
     if (sendTap) {
         // Counts as open, without a client.
     } else if (index < 0) {
-        failure = QLatin1String(PortNotAvailableText);
+        failure = QLatin1String(MIDIPortClient::PortNotAvailableText);
     } else if (_usesJack()) {
         // Still passing on what it was sent before it closed: it goes on,
         // and what it is sent now follows that in order.

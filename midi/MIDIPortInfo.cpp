@@ -1,6 +1,7 @@
 #include "midi/MIDIPortInfo.h"
 
 #include "midi/AppPrefs.h"
+#include "midi/MIDIPortClient.h"
 
 #include <QStringDecoder>
 
@@ -81,8 +82,8 @@ void MIDIPortInfo::_enumerateSystemPorts()
         std::unique_ptr<RtMidiIn> inputClient;
         std::unique_ptr<RtMidiOut> outputClient;
         try {
-            inputClient = std::make_unique<RtMidiIn>(api, "RtMidi Input Client", 100);
-            outputClient = std::make_unique<RtMidiOut>(api, "RtMidi Output Client");
+            inputClient = std::make_unique<RtMidiIn>(api, MIDIPortClient::InputClientName, 100);
+            outputClient = std::make_unique<RtMidiOut>(api, MIDIPortClient::OutputClientName);
         } catch (const RtMidiError&) {
             // No ALSA sequencer, for instance: try the next API.
             continue;

@@ -81,14 +81,10 @@ bool QueuedTurnOffs::hasAny(int port) const
     return table.notes > 0 || table.pedalUps[0] != 0 || table.pedalUps[1] != 0;
 }
 
-int QueuedTurnOffs::burstEnded()
+void QueuedTurnOffs::burstEnded()
 {
-    int most = 0;
-    for (PortTable& table : ports) {
-        most = std::max(most, table.sentInBurst);
+    for (PortTable& table : ports)
         table.sentInBurst = 0;
-    }
-    return most;
 }
 
 void QueuedTurnOffs::_endOne(PortTable& table, int index)

@@ -88,8 +88,7 @@ public:
     }
 
     // The burst is over: every port may be sent its full share again.
-    // Returns the most turn-off messages any one port was sent in it.
-    int burstEnded();
+    void burstEnded();
 
 private:
     static constexpr int WordsPerPort = 16 * 128 / 64;

@@ -4,8 +4,6 @@
 
 namespace {
 
-const char* const PortNotAvailableText = "The port is not available.";
-
 // Returns the current index of the named port, -1 when it is gone.
 int _currentIndexOfPort(RtMidi& client, int startUpIndex, const QString& name)
 {
@@ -26,7 +24,7 @@ void _openPort(RtMidi& client, int startUpIndex, const QString& name, const char
     try {
         const int currentIndex = _currentIndexOfPort(client, startUpIndex, name);
         if (currentIndex < 0)
-            failure = QLatin1String(PortNotAvailableText);
+            failure = QLatin1String(MIDIPortClient::PortNotAvailableText);
         else
             client.openPort(unsigned(currentIndex), portName);
     } catch (const RtMidiError& error) {
@@ -41,23 +39,17 @@ std::unique_ptr<RtMidiPortClient> RtMidiPortClient::openInput(RtMidi::Api api, i
                                                               Receiver receiver, void* context,
                                                               QString& failure)
 {
-    if (startUpIndex < 0) {
-        failure = QLatin1String(PortNotAvailableText);
-        return nullptr;
-    }
     std::unique_ptr<RtMidiPortClient> made(new RtMidiPortClient);
-    made->receiver = receiver;
-    made->receiverContext = context;
     try {
-        made->input = std::make_unique<RtMidiIn>(api, "RtMidi Input Client", 100);
+        made->input = std::make_unique<RtMidiIn>(api, InputClientName, 100);
         // Before the open, so nothing that arrives right away is queued where
-        // no one reads it.
-        made->input->setCallback(&RtMidiPortClient::_received, made.get());
+        // no one reads it. RtMidi's callback takes the same arguments.
+        made->input->setCallback(receiver, context);
     } catch (const RtMidiError& error) {
         failure = QString::fromStdString(error.getMessage());
         return nullptr;
     }
-    _openPort(*made->input, startUpIndex, name, "RtMidi Input", failure);
+    _openPort(*made->input, startUpIndex, name, InputPortName, failure);
     return made;
 }
 
@@ -65,18 +57,14 @@ std::unique_ptr<RtMidiPortClient> RtMidiPortClient::openOutput(RtMidi::Api api, 
                                                                const QString& name,
                                                                QString& failure)
 {
-    if (startUpIndex < 0) {
-        failure = QLatin1String(PortNotAvailableText);
-        return nullptr;
-    }
     std::unique_ptr<RtMidiPortClient> made(new RtMidiPortClient);
     try {
-        made->output = std::make_unique<RtMidiOut>(api, "RtMidi Output Client");
+        made->output = std::make_unique<RtMidiOut>(api, OutputClientName);
     } catch (const RtMidiError& error) {
         failure = QString::fromStdString(error.getMessage());
         return nullptr;
     }
-    _openPort(*made->output, startUpIndex, name, "RtMidi Output", failure);
+    _openPort(*made->output, startUpIndex, name, OutputPortName, failure);
     return made;
 }
 
@@ -123,14 +111,4 @@ std::uint64_t RtMidiPortClient::sentCount() const
 bool RtMidiPortClient::hasPassedOn(std::uint64_t) const
 {
     return true;
-}
-
-void RtMidiPortClient::_received(double timeStamp, midiMessage_t* message, void* self)
-{
-    // RtMidi's receive thread of the port: nothing may unwind out of here.
-    auto* client = static_cast<RtMidiPortClient*>(self);
-    try {
-        client->receiver(timeStamp, message, client->receiverContext);
-    } catch (...) {
-    }
 }

@@ -39,12 +39,9 @@ public:
 
 private:
     RtMidiPortClient() = default;
-    static void _received(double timeStamp, midiMessage_t* message, void* self);
 
     std::unique_ptr<RtMidiIn> input;
     std::unique_ptr<RtMidiOut> output;
-    Receiver receiver = nullptr;
-    void* receiverContext = nullptr;
     std::atomic<std::uint64_t> sent{0};
 };
 

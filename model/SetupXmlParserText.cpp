@@ -14,46 +14,25 @@ bool mayNeedWork(char16_t c)
     return c == u'\r' || c == u'&' || isForbidden(c) || isInBlock(c);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The code point of a character reference at `at` (a '&') and where it
 // ends; false for anything else (an entity reference, or what the parser
 // refuses).
 bool characterReference(QStringView text, qsizetype at, qsizetype to, qsizetype* end,
                         char32_t* code)
 {
+    // Up to the first character that no character reference holds.
     qsizetype i = at + 1;
-    if (i + 1 >= to || text[i] != u'#')
-        return false;
-    ++i;
-    const bool hex = text[i] == u'x';
-    if (hex)
-        ++i;
-    const int base = hex ? 16 : 10;
-    char32_t value = 0;
-    const qsizetype digits = i;
-    for (; i < to; ++i) {
-        const int digit = hexDigit(text[i]);
-        if (digit < 0 || digit >= base)
+    while (i < to) {
+        const char16_t c = text[i].unicode();
+        if (c != u'#' && !(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z') &&
+            !(c >= u'A' && c <= u'Z'))
             break;
-        value = value * base + char32_t(digit);
-        if (value > 0x10FFFF)
-            return false;
+        ++i;
     }
-    if (i == digits || i >= to || text[i] != u';')
+    if (i >= to || text[i] != u';' ||
+        !SetupXmlScanner::characterReferenceCode(text.sliced(at + 1, i - at - 1), code))
         return false;
     *end = i + 1;
-    *code = value;
     return true;
 }
 

@@ -11,16 +11,16 @@ bool isXmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// The code a character reference names, from its text between '&' and ';'
-// ("#x41" or "#65"); false for an entity's name.
-bool numericReferenceCode(QStringView ref, uint* code)
+int hexDigit(QChar c)
 {
-    bool ok = false;
-    if (ref.startsWith(u"#x"))
-        *code = ref.sliced(2).toUInt(&ok, 16);
-    else if (ref.startsWith(u'#'))
-        *code = ref.sliced(1).toUInt(&ok, 10);
-    return ok;
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
 
 // Where a reference starting at `at` (a '&') ends: just past its ';', or
@@ -36,8 +36,8 @@ qsizetype referenceEnd(QStringView text, qsizetype at, qsizetype* units)
         *units = i - at; // as written
         return i;
     }
-    uint code = 0;
-    const bool ok = numericReferenceCode(text.sliced(at + 1, i - at - 1), &code);
+    char32_t code = 0;
+    const bool ok = SetupXmlScanner::characterReferenceCode(text.sliced(at + 1, i - at - 1), &code);
     *units = ok && code > 0xFFFF ? 2 : 1;
     return i + 1;
 }
@@ -81,12 +81,12 @@ QString resolvedAttributeValue(QStringView raw)
             break;
         }
         const QStringView ref = raw.sliced(i + 1, end - i - 1);
-        uint code = 0;
-        const bool ok = numericReferenceCode(ref, &code);
+        char32_t code = 0;
+        const bool ok = SetupXmlScanner::characterReferenceCode(ref, &code);
         if (ok && code <= 0xFFFF)
             value += QChar(char16_t(code)); // a lone surrogate too, as the loader reads it
-        else if (ok && code <= 0x10FFFF)
-            value += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        else if (ok)
+            value += QString::fromUcs4(&code, 1);
         else if (ref == u"amp")
             value += u'&';
         else if (ref == u"lt")
@@ -112,6 +112,28 @@ QString nodesLimit(const SetupXmlLimits& limits)
 }
 
 } // namespace
+
+bool SetupXmlScanner::characterReferenceCode(QStringView reference, char32_t* code)
+{
+    if (reference.size() < 2 || reference[0] != u'#')
+        return false;
+    const bool hex = reference[1] == u'x';
+    const QStringView digits = reference.sliced(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return false;
+    const int base = hex ? 16 : 10;
+    char32_t value = 0;
+    for (const QChar c : digits) {
+        const int digit = hexDigit(c);
+        if (digit < 0 || digit >= base)
+            return false;
+        value = value * char32_t(base) + char32_t(digit);
+        if (value > 0x10FFFF)
+            return false;
+    }
+    *code = value;
+    return true;
+}
 
 SetupXmlScanner::SetupXmlScanner(QStringView text, const SetupXmlLimits& limits)
     : _text(text), _limits(limits)
@@ -250,6 +272,7 @@ qsizetype SetupXmlScanner::_skipPast(qsizetype from, QStringView terminator) con
     const qsizetype hit = _text.indexOf(terminator, from);
     return hit < 0 ? _text.size() : hit + terminator.size();
 }
+
 // Index just past the declaration's closing '>' (found outside quotes), or
 // the end. Setup files name their type and nothing more. A definition
 // outside the file (SYSTEM or PUBLIC) makes the parser take a reference to
@@ -413,7 +436,6 @@ qsizetype SetupXmlScanner::_scanStartTag(qsizetype open)
     ++_elements;
     ++_nodes;
     _attributes += tag.attributes;
-    _builtBytes += tag.builtBytes;
     if (_elements == 1) {
         // No tag is longer than a markup name may be, so that much of one
         // tells whether the root is a setup's, or a payload's.
@@ -457,7 +479,7 @@ void SetupXmlScanner::_checkStartTag(qsizetype open, const StartTag& tag)
                         .arg(_limits.maxDepth));
     else if (tag.longestValueAt >= 0)
         _checkValue(tag.longestValueAt, tag.longestValueLength);
-    _chargeBuilt(open, 0);
+    _chargeBuilt(open, tag.builtBytes);
 }
 
 // Only the first problem is reported; callers past it spare building the

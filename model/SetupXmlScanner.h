@@ -74,6 +74,12 @@ public:
     // number of UTF-16 units up to and including the one at `position`.
     static void locate(QStringView text, qsizetype position, int* line, int* column);
 
+    // The code point a character reference names, from its text between '&'
+    // and ';' ("#x41" or "#65", with any number of leading zeros); false for
+    // an entity's name and for anything the parser does not take as a
+    // character reference.
+    static bool characterReferenceCode(QStringView reference, char32_t* code);
+
     // What the parser builds, in bytes as Qt 6's DOM holds it on a 64-bit
     // system (measured): an element; the table of an element's attributes,
     // made with its first one; an attribute; a piece of text or a CDATA

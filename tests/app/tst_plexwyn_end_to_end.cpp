@@ -112,6 +112,8 @@ void TestPlexwynEndToEnd::playsFromTheKeyboardPortToTheSynthPort()
                                waitForConnection(synth->portName(), 20000);
         QVERIFY2(plexwyn.state() == QProcess::Running, "the program ended");
         JACK_VERIFY(connected);
+        // Live in JACK's cycles only a cycle or more after it is listed.
+        JACK_VERIFY(jack.waitForCycles());
 
         const std::vector<midiMessage_t> played = {
             {0x90, 60, 100}, {0xB0, 1, 64}, {0xE0, 0, 80}, {0x80, 60, 0}, {0x93, 72, 1}};

@@ -57,6 +57,7 @@ void TestMIDIEndToEnd::everyByteArrivesInOrder()
     runJackScenario(jack, [&] {
         manager->addRequiredOutputPortNamed(synth->portName(), SomePatch);
         manager->addRequiredInputPortNamed(keyboard->portName(), &route);
+        JACK_VERIFY(jack.waitUntilConnected(keyboard->portName()));
 
         // Every channel-message shape, 2- and 3-byte, on every channel.
         std::vector<midiMessage_t> played;

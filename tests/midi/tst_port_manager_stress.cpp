@@ -89,7 +89,7 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
         while (!stop.load()) {
             for (int n = 0; n < 20; ++n, ++i)
                 keyboard->send({BYTE(0x90 | channel), BYTE(i % 128), BYTE(i % 2 ? 100 : 0)});
-            // Paced to stay inside RtMidi's send buffer.
+            // Paced so that the keyboard's queue never fills.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     };
@@ -147,8 +147,12 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
     runJackScenario(
         jack,
         [&] {
+            // What the stress left closing is gone first, so that the
+            // connection awaited is the new input's.
+            JACK_VERIFY(QTest::qWaitFor([&] { return manager->portsClosing() == 0; }, 10000));
             manager->addRequiredOutputPortNamed(synth->portName(), patchKey(0));
             manager->addRequiredInputPortNamed(keysA->portName(), &handlers[0]);
+            JACK_VERIFY(jack.waitUntilConnected(keysA->portName()));
             synth->clear();
             std::vector<midiMessage_t> played;
             for (int i = 0; i < 50; ++i) {

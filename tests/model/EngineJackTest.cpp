@@ -163,8 +163,14 @@ void EngineJackTest::cleanup()
 MIDIRoute* EngineJackTest::makeInput(int channel, const ValuePairs& outputs, int method,
                                      int specificity, const QString& port)
 {
-    auto* route =
-        new MIDIRoute(port.isEmpty() ? keys->portName() : port, BYTE(channel), "In", setup.get());
+    const QString inputPort = port.isEmpty() ? keys->portName() : port;
+    // A client of the port that the program is still closing would pass for
+    // the new input's connection below.
+    JackScenarioCheck::verify(
+        QTest::qWaitFor([] { return MIDIPortIOManager::GetInstance()->portsClosing() == 0; },
+                        10000),
+        "portsClosing() == 0", nullptr, __FILE__, __LINE__);
+    auto* route = new MIDIRoute(inputPort, BYTE(channel), "In", setup.get());
     route->setOutputActivationMethod(method);
     route->setOutputActivationSpecificity(specificity);
     int n = 0;
@@ -177,6 +183,11 @@ MIDIRoute* EngineJackTest::makeInput(int channel, const ValuePairs& outputs, int
         ++n;
     }
     setup->addMIDIRoute(route);
+    // Fault of the test's own guarded: a keyboard played the moment the
+    // input opened, before JACK made its connection live, and what it sent
+    // reached no one ("JACK kept up").
+    JackScenarioCheck::verify(jack.waitUntilConnected(inputPort),
+                              "jack.waitUntilConnected(inputPort)", nullptr, __FILE__, __LINE__);
     return route;
 }
 

@@ -137,13 +137,7 @@ private:
         return true;
     }
 
-    // Until the server lists a connection of the port, then a few cycles for
-    // the process threads to use it.
-    bool waitUntilConnected(const QString& port)
-    {
-        return QTest::qWaitFor([&] { return !jack.connectionsOf(port).isEmpty(); }, Patience) &&
-               jack.waitForCycles(3, Patience);
-    }
+    bool waitUntilConnected(const QString& port) { return jack.waitUntilConnected(port, Patience); }
 
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keyboard;

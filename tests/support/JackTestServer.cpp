@@ -245,6 +245,12 @@ bool JackTestServer::waitForCycles(int cycles, int timeoutMs)
     return QTest::qWaitFor([&] { return cyclesRun.load() >= target; }, timeoutMs);
 }
 
+bool JackTestServer::waitUntilConnected(const QString& portName, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !connectionsOf(portName).isEmpty(); }, timeoutMs) &&
+           waitForCycles(3, timeoutMs);
+}
+
 QStringList JackTestServer::connectionsOf(const QString& portName) const
 {
     QStringList names;

@@ -74,6 +74,12 @@ public:
     // checking that something did NOT arrive: by then JACK has delivered
     // whatever was handed to it before the call.
     bool waitForCycles(int cycles = 3, int timeoutMs = 5000);
+    // Waits until the server lists a connection of the named port, then a
+    // few cycles for the process threads to use it: JACK makes a connection
+    // live a cycle or more after it was asked for, later on a loaded
+    // machine, and what a keyboard plays before then reaches no one. At
+    // most timeoutMs for each.
+    bool waitUntilConnected(const QString& portName, int timeoutMs = 5000);
 
     // The cycles the server reported late since it started. The dummy
     // driver without realtime scheduling runs late on a loaded machine, and

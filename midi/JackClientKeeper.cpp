@@ -1,5 +1,7 @@
 #include "midi/JackClientKeeper.h"
 
+#include "midi/JackServerLink.h"
+
 namespace {
 
 // How often the worker looks at the clients that wait to close: a JACK
@@ -101,14 +103,26 @@ bool JackClientKeeper::finish(int timeoutMs)
             pending.push_back({std::move(spare.client), 0, std::chrono::steady_clock::now()});
     }
     changed.notify_all();
-    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [this] { return pending.empty() && closing == 0; });
+    // A spare being made is handed to close as soon as it is made.
+    const bool done =
+        changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [this] { return pending.empty() && closing == 0 && making == 0; });
+    if (!done || !worker.joinable())
+        return done;
+    // Nothing left for the thread: it ends, and is made again when needed.
+    stopping = true;
+    lock.unlock();
+    changed.notify_all();
+    worker.join();
+    lock.lock();
+    stopping = false;
+    return true;
 }
 
 int JackClientKeeper::waiting() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return int(pending.size()) + closing;
+    return int(pending.size()) + closing + making;
 }
 
 void JackClientKeeper::_startWorker()
@@ -149,7 +163,9 @@ void JackClientKeeper::_run()
             continue;
         }
         Spare* wanted = nullptr;
-        if (sparesKept) {
+        // No spare on a server that came back: the program opens no port
+        // once the server it started with has gone.
+        if (sparesKept && !JackServerLink::GetInstance()->serverWasLost()) {
             for (Spare& spare : spares) {
                 if (!spare.client && now >= spare.nextAttempt) {
                     wanted = &spare;
@@ -163,11 +179,14 @@ void JackClientKeeper::_run()
                                                             : JackMIDIClient::Direction::Output;
             const QString clientName = wanted->clientName;
             const QString portName = wanted->portName;
+            ++making;
             lock.unlock();
             QString failure;
             std::unique_ptr<JackMIDIClient> made =
                 JackMIDIClient::open(clientName, direction, portName, failure);
             lock.lock();
+            --making;
+            changed.notify_all();
             if (!made)
                 wanted->nextAttempt = std::chrono::steady_clock::now() + SpareRetryInterval;
             else if (sparesKept)

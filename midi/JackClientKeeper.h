@@ -20,7 +20,8 @@
 //    passed on everything it was sent (its turn-off above all), then the
 //    client itself;
 //  - keeps one client of each direction made and active, unconnected, so
-//    that opening a port is only connecting it.
+//    that opening a port is only connecting it (none once the server the
+//    process started with has gone: the port manager opens nothing then).
 // A port wanted again while its client still waits to close takes that
 // client back, so what it was sent and what it is sent next leave in order
 // through one port.
@@ -51,10 +52,12 @@ public:
     // sends again as before.
     std::unique_ptr<JackMIDIClient> takeBack(const QString& connectedWith);
 
-    // Makes no more spares, closes those there are, and waits until every
-    // client handed has closed, at most timeoutMs. True when none is left.
+    // Makes no more spares, closes those there are (and one being made), and
+    // waits until every client handed has closed, at most timeoutMs; then
+    // ends the thread. True when none is left. The keeper may be used again
+    // afterwards.
     bool finish(int timeoutMs);
-    // Clients handed and not yet closed.
+    // Clients handed and not yet closed, and spares being made.
     int waiting() const;
 
 private:
@@ -83,6 +86,7 @@ private:
     std::condition_variable changed;
     std::list<Pending> pending; // in the order handed
     int closing = 0;            // taken off the list, being closed
+    int making = 0;             // spares being made
     bool sparesKept = false;
     Spare spares[2];
     bool stopping = false;

@@ -5,14 +5,13 @@
 
 #include <QString>
 
-#include <jack/jack.h>
-
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 // One JACK client of the program's own with one MIDI port, for a port opened
-// under JACK (and for the test rig's stand-in keyboards and synths).
+// under JACK (and for the test rig's stand-in keyboards).
 //
 // Why not RtMidi's JACK clients: the libjack of jack2 (1.9.21 on Debian 12)
 // walks a client's list of ports in its notification thread (the latency
@@ -34,7 +33,10 @@
 //    when everything it sent has reached the ports it is connected to
 //    (hasPassedOn) before it closes the client;
 //  - park() makes the callback do nothing before the client closes, since
-//    jack2 deactivates a client by cancelling its process thread.
+//    jack2 deactivates a client by cancelling its process thread;
+//  - every open and close goes through JackServerLink: once the server has
+//    gone, the client is never handed to libjack again (libjack frees it at
+//    the next open), and what its threads may still reach is never freed.
 //
 // Threads: open, close, park and the destructor on any thread that is not one
 // of this client's JACK threads and holds no lock the receiver takes (the
@@ -50,14 +52,21 @@ public:
         Output
     };
 
+    // What an output queues before JACK takes it: a turn-off of every note on
+    // every channel with its repeats is about 20 KB; a stream from a receive
+    // thread is a few bytes a message.
+    static constexpr std::size_t DefaultQueueBytes = std::size_t(1) << 18;
+
     // Makes the client (JACK adds a number to a name that is taken) with its
     // port, and activates it, unconnected: an input delivers nothing until it
     // has a receiver, an output keeps what it is sent until it is connected
     // or told to send. Null with the reason in failure when JACK refuses.
     // Takes a few round trips to the server (tens of milliseconds, more while
-    // other clients change the graph).
+    // other clients change the graph). queueBytes: an output's queue, a power
+    // of two.
     static std::unique_ptr<JackMIDIClient> open(const QString& clientName, Direction direction,
-                                                const QString& portName, QString& failure);
+                                                const QString& portName, QString& failure,
+                                                std::size_t queueBytes = DefaultQueueBytes);
 
     // Input: from now on every message that arrives goes to the receiver;
     // with systemMessages also system exclusive, MIDI time code, timing
@@ -65,8 +74,9 @@ public:
     void setReceiver(Receiver receiver, void* context, bool systemMessages = false);
     // Connects with a port of another client (an output, ours to it; an
     // input, it to ours), and an output starts sending: what it was sent
-    // meanwhile leaves first. False, with the reason, when the connection
-    // failed; an output then sends all the same, to no one.
+    // meanwhile leaves first, once that connection carries it. False, with
+    // the reason, when the connection failed; an output then sends all the
+    // same, to no one. Once per client.
     bool connectWith(const QString& otherPortName, QString& failure);
     // Output: starts sending without a connection of its own making (a port
     // that others connect to).
@@ -76,20 +86,23 @@ public:
     JackMIDIClient(const JackMIDIClient&) = delete;
     JackMIDIClient& operator=(const JackMIDIClient&) = delete;
 
+    // True while the server runs the client and, once connectWith was
+    // called, while JACK keeps that connection.
     bool isOpen() const override;
+    // False once the server this client was opened on has gone.
+    bool serverRuns() const;
     QString fullPortName() const { return portFullName; }
-    // The port connectWith was last asked for. GUI thread.
+    // The port connectWith was asked for. GUI thread.
     QString connectedWith() const { return otherPort; }
 
     bool send(const midiMessage_t& message) override;
     bool send(const BYTE* bytes, std::size_t size);
-    std::uint64_t sentCount() const override;
+    // How many messages send() has accepted so far.
+    std::uint64_t sentCount() const;
     // True once every message of the first `sent` has been written into the
     // port's buffer and a whole cycle has run after the one that carried it,
     // so every client connected has read it.
-    bool hasPassedOn(std::uint64_t sent) const override;
-    // Sleeps in short steps until hasPassedOn(sent), at most timeoutMs.
-    bool waitUntilPassedOn(std::uint64_t sent, int timeoutMs) const;
+    bool hasPassedOn(std::uint64_t sent) const;
 
     // From now on the process callback does nothing (an output's buffer is
     // left empty); returns once a call under way has ended.
@@ -97,59 +110,25 @@ public:
     // Parks and ends the client. Nothing arrives or leaves after it.
     void close();
 
-    // Messages lost because the queue was full or the server had gone.
-    int refusedCount() const { return refused.load(std::memory_order_relaxed); }
+    // Messages refused: the queue was full, or no JACK cycle could carry
+    // the message (longer than the port's buffer takes). Not what is sent
+    // after the server has gone.
+    int refusedCount() const;
     // The same over every client of the process.
     static int refusedInProcess();
-    std::uint64_t cyclesRun() const { return cycles.load(std::memory_order_acquire); }
 
 private:
-    explicit JackMIDIClient(Direction direction);
+    struct Shared;
+    explicit JackMIDIClient(Shared* shared);
 
-    static int _process(jack_nframes_t frames, void* self);
-    static void _serverGone(jack_status_t code, const char* reason, void* self);
-    void _receive(jack_nframes_t frames);
-    void _passOn(jack_nframes_t frames);
-    // The queue's bytes from `at` on (a running count, wrapped here).
-    void _copyIntoQueue(std::size_t at, const void* from, std::size_t count);
-    void _copyOutOfQueue(std::size_t at, void* to, std::size_t count) const;
-
-    const Direction direction;
+    // What the client's JACK threads use: left allocated when the server's
+    // loss may leave libjack holding it.
+    Shared* shared;
+    std::atomic<bool> closed{false};
+    // The client was not closed, its server having gone.
+    bool leftToLibjack = false;
     QString portFullName;
     QString otherPort;
-    // Written before `receiving` is set, then only read.
-    Receiver receiver = nullptr;
-    void* receiverContext = nullptr;
-    bool systemMessages = false;
-    jack_client_t* client = nullptr;
-    jack_port_t* port = nullptr;
-    // Output: a ring of messages, each its length and its bytes; send()
-    // writes and the callback reads, each side moving its own count of
-    // bytes on once its bytes are in place.
-    std::unique_ptr<char[]> queue;
-    std::atomic<std::size_t> queueWritten{0};
-    std::atomic<std::size_t> queueRead{0};
-
-    std::atomic<bool> connected{false};
-    std::atomic<bool> receiving{false}; // input: the receiver is set
-    std::atomic<bool> releasing{false}; // output: the callback empties the queue
-    // Output: the connection just made is not yet live in the cycles (the
-    // server makes it so a cycle or more after jack_connect returns).
-    std::atomic<bool> awaitingConnection{false};
-    std::atomic<bool> parked{false};
-    std::atomic<bool> inCallback{false};
-    std::atomic<bool> serverAlive{true};
-    std::atomic<int> refused{0};
-    std::atomic<std::uint64_t> cycles{0};
-    std::atomic<std::uint64_t> accepted{0}; // messages queued by send()
-    std::atomic<std::uint64_t> passedOn{0};
-    // The process callback's own.
-    std::uint64_t taken = 0;
-    int cyclesAwaitingConnection = 0;
-    std::uint64_t takenBeforeLastCycle = 0;
-    jack_time_t lastArrival = 0;
-    bool anyArrived = false;
-    midiMessage_t incoming;
 };
 
 #endif // PLEXWYN_MIDI_JACKMIDICLIENT_H

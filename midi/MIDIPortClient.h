@@ -3,8 +3,6 @@
 
 #include "midi/MIDITypes.h"
 
-#include <cstdint>
-
 // One port the program opened, through the MIDI system the port directory
 // chose: an input port that hands what arrives to a receiver, or an output
 // port that sends. The port manager owns them.
@@ -34,11 +32,6 @@ public:
     // serialises them under the routing lock). False when the message was
     // lost.
     virtual bool send(const midiMessage_t& message) = 0;
-    // How many messages send() has accepted so far, and whether the MIDI
-    // system has passed them all on to where the port is connected. Any
-    // thread.
-    virtual std::uint64_t sentCount() const = 0;
-    virtual bool hasPassedOn(std::uint64_t sent) const = 0;
 };
 
 #endif // PLEXWYN_MIDI_MIDIPORTCLIENT_H

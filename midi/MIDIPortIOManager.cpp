@@ -1,6 +1,7 @@
 #include "midi/MIDIPortIOManager.h"
 
 #include "midi/JackMIDIClient.h"
+#include "midi/JackServerLink.h"
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/MIDIUtils.h"
@@ -19,6 +20,14 @@ QString _openErrorText(const char* kind, const QString& name, const QString& rea
 {
     return QStringLiteral("Unable to open %1 port '").arg(QLatin1String(kind)) + shownName(name) +
            QStringLiteral("'\n\n") + reason;
+}
+
+QString _jackServerStoppedText()
+{
+    return QStringLiteral(
+        "The JACK server has stopped, so no MIDI passes through Plexwyn any more.\n\n"
+        "Your setup stays open: save it if you changed it. Once the JACK server and your "
+        "MIDI programs run again, quit Plexwyn and start it again to play through them.");
 }
 
 // Never called with a lock held or I/O suspended: listeners may open a modal
@@ -48,6 +57,21 @@ MIDIPortIOManager::MIDIPortIOManager()
     turnOffMessage.reserve(3);
     for (int i = 0; i < numInputPorts; ++i)
         inputPortIndexSlots[i] = i;
+    if (_usesJack()) {
+        // The notice comes from a libjack thread, or from the keeper's.
+        connect(JackServerLink::GetInstance(), &JackServerLink::serverLost, this,
+                &MIDIPortIOManager::_tellJackServerStopped, Qt::QueuedConnection);
+    }
+}
+
+void MIDIPortIOManager::_tellJackServerStopped()
+{
+    // GUI thread. Every port open here is gone with the server, and none
+    // opens again (_openJackClient): said once.
+    if (jackServerStoppedTold)
+        return;
+    jackServerStoppedTold = true;
+    postWarningMessage(_jackServerStoppedText());
 }
 
 void MIDIPortIOManager::addRequiredInputPortNamed(const QString& portName,
@@ -333,6 +357,14 @@ MIDIPortIOManager::_openJackClient(JackMIDIClient::Direction direction, const QS
                                    int index, QString& failure)
 {
     const bool input = direction == JackMIDIClient::Direction::Input;
+    // Never on a server that came back: libjack would free the clients of
+    // the one that went (which the tables still hold), and a setup would
+    // play through some ports and not others. The musician restarts.
+    if (JackServerLink::GetInstance()->serverWasLost()) {
+        failure = QStringLiteral("The JACK server stopped while Plexwyn was running: quit "
+                                 "Plexwyn and start it again once the server runs.");
+        return nullptr;
+    }
     jackClients.keepSpares(QLatin1String(MIDIPortClient::InputClientName),
                            QLatin1String(MIDIPortClient::InputPortName),
                            QLatin1String(MIDIPortClient::OutputClientName),

@@ -36,7 +36,10 @@ class MIDIPortInfo;
 // (JackClientKeeper): a port opens on a client made beforehand, and an
 // output that closes first passes on what it was sent (the turn-off that
 // precedes a close above all) and then closes there; wanted again
-// meanwhile, it is taken back as it is.
+// meanwhile, it is taken back as it is. When the JACK server goes away the
+// musician is told once (a warning); the ports stay recorded as ports that
+// failed, and no port opens again in this run, also once the server is back
+// (JackServerLink).
 //
 // Threads:
 //  - add/remove/removeAll/isXPortOpen: GUI thread, never while holding the
@@ -135,6 +138,9 @@ public:
 private:
     MIDIPortIOManager();
 
+    // GUI thread: the JACK server went away; tells the musician once.
+    void _tellJackServerStopped();
+
     friend void _midiInMessageCallbackFcn(double timeStamp, midiMessage_t* message, void* userData);
     void _deliverInputMessage(int portIndex, double timeStamp, midiMessage_t* message);
 
@@ -187,6 +193,7 @@ private:
     QMap<QString, MIDIPortClient*> openOutputPorts;
     QMap<QString, QList<MIDIPatchTarget*>> outputRequirements;
     JackClientKeeper jackClients;
+    bool jackServerStoppedTold = false; // GUI thread only
     // Routing lock held for every use.
     QueuedTurnOffs queuedTurnOffs;
     midiMessage_t turnOffMessage;

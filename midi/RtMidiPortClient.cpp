@@ -99,16 +99,5 @@ bool RtMidiPortClient::send(const midiMessage_t& message)
         // Lost like a send during suspension; never thrown on a receive thread.
         return false;
     }
-    sent.fetch_add(1, std::memory_order_release);
-    return true;
-}
-
-std::uint64_t RtMidiPortClient::sentCount() const
-{
-    return sent.load(std::memory_order_acquire);
-}
-
-bool RtMidiPortClient::hasPassedOn(std::uint64_t) const
-{
     return true;
 }

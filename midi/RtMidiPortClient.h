@@ -7,7 +7,6 @@
 
 #include <rtmidi/RtMidi.h>
 
-#include <atomic>
 #include <memory>
 
 // A port opened through RtMidi, for the MIDI systems other than JACK (ALSA):
@@ -34,15 +33,12 @@ public:
 
     bool isOpen() const override;
     bool send(const midiMessage_t& message) override;
-    std::uint64_t sentCount() const override;
-    bool hasPassedOn(std::uint64_t sent) const override;
 
 private:
     RtMidiPortClient() = default;
 
     std::unique_ptr<RtMidiIn> input;
     std::unique_ptr<RtMidiOut> output;
-    std::atomic<std::uint64_t> sent{0};
 };
 
 #endif // PLEXWYN_MIDI_RTMIDIPORTCLIENT_H

@@ -155,6 +155,7 @@ private:
     void _trackNotes(midiMessage_t* message);
 
     // What a pass reads is stored under the routing lock (RoutedValue).
+    // `active` is also switched by passes: read under the lock everywhere.
     RoutedValue<bool> active{false};
     RoutedValue<BYTE> mainActivationValue{0};
     RoutedValue<BYTE> activationRangeValue{0};

@@ -238,6 +238,7 @@ private:
     RoutedValue<int> activationSpecificity{OutputActivationValueSpecific};
     int colorLabelIndex = -1;
     MIDIRouteInputMessageHandler* inputHandler = nullptr;
+    // Also switched by passes: read under the lock on every thread.
     RoutedValue<MIDIOutput*> activeOutput{nullptr};
     RoutedValue<bool> active{false};
     MIDIPortIOManager* portManager = nullptr;

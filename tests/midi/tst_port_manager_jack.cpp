@@ -390,7 +390,9 @@ void TestPortManagerJack::failedOutputOpenIsReportedOnce()
 
 void TestPortManagerJack::portOpensByNameAfterEarlierPortsVanished()
 {
-    // RtMidi opens by its current list, in which "shifted" moved down.
+    // The port directory listed "shifted" after "early" at start-up; with
+    // "early" gone, a port opened by that index would be another one. The
+    // port opens by its name.
     MIDIPortInfo* dir = MIDIPortInfo::GetInstance();
     QVERIFY(dir->getIndexOfInputPortNamed(early->portName()) <
             dir->getIndexOfInputPortNamed(shifted->portName()));
@@ -410,9 +412,10 @@ void TestPortManagerJack::portOpensByNameAfterEarlierPortsVanished()
 void TestPortManagerJack::sendsToOnePortNeverInterleave()
 {
     // Two receive threads (one per open input, under the routing lock) and
-    // two threads that hold no routing lock all send to synthA. RtMidi's JACK
-    // send writes size and bytes in separate steps, so overlapping sends would
-    // corrupt the stream.
+    // two threads that hold no routing lock all send to synthA. A port's
+    // queue takes one sender at a time (it writes a length and then the bytes,
+    // and moves its count on afterwards), so overlapping sends would corrupt
+    // the stream.
     const int index = outputIndex(*synthA);
     ForwardingHandler forward(index);
     scenario([&] {

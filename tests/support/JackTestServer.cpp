@@ -1,6 +1,7 @@
 #include "support/JackTestServer.h"
 
 #include "midi/JackMIDIClient.h"
+#include "midi/JackServerLink.h"
 #include "support/TestKeyboardPort.h"
 
 #include <QDeadlineTimer>
@@ -151,22 +152,20 @@ bool JackTestServer::_startNamed()
     }
 
     // Poll until a client connects; libjack complains on every failed try.
-    jack_set_error_function(_silentJackMessage);
-    jack_set_info_function(_silentJackMessage);
+    JackServerLink* link = JackServerLink::GetInstance();
+    link->setMessageListener(_silentJackMessage);
     const QByteArray serverName = name.toUtf8();
     QDeadlineTimer deadline(options.startTimeoutMs);
     while (!clock && jackd.state() == QProcess::Running && !deadline.hasExpired()) {
         jack_status_t status;
-        clock =
-            jack_client_open("plexwyn-test-clock", JackOptions(JackNoStartServer | JackServerName),
-                             &status, serverName.constData());
+        clock = link->openClient("plexwyn-test-clock", JackNullOption, serverName.constData(),
+                                 &status, &clockLifetime);
         if (!clock)
             QThread::msleep(50);
     }
-    // From now on errors are printed as libjack would, and refused MIDI
+    // From now on messages are printed as libjack would, and refused MIDI
     // events counted.
-    jack_set_error_function(&JackTestServer::_reportJackError);
-    jack_set_info_function(nullptr);
+    link->setMessageListener(&JackTestServer::_reportJackError);
 
     if (!clock) {
         error = QStringLiteral("jackd did not come up within %1 ms\n").arg(options.startTimeoutMs) +
@@ -174,14 +173,41 @@ bool JackTestServer::_startNamed()
         stop();
         return false;
     }
-    jack_set_process_callback(clock, &JackTestServer::_countCycle, this);
-    jack_set_xrun_callback(clock, &JackTestServer::_countXrun, this);
-    if (jack_activate(clock) != 0) {
+    bool activated = false;
+    link->withClient(clockLifetime, [&] {
+        jack_set_process_callback(clock, &JackTestServer::_countCycle, this);
+        jack_set_xrun_callback(clock, &JackTestServer::_countXrun, this);
+        link->watchForShutdown(clock, clockLifetime);
+        activated = jack_activate(clock) == 0;
+    });
+    if (!activated) {
         error = QStringLiteral("could not activate the cycle clock\n") + _jackdOutput();
         stop();
         return false;
     }
     return true;
+}
+
+bool JackTestServer::killServer(int signal)
+{
+    if (jackd.state() == QProcess::NotRunning)
+        return false;
+    ::kill(pid_t(jackd.processId()), signal);
+    if (!jackd.waitForFinished(10000)) {
+        // jackd can hang in its SIGTERM shutdown: it has gone all the same.
+        jackd.kill();
+        jackd.waitForFinished(2000);
+    }
+    // Ended with the server: never closed (JackServerLink forgets it).
+    clock = nullptr;
+    return jackd.state() == QProcess::NotRunning;
+}
+
+bool JackTestServer::startAgain()
+{
+    if (isRunning() || name.isEmpty())
+        return false;
+    return _startNamed();
 }
 
 void JackTestServer::stop()
@@ -192,7 +218,7 @@ void JackTestServer::stop()
         if (xruns.load() > 0 || refusedMidiEvents.load() > 0)
             qInfo("JACK ran %d cycle(s) late and refused %d MIDI event(s) while this test ran",
                   xruns.load(), refusedMidiEvents.load());
-        jack_client_close(clock);
+        JackServerLink::GetInstance()->closeClient(clock, clockLifetime);
         clock = nullptr;
     }
     if (jackd.state() != QProcess::NotRunning) {
@@ -256,13 +282,15 @@ QStringList JackTestServer::connectionsOf(const QString& portName) const
     QStringList names;
     if (!clock)
         return names;
-    jack_port_t* port = jack_port_by_name(clock, portName.toUtf8().constData());
-    if (!port)
-        return names;
-    const char** connections = jack_port_get_all_connections(clock, port);
-    for (const char** c = connections; c && *c; ++c)
-        names << QString::fromUtf8(*c);
-    jack_free(connections);
+    JackServerLink::GetInstance()->withClient(clockLifetime, [&] {
+        jack_port_t* port = jack_port_by_name(clock, portName.toUtf8().constData());
+        if (!port)
+            return;
+        const char** connections = jack_port_get_all_connections(clock, port);
+        for (const char** c = connections; c && *c; ++c)
+            names << QString::fromUtf8(*c);
+        jack_free(connections);
+    });
     return names;
 }
 

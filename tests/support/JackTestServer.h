@@ -66,6 +66,12 @@ public:
     bool start();
     void stop();
     bool isRunning() const;
+    // The server goes away as when it is killed, or stopped by its control
+    // program (SIGTERM), under the clients of this process; waits until it
+    // has gone. startAgain() starts it again under the same name, as a
+    // control program does after changing its settings.
+    bool killServer(int signal);
+    bool startAgain();
 
     QString serverName() const { return name; }
     QString errorText() const { return error; }
@@ -127,6 +133,7 @@ private:
     QString error;
     QProcess jackd;
     jack_client_t* clock = nullptr; // counts cycles; also proves the server is up
+    int clockLifetime = 0;
     std::atomic<int> xruns{0};
     std::atomic<std::uint64_t> cyclesRun{0};
 };

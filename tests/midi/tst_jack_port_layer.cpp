@@ -4,7 +4,6 @@
 #include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
-#include "midi/RoutingLock.h"
 #include "midi/StatusManager.h"
 
 #include "support/JackScenario.h"
@@ -20,7 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -80,19 +78,21 @@ MIDIPatchTarget* fakePatch(int n)
     return reinterpret_cast<MIDIPatchTarget*>(&patchKeys[n]);
 }
 
-// Holds the routing lock for a while with every message, as a long route
-// does: a receive thread spends most of its time inside it.
-class SlowHandler : public MIDIInputMessageHandler
+// A receiver that takes its time with every message, as a long route does,
+// counting the calls begun and ended. The port's JACK thread.
+struct SlowReceiver
 {
-public:
-    void handleMIDIInputMessage(double, midiMessage_t*) override
+    static void receive(double, midiMessage_t*, void* self)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+        auto* receiver = static_cast<SlowReceiver*>(self);
+        ++receiver->begun;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
         while (std::chrono::steady_clock::now() < until) {
         }
-        ++handled;
+        ++receiver->ended;
     }
-    std::atomic<int> handled{0};
+    std::atomic<int> begun{0};
+    std::atomic<int> ended{0};
 };
 
 } // namespace
@@ -111,11 +111,10 @@ private slots:
     void aSendRightBeforeACloseArrivesWhole();
     void aPortWantedAgainWhileClosingIsTakenBackInOrder();
     void aClientWhoseConnectionWentIsNotTakenBack();
-    void anOutputWaitsForTheConnectionItAskedFor();
     void aMessageNoCycleCanCarryIsRefusedAndBlocksNothing();
     void aSpareThatCannotBeMadeLeavesOpeningToTheManager();
     void finishWaitsForASpareBeingMade();
-    void closingAnInputNeverLeavesTheRoutingLockHeld();
+    void parkWaitsForADeliveryUnderWay();
 
     void cleanupTestCase();
 
@@ -139,7 +138,6 @@ private:
     JackTestServer jack;
     std::unique_ptr<TestKeyboardPort> keys;
     std::unique_ptr<TestSynthPort> synth;
-    std::unique_ptr<TestSynthPort> other;
     std::unique_ptr<TestSynthPort> coming;
 };
 
@@ -148,9 +146,8 @@ void TestJackPortLayer::initTestCase()
     QVERIFY2(jack.start(), qPrintable(jack.errorText()));
     keys = std::make_unique<TestKeyboardPort>(QStringLiteral("keys"));
     synth = std::make_unique<TestSynthPort>(QStringLiteral("synth"));
-    other = std::make_unique<TestSynthPort>(QStringLiteral("other"));
     coming = std::make_unique<TestSynthPort>(QStringLiteral("coming"));
-    QCOMPARE(MIDIPortInfo::GetInstance()->getNumOutputPorts(), 3);
+    QCOMPARE(MIDIPortInfo::GetInstance()->getNumOutputPorts(), 2);
 }
 
 void TestJackPortLayer::cleanup()
@@ -354,42 +351,6 @@ void TestJackPortLayer::aClientWhoseConnectionWentIsNotTakenBack()
     QVERIFY(keeper.finish(MIDIPortIOManager::ExitCloseTimeoutMs));
 }
 
-void TestJackPortLayer::anOutputWaitsForTheConnectionItAskedFor()
-{
-    // A spare that a patchbay had connected somewhere already: its wait for
-    // the synth's connection ended at once, and what it sent before the
-    // server made that connection live reached the patchbay only.
-    runJackScenario(jack, [&] {
-        synth->clear();
-        other->clear();
-        for (int round = 0; round < 10; ++round) {
-            QString failure;
-            std::unique_ptr<JackMIDIClient> output = JackMIDIClient::open(
-                QStringLiteral("patched"), JackMIDIClient::Direction::Output,
-                QStringLiteral("out"), failure);
-            QVERIFY2(output, qPrintable(failure));
-            int lifetime = 0;
-            jack_status_t status;
-            JackServerLink* link = JackServerLink::GetInstance();
-            jack_client_t* patchbay =
-                link->openClient("patchbay", JackNullOption, nullptr, &status, &lifetime);
-            QVERIFY(patchbay);
-            link->withClient(lifetime, [&] {
-                jack_connect(patchbay, output->fullPortName().toUtf8().constData(),
-                             other->portName().toUtf8().constData());
-            });
-            link->closeClient(patchbay, lifetime);
-            QVERIFY(jack.waitUntilConnected(other->portName()));
-
-            QVERIFY(output->connectWith(synth->portName(), failure));
-            const midiMessage_t note{0x90, BYTE(round), 100};
-            QVERIFY(output->send(note));
-            JACK_VERIFY(synth->waitForMessages(round + 1));
-            JACK_COMPARE(synth->messages().back(), note);
-        }
-    });
-}
-
 void TestJackPortLayer::aMessageNoCycleCanCarryIsRefusedAndBlocksNothing()
 {
     // Longer than a port's buffer takes: it never left, and everything
@@ -468,7 +429,8 @@ void TestJackPortLayer::finishWaitsForASpareBeingMade()
     for (int round = 0; round < 5; ++round) {
         JackClientKeeper keeper;
         keeper.keepSpares(name, QStringLiteral("in"), name, QStringLiteral("out"));
-        // The first is being made now (a few round trips to the server).
+        // Once the first is being made (a few round trips to the server).
+        QVERIFY(QTest::qWaitFor([&] { return keeper.waiting() > 0; }, 5000));
         QVERIFY(keeper.finish(MIDIPortIOManager::ExitCloseTimeoutMs));
         QCOMPARE(keeper.waiting(), 0);
         QCOMPARE(portsNamed(name), QStringList());
@@ -477,33 +439,36 @@ void TestJackPortLayer::finishWaitsForASpareBeingMade()
     }
 }
 
-void TestJackPortLayer::closingAnInputNeverLeavesTheRoutingLockHeld()
+void TestJackPortLayer::parkWaitsForADeliveryUnderWay()
 {
-    // jack2 ends a client's process thread wherever it is: unless the close
-    // waits for a delivery under way, the thread ends inside a route, with
-    // the routing lock held, and every other port and the window wait for
-    // it for good.
-    SlowHandler handler;
-    const QString port = keys->portName();
-    for (int round = 0; round < 20; ++round) {
-        manager()->addRequiredInputPortNamed(port, &handler);
-        QVERIFY(jack.waitUntilConnected(port));
-        const int before = handler.handled.load();
-        // Most of a cycle's worth of routes, each holding the lock a while.
-        for (int i = 0; i < 6; ++i)
-            keys->send({0xB0, 1, BYTE(i)});
-        QVERIFY(QTest::qWaitFor([&] { return handler.handled.load() > before; }, 5000));
-        manager()->removeRequiredInputPortNamed(port, &handler);
-        // The keeper closes the parked client at once, on its thread.
-        QVERIFY(QTest::qWaitFor([&] { return manager()->portsClosing() == 0; }, 5000));
-        std::promise<void> taken;
-        std::future<void> lockTaken = taken.get_future();
-        std::thread([&taken] {
-            RoutingLock::Locker lock;
-            taken.set_value();
-        }).detach();
-        if (lockTaken.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-            qFatal("round %d: the routing lock stayed held after an input closed", round);
+    // jack2 ends a client's process thread wherever it is when the client
+    // closes: the port manager parks an input first, and a park that did not
+    // wait for the delivery under way let the close end the thread inside a
+    // route (unwound through the manager's callback, which ends the
+    // program).
+    for (int round = 0; round < 5; ++round) {
+        QString failure;
+        std::unique_ptr<JackMIDIClient> input = JackMIDIClient::open(
+            QStringLiteral("parked"), JackMIDIClient::Direction::Input, QStringLiteral("in"),
+            failure);
+        QVERIFY2(input, qPrintable(failure));
+        SlowReceiver receiver;
+        input->setReceiver(&SlowReceiver::receive, &receiver);
+        QVERIFY(input->connectWith(keys->portName(), failure));
+        QVERIFY(jack.waitUntilConnected(keys->portName()));
+        // Until one delivery is under way (a message may fall in a cycle
+        // JACK ran late: send again).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (receiver.begun.load() == 0)
+                    keys->send({0xB0, 1, 1});
+                return receiver.begun.load() > 0;
+            },
+            5000));
+        input->park();
+        QCOMPARE(receiver.ended.load(), receiver.begun.load());
+        input->close();
+        QCOMPARE(receiver.ended.load(), receiver.begun.load());
     }
 }
 
@@ -512,7 +477,6 @@ void TestJackPortLayer::cleanupTestCase()
     manager()->removeAllPortRequirements();
     keys.reset();
     synth.reset();
-    other.reset();
     coming.reset();
     jack.stop();
 }

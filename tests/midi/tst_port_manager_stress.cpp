@@ -96,6 +96,7 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
     std::thread floodA(flood, keysA.get(), 0);
     std::thread floodB(flood, keysB.get(), 1);
 
+    const int lateBefore = jack.xrunCount();
     QRandomGenerator random(20261214);
     const QDeadlineTimer deadline(90000);
     bool trafficFlowed = true;
@@ -136,7 +137,18 @@ void TestPortManagerStress::registrationChurnWhileTwoPortsFlood()
     watchdog.join();
 
     QVERIFY(trafficFlowed);
-    QCOMPARE(errors.count(), 0);
+    // A server that runs cycles late under a loaded machine also answers
+    // late, and libjack then gives up opening a client: that refusal is
+    // JACK's doing. Any other error, or one while JACK kept up, is the
+    // program's.
+    const bool jackRanLate = jack.xrunCount() > lateBefore;
+    for (const QList<QVariant>& error : errors) {
+        const QString text = error.at(0).toString();
+        const bool refused = text.endsWith(QStringLiteral("The JACK server refused a new client.")) ||
+                             text.endsWith(QStringLiteral("The JACK server is not running."));
+        QVERIFY2(jackRanLate && refused, qPrintable(text));
+        qInfo("JACK refused a client while it ran late: %s", qPrintable(text));
+    }
     QVERIFY(handlers[0].delivered() + handlers[1].delivered() + handlers[2].delivered() > 0);
     for (const QString& input : inputs)
         QVERIFY(!manager->isInputPortOpen(input));

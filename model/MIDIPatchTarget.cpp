@@ -624,8 +624,7 @@ void MIDIPatchTarget::_followPedal(double timeStamp, midiMessage_t* message)
         _handleMIDIMessageNow(timeStamp, message, PatchPedals::Pass::Follow);
 }
 
-void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message,
-                                            PatchPedals::Pass how)
+void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message, PatchPedals::Pass how)
 {
     // Routing lock held (and delayQueueMutex on the delayed path). Allocates
     // nothing for messages of up to 3 bytes.
@@ -717,8 +716,7 @@ void MIDIPatchTarget::_sendPedalValue(BYTE pedalChannel, BYTE controller, BYTE v
     portManager->deliverMessageToOutputPort(outputPortIndex, &turnOffMessage);
 }
 
-void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message,
-                                              PatchPedals::Pass how)
+void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message, PatchPedals::Pass how)
 {
     // Routing lock held; a receive thread or the GUI thread. The signal
     // crosses to the GUI thread queued, or runs the slot at once there.

@@ -3,8 +3,8 @@
 #include "midi/MIDITypes.h"
 #include "midi/RoutedValue.h"
 #include "model/BaseMIDIObject.h"
-#include "model/PatchSoundingNotes.h"
 #include "model/PatchPedals.h"
+#include "model/PatchSoundingNotes.h"
 
 #include <QList>
 #include <QMutex>
@@ -199,8 +199,7 @@ private:
     void _connectDelayedMessageHandling();
     void _handleMIDIMessageNow(double timeStamp, midiMessage_t* message,
                                PatchPedals::Pass how = PatchPedals::Pass::Play);
-    void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message,
-                                 PatchPedals::Pass how);
+    void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message, PatchPedals::Pass how);
     // Routing lock held, in a pass of the input (any thread): a controller
     // of the player that the output no longer plays, to let go of the hold
     // pedals it pressed here once the chain lets them up.

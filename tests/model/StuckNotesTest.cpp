@@ -559,9 +559,10 @@ private slots:
                        heardRealPedalTwice;
         }
         QTest::newRow("layer, one patch moved to channel 2 at half pedal")
-            << "layer"
-            << QStringList{"keys B0 40 28", "move the second patch to channel 2", "keys 90 3C 64",
-                           "keys B0 40 00", "keys 80 3C 00", "keys B0 40 7F", "keys B0 40 00"}
+            << "layer" << QStringList{"keys B0 40 28", "move the second patch to channel 2",
+                                      "keys 90 3C 64", "keys B0 40 00",
+                                      "keys 80 3C 00", "keys B0 40 7F",
+                                      "keys B0 40 00"}
             << QStringList{"A: B0 40 28", "A: B0 40 28", "A: 90 3C 64", "A: 91 3C 64",
                            "A: B0 40 00", "A: B1 40 00", "A: 80 3C 00", "A: 81 3C 00",
                            "A: B0 40 7F", "A: B1 40 7F", "A: B0 40 00", "A: B1 40 00"};
@@ -577,11 +578,15 @@ private slots:
                            "A: B1 40 00"} +
                    heardMovedNote;
         QTest::newRow("half pedal ramp, patch moved to channel 2, straight to 0")
-            << "plain"
-            << QStringList{"keys B0 40 0A", "keys B0 40 1E", "keys B0 40 32", "keys 90 3C 64",
-                           "move the patch to channel 2", "keys B0 40 00", "keys 80 3C 00"}
-            << QStringList{"A: B0 40 0A", "A: B0 40 1E", "A: B0 40 32", "A: 90 3C 64",
-                           "A: B0 40 00", "A: B1 40 00"} +
+            << "plain" << QStringList{"keys B0 40 0A",
+                                      "keys B0 40 1E",
+                                      "keys B0 40 32",
+                                      "keys 90 3C 64",
+                                      "move the patch to channel 2",
+                                      "keys B0 40 00",
+                                      "keys 80 3C 00"}
+            << QStringList{"A: B0 40 0A", "A: B0 40 1E", "A: B0 40 32",
+                           "A: 90 3C 64", "A: B0 40 00", "A: B1 40 00"} +
                    heardMovedNote;
         QTest::newRow("half sostenuto from rest, patch moved to channel 2")
             << "plain"
@@ -606,9 +611,8 @@ private slots:
             << QStringList{"A: B0 40 7F", "A: B0 40 7F", "A: 90 3C 64", "A: 80 3C 00",
                            "A: B0 40 00"};
         QTest::newRow("two players, the full press lets up over the other's half pedal")
-            << "two players"
-            << QStringList{"keys B0 40 7F", "pads B0 40 28", "pads 90 3C 64", "keys B0 40 00",
-                           "pads 80 3C 00", "pads B0 40 00"}
+            << "two players" << QStringList{"keys B0 40 7F", "pads B0 40 28", "pads 90 3C 64",
+                                            "keys B0 40 00", "pads 80 3C 00", "pads B0 40 00"}
             << QStringList{"A: B0 40 7F", "A: 90 3C 64", "A: B0 40 28", "A: 80 3C 00",
                            "A: B0 40 00"};
     }
@@ -650,7 +654,8 @@ private slots:
             MIDIDataTransform* make = a1->createNewMIDIDataTransform(
                 build.startsWith("CC Copy") ? "CC Copy" : "Change CC#");
             make->setByte1(BYTE(numbers.at(numbers.indexOf("to") - 1).toInt()));
-            make->setByte2(BYTE(QString(numbers.at(numbers.indexOf("to") + 1)).remove(',').toInt()));
+            make->setByte2(
+                BYTE(QString(numbers.at(numbers.indexOf("to") + 1)).remove(',').toInt()));
             make->setBypassed(build.endsWith("bypassed"));
         }
         ModelTestRig::get().clearSent();
@@ -661,8 +666,9 @@ private slots:
             } else if (step == "move the patch to channel 2") {
                 a1->setMIDIOutputPortNameAndChannel("Synth A", 1);
             } else if (step == "move the second patch to channel 2") {
-                a1->getParentMIDIOutput()->getMIDIPatchTargetAtIndex(1)->setMIDIOutputPortNameAndChannel(
-                    "Synth A", 1);
+                a1->getParentMIDIOutput()
+                    ->getMIDIPatchTargetAtIndex(1)
+                    ->setMIDIOutputPortNameAndChannel("Synth A", 1);
             } else {
                 a1->getMIDIDataTransformAtIndex(0)->setBypassed(step == "bypass the transform");
             }

@@ -558,6 +558,12 @@ private slots:
                        heardNote + QStringList{"A: B0 " + from + " 00", "A: B0 40 00"} +
                        heardRealPedalTwice;
         }
+        // No player's pedal lets go of an initializer's press: switched away,
+        // A1 no longer sends there, and the real pedal lifts again.
+        QTest::newRow("sustain pressed by an initializer, then switched away")
+            << "initializer presses the sustain on A1"
+            << QStringList{"keys 90 01 64"} + realPedalTwice
+            << QStringList{"A: B0 40 00"} + heardRealPedalTwice;
         QTest::newRow("layer, one patch moved to channel 2 at half pedal")
             << "layer" << QStringList{"keys B0 40 28", "move the second patch to channel 2",
                                       "keys 90 3C 64", "keys B0 40 00",
@@ -649,6 +655,9 @@ private slots:
                 reverse->setByte1(64);
                 reverse->invertMapping();
             }
+        } else if (build.startsWith("initializer")) {
+            // Set while A1 is active, it presses the sustain at once.
+            a1->createNewMIDIPatchInitializer("CC")->setByte1(64);
         } else if (build.startsWith("Change CC#") || build.startsWith("CC Copy")) {
             const QStringList numbers = build.split(' ');
             MIDIDataTransform* make = a1->createNewMIDIDataTransform(

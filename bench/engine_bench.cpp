@@ -238,6 +238,32 @@ void BM_KeyswitchWithTwoInitializers(benchmark::State& state)
                [&](int i) { routeThroughPort(keysIndex, &switches[size_t(i % 2)]); });
 }
 
+void BM_PedalFollowedAfterSwitches(benchmark::State& state)
+{
+    MIDIRoutingSetup setup("Bench", nullptr);
+    auto* route = new MIDIRoute(keys->portName(), AnyMIDIChannel, "In", &setup);
+    for (int i = 0; i < 2; ++i) {
+        auto* output = new MIDIOutput("Out", route);
+        output->setMainActivationValue(BYTE(36 + 2 * i));
+        auto* patch = new MIDIPatchTarget(synth->portName(), BYTE(i), "P", nullptr);
+        MIDIDataTransform* reverse = patch->createNewMIDIDataTransform("CC Map");
+        reverse->setByte1(64);
+        reverse->invertMapping();
+        output->addMIDIPatchTarget(patch);
+        route->addMIDIOutput(output);
+    }
+    setup.addMIDIRoute(route);
+    // A reversed pedal pressed where one output plays, let up after a switch
+    // to the other, which plays the release while it follows to the first.
+    std::vector<midiMessage_t> played{
+        {0x90, 38, 100}, {0xB0, 64, 0}, {0x90, 36, 100}, {0xB0, 64, 127}};
+    for (int i = 0; i < 64; ++i)
+        routeThroughPort(keysIndex, &played[size_t(i % 4)]);
+    QThread::msleep(100);
+    runBatches(state, "(e) a reversed pedal followed after switches",
+               [&](int i) { routeThroughPort(keysIndex, &played[size_t(i % 4)]); });
+}
+
 void BM_EightInputsOnOnePort(benchmark::State& state)
 {
     MIDIRoutingSetup setup("Bench", nullptr);
@@ -439,6 +465,7 @@ BENCHMARK(BM_PlainPatch)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_FourTransforms)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_KeyswitchWithTwoInitializers)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_EightInputsOnOnePort)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_PedalFollowedAfterSwitches)->UseManualTime()->Iterations(100);
 
 int main(int argc, char** argv)
 {

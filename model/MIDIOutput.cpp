@@ -200,7 +200,9 @@ BYTE MIDIOutput::getVelocityOfNoteSounding(BYTE channel, BYTE note) const
 bool MIDIOutput::isPedalDown(BYTE channel, BYTE controller) const
 {
     RoutingLock::Locker lock;
-    return pedalsHeld.isHeld(channel, controller);
+    return std::any_of(patches.cbegin(), patches.cend(), [=](MIDIPatchTarget* patch) {
+        return patch->pedals.holdsPressedBy(channel, controller);
+    });
 }
 
 std::vector<OutputSoundingNotes::Note> MIDIOutput::getSoundingNotes() const
@@ -317,7 +319,8 @@ void MIDIOutput::handleMIDIMessage(double timeStamp, midiMessage_t* message)
     // begun or is complete. Only a pass on the thread that is changing the
     // list can find it busy, and even then a note-off is never lost.
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
-    if (patchListBusy && !isNoteOffMessage(message) && !isHoldPedalReleaseMessage(message))
+    // A controller may be the release of a pedal that the chain makes of it.
+    if (patchListBusy && !isNoteOffMessage(message) && !isControlChangeMessage(message))
         return;
     for (qsizetype i = 0; i < patches.size(); ++i)
         patches.at(i)->handleMIDIMessage(timeStamp, message);
@@ -337,8 +340,33 @@ void MIDIOutput::_trackNotes(midiMessage_t* message)
         notesSounding.noteOn(getMIDIChannelIndex(message), getNote(message), getVelocity(message));
     else if (isNoteOffMessage(message))
         notesSounding.noteOff(getMIDIChannelIndex(message), getNote(message));
-    else
-        pedalsHeld.record(*message);
+}
+
+bool MIDIOutput::_followsPedal(BYTE channel, BYTE controller) const
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    return std::any_of(patches.cbegin(), patches.cend(), [=](MIDIPatchTarget* patch) {
+        return patch->_followsPedal(channel, controller);
+    });
+}
+
+void MIDIOutput::_followPedal(double timeStamp, midiMessage_t* message)
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    const BYTE channel = getMIDIChannelIndex(message);
+    const BYTE controller = (*message)[1];
+    for (qsizetype i = 0; i < patches.size(); ++i) {
+        MIDIPatchTarget* patch = patches.at(i);
+        if (patch->_followsPedal(channel, controller))
+            patch->_followPedal(timeStamp, message);
+    }
+}
+
+void MIDIOutput::_letGoOfUnjudgedPedals()
+{
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    for (MIDIPatchTarget* patch : std::as_const(patches))
+        patch->_letGoOfUnjudgedPedals();
 }
 
 void MIDIOutput::_leaveHeldNotes()
@@ -348,7 +376,6 @@ void MIDIOutput::_leaveHeldNotes()
     for (MIDIPatchTarget* patch : std::as_const(patches))
         patch->_leaveRouting();
     notesSounding.clear();
-    pedalsHeld.clear();
 }
 
 // Patch list ------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "midi/MIDITypes.h"
 #include "midi/RoutedValue.h"
 #include "model/BaseMIDIObject.h"
-#include "model/HeldPedals.h"
 #include "model/OutputSoundingNotes.h"
 
 #include <QList>
@@ -76,9 +75,9 @@ public:
     // Each channel's sounding note once, with its own velocity, in the order
     // they began to sound.
     std::vector<OutputSoundingNotes::Note> getSoundingNotes() const;
-    // Whether a hold pedal (64 sustain, 66 sostenuto) of the channel is down
-    // here, wholly or partly (not wholly up), as the messages arrived. GUI
-    // thread.
+    // Whether the player's pedal, a controller of the channel as it
+    // arrived, holds a hold pedal down here (not wholly up) through a patch,
+    // whatever pedal the patch's chain made of it. GUI thread.
     bool isPedalDown(BYTE channel, BYTE controller) const;
     bool areAllPatchesMutedExcept(MIDIPatchTarget* patch) const;
 
@@ -149,10 +148,18 @@ private:
     // Routing lock held. The flag alone; true when it changed.
     bool _storeActive(bool nowActive);
     // Routing lock held: the input no longer hears the keys and pedals held
-    // here, so the patches turn off what they started and lift what they
-    // pressed, and the tables are emptied.
+    // here, so the patches turn off what they started and let go of the
+    // pedals they hold, and the table is emptied.
     void _leaveHeldNotes();
     void _trackNotes(midiMessage_t* message);
+    // Routing lock held, in a pass of the input (any thread). Whether a
+    // patch here may hold a pedal that the player's controller pressed, and
+    // the controller's message to follow to them, as a key's release follows
+    // its note.
+    bool _followsPedal(BYTE channel, BYTE controller) const;
+    void _followPedal(double timeStamp, midiMessage_t* message);
+    // Routing lock held (any thread): switched away.
+    void _letGoOfUnjudgedPedals();
 
     // What a pass reads is stored under the routing lock (RoutedValue).
     // `active` is also switched by passes: read under the lock everywhere.
@@ -163,9 +170,6 @@ private:
     // By channel and note, so the input finds this output for the release of
     // each note it started.
     OutputSoundingNotes notesSounding;
-    // By channel, so the input finds this output for the release of a pedal
-    // pressed here, also after a switch.
-    HeldPedals pedalsHeld;
     std::atomic<quint32> activityCount{0};
     int loadIndex = -1;
     int colorLabelIndex = -1;

@@ -373,11 +373,13 @@ bool MIDIPatchTarget::_setPortAndChannel(const QString& portName, std::optional<
         if (portToSet) {
             outputPortName = newPortName;
             outputPortIndex = portDirectory->getIndexOfOutputPortNamed(newPortName);
-            sentPedals.setPort(outputPortIndex);
+            pedals.setPort(outputPortIndex);
         }
         if (newChannel && *newChannel != channel) {
             channel = *newChannel;
             channelChanges = true;
+            // It no longer sends where it held the pedals.
+            _letGoOfPedals();
         }
     }
     if (portChanges && usingPort)
@@ -424,6 +426,8 @@ void MIDIPatchTarget::setMIDIChannel(BYTE newChannel)
         if (newChannel == channel)
             return;
         channel = newChannel;
+        // It no longer sends where it held the pedals.
+        _letGoOfPedals();
     }
     emit midiChannelChangedTo(newChannel);
     setModified(true);
@@ -594,12 +598,33 @@ void MIDIPatchTarget::handleMIDIMessage(double timeStamp, midiMessage_t* message
     // Behind the messages still waiting, whatever the delay is now: a Note
     // Off never overtakes its Note On.
     if (messageDelay >= 1 || liveQueuedMessages > 0)
-        _handleMIDIMessageLater(timeStamp, message);
+        _handleMIDIMessageLater(timeStamp, message, PatchPedals::Pass::Play);
     else
         _handleMIDIMessageNow(timeStamp, message);
 }
 
-void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
+bool MIDIPatchTarget::_followsPedal(BYTE pedalChannel, BYTE controller) const
+{
+    // A controller still waiting in the delay queue may press one by the
+    // time the player's release gets there, behind it.
+    return !muted &&
+           (pedals.holdsPressedBy(pedalChannel, controller) || queuedPressingControllers > 0);
+}
+
+void MIDIPatchTarget::_followPedal(double timeStamp, midiMessage_t* message)
+{
+    // A receive thread, or the GUI thread for injected messages; routing
+    // lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (muted)
+        return;
+    if (messageDelay >= 1 || liveQueuedMessages > 0)
+        _handleMIDIMessageLater(timeStamp, message, PatchPedals::Pass::Follow);
+    else
+        _handleMIDIMessageNow(timeStamp, message, PatchPedals::Pass::Follow);
+}
+
+void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message, PatchPedals::Pass how)
 {
     // Routing lock held (and delayQueueMutex on the delayed path). Allocates
     // nothing for messages of up to 3 bytes.
@@ -609,7 +634,7 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         const bool release = key != PatchSoundingNotes::NoKey && isNoteOffMessage(message);
         if (release)
             sentNotes.beginRelease(key);
-        sentPedals.beginPass(*message);
+        pedals.beginPass(*message, how);
         copyMIDIMessage(message, &workMessage);
         // System messages have no channel: rewriting their low four bits
         // would turn a Start into a SysEx start.
@@ -638,9 +663,11 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
         PatchSoundingNotes::Note stillSounding;
         if (release && sentNotes.finishRelease(stillSounding))
             _sendNoteOff(stillSounding.port, stillSounding.channel, stillSounding.note);
-        // And a pedal's release lifts what it pressed, likewise.
-        sentPedals.finishPass(
-            [this](BYTE pedalChannel, BYTE controller) { _sendPedalUp(pedalChannel, controller); });
+        // And a hold pedal that the player's pedal pressed and the pass no
+        // longer reaches (the chain changed) is let go.
+        pedals.finishPass([this](BYTE pedalChannel, BYTE controller, BYTE value) {
+            _sendPedalValue(pedalChannel, controller, value);
+        });
     }
     if (isListenedTo<&MIDIPatchTarget::receivedMIDIMessage>())
         emit receivedMIDIMessage();
@@ -648,11 +675,27 @@ void MIDIPatchTarget::_handleMIDIMessageNow(double, midiMessage_t* message)
 
 void MIDIPatchTarget::_sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key)
 {
-    // Only notes change what sounds, and only hold pedals what is held. A
-    // pedal let wholly up that another patch holds on this port and channel
-    // stays with that patch.
-    if (!sentPedals.mayLeave(*message))
+    // Following the player's pedal where the output no longer plays, only
+    // the lifts leave.
+    if (pedals.isFollowing()) {
+        pedals.follow(*message, [this](BYTE pedalChannel, BYTE controller, BYTE value) {
+            _sendPedalValue(pedalChannel, controller, value);
+        });
         return;
+    }
+    // Only notes change what sounds, and only hold pedals what is held. The
+    // instrument holds the most of what its holders sent: a value below
+    // another patch's there leaves nothing, and letting go tells it the new
+    // most.
+    if (isHoldPedalMessage(message)) {
+        const int value = pedals.instrumentValueFor(*message);
+        if (value < 0)
+            return;
+        if (value != (*message)[2]) {
+            _sendPedalValue(getMIDIChannelIndex(message), (*message)[1], BYTE(value));
+            return;
+        }
+    }
     portManager->deliverMessageToOutputPort(outputPortIndex, message);
     if (isNoteMessage(message))
         sentNotes.messageSent(outputPortIndex, *message, key);
@@ -665,21 +708,23 @@ void MIDIPatchTarget::_sendNoteOff(int port, BYTE noteChannel, BYTE note)
     portManager->deliverMessageToOutputPort(port, &turnOffMessage);
 }
 
-void MIDIPatchTarget::_sendPedalUp(BYTE pedalChannel, BYTE controller)
+void MIDIPatchTarget::_sendPedalValue(BYTE pedalChannel, BYTE controller, BYTE value)
 {
     setControlChangeMessage(&turnOffMessage);
-    setControlNumberAndValue(&turnOffMessage, controller, 0);
+    setControlNumberAndValue(&turnOffMessage, controller, value);
     setMIDIChannelIndex(&turnOffMessage, pedalChannel);
     portManager->deliverMessageToOutputPort(outputPortIndex, &turnOffMessage);
 }
 
-void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message)
+void MIDIPatchTarget::_handleMIDIMessageLater(double, midiMessage_t* message, PatchPedals::Pass how)
 {
     // Routing lock held; a receive thread or the GUI thread. The signal
     // crosses to the GUI thread queued, or runs the slot at once there.
     QMutexLocker queueLock(&delayQueueMutex);
-    delayQueue.push_back(*message);
+    delayQueue.push_back({*message, how});
     ++liveQueuedMessages;
+    if (_mayPress(delayQueue.back()))
+        ++queuedPressingControllers;
     emit _doDelayedMessageHandling();
 }
 
@@ -709,15 +754,24 @@ bool MIDIPatchTarget::_processMessageFromDelayedQueueSLOT()
     // their turn to the next message.
     RoutingLock::Locker lock;
     QMutexLocker queueLock(&delayQueueMutex);
-    while (!delayQueue.empty() && delayQueue.front().empty())
+    while (!delayQueue.empty() && delayQueue.front().message.empty())
         delayQueue.pop_front();
     if (delayQueue.empty())
         return false;
-    midiMessage_t message = std::move(delayQueue.front());
+    WaitingMessage waiting = std::move(delayQueue.front());
     delayQueue.pop_front();
     --liveQueuedMessages;
-    _handleMIDIMessageNow(0, &message);
+    if (_mayPress(waiting))
+        --queuedPressingControllers;
+    _handleMIDIMessageNow(0, &waiting.message, waiting.how);
     return true;
+}
+
+bool MIDIPatchTarget::_mayPress(const WaitingMessage& waiting)
+{
+    const midiMessage_t& message = waiting.message;
+    return waiting.how == PatchPedals::Pass::Play && message.size() >= 3 &&
+           (message[0] & 0xF0) == 0xB0;
 }
 
 BYTE MIDIPatchTarget::_channelForOwnMessages() const
@@ -786,12 +840,18 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
     Q_ASSERT(RoutingLock::isHeldByCurrentThread());
     if (why != HeldNotes::PortChange) {
         // A Note On still waiting would start a note that nothing ends, and
-        // a pedal pressed still waiting would hold what nothing lifts.
+        // a pedal pressed by what still waits would hold what nothing lets
+        // go (the chain decides what presses one, so they all press
+        // nothing).
         QMutexLocker queueLock(&delayQueueMutex);
-        for (midiMessage_t& waiting : delayQueue) {
-            if (isNoteOnMessage(&waiting) || (isHoldPedalMessage(&waiting) && waiting[2] > 0)) {
-                waiting.clear();
+        for (WaitingMessage& waiting : delayQueue) {
+            if (isNoteOnMessage(&waiting.message)) {
+                waiting.message.clear();
                 --liveQueuedMessages;
+            } else if (waiting.how == PatchPedals::Pass::Play) {
+                if (_mayPress(waiting))
+                    --queuedPressingControllers;
+                waiting.how = PatchPedals::Pass::PlayWithoutPressing;
             }
         }
     }
@@ -805,18 +865,42 @@ void MIDIPatchTarget::_turnOffHeldNotes(HeldNotes why)
                          [this](int port, BYTE noteChannel, BYTE note, int count) {
                              portManager->queueNoteOffs(port, noteChannel, note, count);
                          });
-    // Lifted where they are down, as the notes end: a pedal left down keeps
-    // every note released under it ringing. Still the old port on a port
-    // change, which clears them before the new one is set.
-    sentPedals.liftAll([this](BYTE pedalChannel, BYTE controller) {
-        portManager->queuePedalUp(outputPortIndex, pedalChannel, controller);
+    // Still the old port on a port change, which lets go of them before the
+    // new one is set.
+    _letGoOfPedals();
+}
+
+void MIDIPatchTarget::_letGoOfPedals()
+{
+    // GUI thread, routing lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    if (pedals.isEmpty())
+        return;
+    TurnOffBurst burst;
+    pedals.letGoOfAll([this](BYTE pedalChannel, BYTE controller, BYTE value) {
+        // Lifted after the port's Note Offs, as the notes end: a pedal left
+        // down keeps every note released under it ringing. What another
+        // patch still holds there goes at once.
+        if (value == 0)
+            portManager->queuePedalUp(outputPortIndex, pedalChannel, controller);
+        else
+            _sendPedalValue(pedalChannel, controller, value);
+    });
+}
+
+void MIDIPatchTarget::_letGoOfUnjudgedPedals()
+{
+    // Whichever thread switches the output; routing lock held.
+    Q_ASSERT(RoutingLock::isHeldByCurrentThread());
+    pedals.letGoOfUnjudged([this](BYTE pedalChannel, BYTE controller, BYTE value) {
+        _sendPedalValue(pedalChannel, controller, value);
     });
 }
 
 bool MIDIPatchTarget::hasSentPedalsDown() const
 {
     RoutingLock::Locker lock;
-    return !sentPedals.isEmpty();
+    return !pedals.isEmpty();
 }
 
 std::vector<PatchSoundingNotes::Note> MIDIPatchTarget::getSentNotesSounding() const

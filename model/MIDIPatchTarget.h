@@ -3,8 +3,8 @@
 #include "midi/MIDITypes.h"
 #include "midi/RoutedValue.h"
 #include "model/BaseMIDIObject.h"
+#include "model/PatchPedals.h"
 #include "model/PatchSoundingNotes.h"
-#include "model/SentPedals.h"
 
 #include <QList>
 #include <QMutex>
@@ -36,12 +36,14 @@ class SetupReadBudget;
 //  - Lock order: routing lock -> delayQueueMutex -> messageMutex. Sends run
 //    under the routing lock.
 //
-// A patch never leaves sounding a note that it started, nor a hold pedal
-// down that it pressed: it keeps what it sent (PatchSoundingNotes,
-// SentPedals), a key's or pedal's release ends what it started whatever
-// changed meanwhile, and muting, a port change and leaving the routing turn
-// off exactly what sounds and lift what is down. Its messages leave in the
-// order they came, also when the delay is lowered while some wait.
+// A patch never leaves sounding a note that it started, nor holds a hold
+// pedal down where it no longer plays: it keeps what it sent
+// (PatchSoundingNotes, PatchPedals), a key's release ends what it started
+// whatever changed meanwhile, the player's pedal lets go of what it pressed
+// as the patch's own chain judges it, also after a switch, and muting, a
+// port or channel change and leaving the routing turn off exactly what
+// sounds and let go of what it holds. Its messages leave in the order they
+// came, also when the delay is lowered while some wait.
 class MIDIPatchTarget : public BaseMIDIObject
 {
     Q_OBJECT
@@ -156,8 +158,8 @@ public:
     // The notes this patch has sent and not yet ended (a copy taken under the
     // routing lock). GUI thread.
     std::vector<PatchSoundingNotes::Note> getSentNotesSounding() const;
-    // Whether a hold pedal this patch pressed on its port is still down.
-    // GUI thread.
+    // Whether this patch still holds a hold pedal on its port (left it not
+    // wholly up there). GUI thread.
     bool hasSentPedalsDown() const;
 
 signals:
@@ -195,8 +197,17 @@ private:
 
     void _init(BYTE initialChannel);
     void _connectDelayedMessageHandling();
-    void _handleMIDIMessageNow(double timeStamp, midiMessage_t* message);
-    void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message);
+    void _handleMIDIMessageNow(double timeStamp, midiMessage_t* message,
+                               PatchPedals::Pass how = PatchPedals::Pass::Play);
+    void _handleMIDIMessageLater(double timeStamp, midiMessage_t* message, PatchPedals::Pass how);
+    // Routing lock held, in a pass of the input (any thread): a controller
+    // of the player that the output no longer plays, to let go of the hold
+    // pedals it pressed here once the chain lets them up.
+    bool _followsPedal(BYTE channel, BYTE controller) const;
+    void _followPedal(double timeStamp, midiMessage_t* message);
+    // Routing lock held (any thread): the output was switched away, so the
+    // holds no player's pedal judges are let go.
+    void _letGoOfUnjudgedPedals();
     // Routing lock held (from setMuted): drops the queued Note Ons and turns
     // off the notes sounding, keeping their keys' releases.
     void _turnOffAnySoundingNotes();
@@ -208,8 +219,11 @@ private:
     };
     // Routing lock held. Turns off every note the patch sent and has not
     // ended, on the port and channel where it sounds, and lifts the hold
-    // pedals it pressed.
+    // pedals it holds.
     void _turnOffHeldNotes(HeldNotes why);
+    // GUI thread, routing lock held: lets go of every hold pedal, the
+    // instrument told what it holds now after the burst's Note Offs.
+    void _letGoOfPedals();
     // Routing lock held: the output's input stopped hearing the keys that
     // would end this patch's notes (removal, another port or channel).
     void _leaveRouting();
@@ -218,7 +232,8 @@ private:
     // hold pedals.
     void _sendAndTrack(midiMessage_t* message, PatchSoundingNotes::Key key);
     void _sendNoteOff(int port, BYTE channel, BYTE note);
-    void _sendPedalUp(BYTE channel, BYTE controller);
+    // The instrument's pedal now stands at value there.
+    void _sendPedalValue(BYTE channel, BYTE controller, BYTE value);
     // Routing lock held. Gives sendBuffer the patch's channel (channel index
     // 0 for a patch on any channel) and sends it.
     void _sendBufferOnPatchChannel();
@@ -270,14 +285,25 @@ private:
     QMutex delayQueueMutex;
     // Entries emptied by a mute or by leaving the routing stay in place, so
     // every timer still finds its message or passes on to the next one.
-    std::deque<midiMessage_t> delayQueue;
+    struct WaitingMessage
+    {
+        midiMessage_t message;
+        PatchPedals::Pass how;
+    };
+    std::deque<WaitingMessage> delayQueue;
+    // Whether a waiting message may press a hold pedal when it is played.
+    static bool _mayPress(const WaitingMessage& waiting);
     // The queue's messages that are not emptied: while there are any, new
     // messages queue behind them whatever the delay, so none overtakes.
     int liveQueuedMessages = 0;
+    // The queue's controllers that are to be played: each may press a hold
+    // pedal by the time the player's release of it gets here.
+    int queuedPressingControllers = 0;
     // Routing lock held for every use.
     PatchSoundingNotes sentNotes;
-    // On outputPortIndex: a port change lifts them before the port changes.
-    SentPedals sentPedals;
+    // On outputPortIndex: a port change lets go of them before the port
+    // changes.
+    PatchPedals pedals;
     midiMessage_t turnOffMessage;
     // For the sends outside the immediate path (initializers, note-offs), so
     // they never share workMessage with it.

@@ -71,7 +71,6 @@ void MIDIRoute::_init(BYTE initialChannel)
     portManager = MIDIPortIOManager::GetInstance();
     portDirectory = MIDIPortInfo::GetInstance();
     injectionMessage.reserve(3);
-    pedalLiftMessage.reserve(3);
     inputHandler = new MIDIRouteInputMessageHandler(this);
     // Stored as every field a pass reads, though no pass reaches the input
     // before its handler is registered.
@@ -436,8 +435,12 @@ bool MIDIRoute::_storeActiveMIDIOutput(MIDIOutput* output, DeactivatedOutputs& d
         return false;
     activeOutput = output;
     for (MIDIOutput* other : std::as_const(outputs)) {
-        if (other != output && other->_storeActive(false))
+        if (other != output && other->_storeActive(false)) {
             deactivated.append(other);
+            // What the player's pedals pressed there they still let go of
+            // (they follow); nothing would let go of the rest.
+            other->_letGoOfUnjudgedPedals();
+        }
     }
     return true;
 }
@@ -762,9 +765,9 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     // other output where that channel's note sounds, so a note released
     // after a switch ends where it began. Only there: an inactive output
     // that never had this channel's note would pass the release on to its
-    // instrument and cut a note that another input holds there. A hold
-    // pedal let up follows the outputs where it was pressed the same way,
-    // or what it held there rings on after a switch.
+    // instrument and cut a note that another input holds there. A
+    // controller follows the outputs where it pressed a hold pedal the same
+    // way, or what it held there rings on after a switch.
     if (noteOff) {
         // A release sent as a Note On of velocity 0 can also switch outputs
         // (the key of an output pressed while that output was active, let
@@ -778,8 +781,8 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
                 output->notesSounding.isSounding(releasedChannel, note))
                 output->handleMIDIMessage(timeStamp, message);
         }
-    } else if (isHoldPedalReleaseMessage(message)) {
-        _forwardPedalRelease(timeStamp, message, consumed);
+    } else if (type == 0xB0 && message->size() >= 3) {
+        _forwardControlChange(timeStamp, message, consumed);
     } else if (!consumed && activeOutput) {
         activeOutput->handleMIDIMessage(timeStamp, message);
     }
@@ -815,33 +818,23 @@ void MIDIRoute::_handleMIDIInputMessage(double timeStamp, midiMessage_t* message
     LiveDisplayNotifier::requestNotice();
 }
 
-void MIDIRoute::_forwardPedalRelease(double timeStamp, midiMessage_t* message, bool consumed)
+void MIDIRoute::_forwardControlChange(double timeStamp, midiMessage_t* message, bool consumed)
 {
-    // Routing lock held. The active output hears the pedal on: it gets the
-    // value as it comes, and first, so that a patch of it sharing a pedal
-    // with a patch of another output (one port and channel) holds it before
-    // the other lets go, and the sustain does not drop in between. Every
-    // other output where the pedal still holds hears nothing more of it: it
-    // is let up there wholly, or an instrument that half-pedals would keep
-    // part of its sustain for good.
-    for (qsizetype i = 0; i < outputs.size(); ++i) {
-        MIDIOutput* output = outputs.at(i);
-        if (output->active && !consumed)
-            output->handleMIDIMessage(timeStamp, message);
-    }
+    // Routing lock held. The active output plays it, and first: a patch of
+    // it that shares a pedal with a patch of another output (one port and
+    // channel) holds the new value before the other lets go, so the
+    // instrument is not lifted in between. Then it follows every other
+    // output where it pressed a hold pedal (whatever pedal the chain made
+    // of it), which lets go there once that output's chain lets it up.
+    MIDIOutput* playing = consumed ? nullptr : activeOutput.get();
+    if (playing)
+        playing->handleMIDIMessage(timeStamp, message);
     const BYTE pedalChannel = getMIDIChannelIndex(message);
     const BYTE controller = (*message)[1];
-    bool liftMade = false;
     for (qsizetype i = 0; i < outputs.size(); ++i) {
         MIDIOutput* output = outputs.at(i);
-        if ((output->active && !consumed) || !output->pedalsHeld.isHeld(pedalChannel, controller))
-            continue;
-        if (!liftMade) {
-            copyMIDIMessage(message, &pedalLiftMessage);
-            pedalLiftMessage[2] = 0;
-            liftMade = true;
-        }
-        output->handleMIDIMessage(timeStamp, &pedalLiftMessage);
+        if (output != playing && output->_followsPedal(pedalChannel, controller))
+            output->_followPedal(timeStamp, message);
     }
 }
 

@@ -197,9 +197,8 @@ private:
     // The engine. Routing lock held; receive thread or GUI thread.
     void _handleMIDIInputMessage(double timeStamp, midiMessage_t* message);
     bool _canThisMessageCauseAnOutputActivationChange(midiMessage_t* message) const;
-    // Step 5 for a hold pedal let up (a value below 64): consumed when it
-    // switched outputs.
-    void _forwardPedalRelease(double timeStamp, midiMessage_t* message, bool consumed);
+    // Step 5 for a Control Change: consumed when it switched outputs.
+    void _forwardControlChange(double timeStamp, midiMessage_t* message, bool consumed);
     void _setActivationMessageTypeFromActivationMethod();
     void _setInjectionMessageMIDIChannel();
     void _deliverInjectionMessage();
@@ -251,9 +250,6 @@ private:
     std::atomic<quint32> activityCount{0};
     ReceivedNoteStates receivedNotes;
     midiMessage_t injectionMessage;
-    // A pedal's release made whole (value 0) for the outputs that hear no
-    // more of it; a pass fills it.
-    midiMessage_t pedalLiftMessage;
     QList<MIDIOutput*> outputs;
 
     // The setup whose list holds this input; set and cleared under the

@@ -409,13 +409,14 @@ private slots:
         QTest::newRow("sostenuto let up slowly after the switch")
             << "Synth B" << QStringList{"B0 42 7F", "90 1A 64", "B0 42 30", "B0 42 00"}
             << QStringList{"B0 42 7F", "B0 42 00"} << QStringList{"B0 42 30", "B0 42 00"};
-        // B's patch holds the pedal at synth A as it comes, so A's is not
-        // lifted under it: the sustain never drops to 0 on the way.
+        // One instrument pedal, two holders: synth A holds the most of what
+        // they last sent. A's patch holds 7F until its player's pedal is up
+        // (3F), so B's 5A is below it and leaves nothing; then B's values
+        // go as they come, and the sustain never drops to 0 on the way.
         QTest::newRow("both outputs on one synth channel")
             << "Synth A"
             << pressed + QStringList{"90 1A 64", "B0 40 5A", "B0 40 3F", "B0 40 28", "B0 40 00"}
-            << pressed + QStringList{"B0 40 5A", "B0 40 3F", "B0 40 28", "B0 40 00"}
-            << QStringList{};
+            << pressed + QStringList{"B0 40 3F", "B0 40 28", "B0 40 00"} << QStringList{};
     }
 
     void aPedalIsLiftedWhollyWhereItNoLongerPlays()
@@ -507,6 +508,195 @@ private slots:
         QVERIFY(!other->hasSentPedalsDown());
         QCOMPARE(leftDown(), QStringList{});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Faults guarded: whether a pedal was held, and whose release lifted
+    // it, was decided by what arrived, not by what left for the instrument.
+    // A reversed pedal set right by CC Map was pressed by a 0 coming in, so
+    // after a switch its release (7F coming in) reached only the new output
+    // and synth A kept its sustain. A sustain made of CC 4 or CC 67 by
+    // Change CC# or CC Copy was never released where it was pressed, and
+    // held back every lift of the real pedal on that channel for good. A
+    // press below 64 was tied to no pedal, so a patch moved to another
+    // channel at half pedal left the old channel half down, and a layer's
+    // patch moved so kept counting as a holder there and held back its
+    // neighbour's lifts. And two players on one synth channel: the one who
+    // let up to 28 set the sustain to 28 under the other's full press.
+    //
+    // Now the instrument holds the most that any patch still holding it
+    // last sent, a patch holds until it sends 0 there, its player's pedal
+    // is up as its own chain judges (followed after a switch), or it no
+    // longer sends there. Input "Keys In" switches by keyswitch between A1
+    // (note 0) and A2 (note 1); "Pads In" plays one output P; every patch
+    // sends on channel 1 of synth A unless the row says otherwise.
+    void aPedalIsDecidedByWhatLeft_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("heard");
+
+        const QStringList note{"keys 90 3C 64", "keys 80 3C 00"};
+        const QStringList heardNote{"A: 90 3C 64", "A: 80 3C 00"};
+        const QStringList realPedalTwice{"keys B0 40 7F", "keys B0 40 00", "keys B0 40 7F",
+                                         "keys B0 40 00"};
+        const QStringList heardRealPedalTwice{"A: B0 40 7F", "A: B0 40 00", "A: B0 40 7F",
+                                              "A: B0 40 00"};
+
+        QTest::newRow("reversed pedal, let up after a switch")
+            << "reversed, A2 on synth B"
+            << QStringList{"keys B0 40 00"} + note + QStringList{"keys 90 01 64", "keys B0 40 7F"}
+            << QStringList{"A: B0 40 7F"} + heardNote + QStringList{"B: B0 40 00", "A: B0 40 00"};
+        for (const QString& made : {QString("Change CC# 4 to 64"), QString("Change CC# 67 to 64"),
+                                    QString("CC Copy 4 to 64")}) {
+            const QString from = made.contains("67") ? "43" : "04";
+            const bool copy = made.startsWith("CC Copy");
+            QTest::newRow(qPrintable("sustain made by " + made + ", let up after a switch"))
+                << made
+                << QStringList{"keys B0 " + from + " 7F"} + note +
+                       QStringList{"keys 90 01 64", "keys B0 " + from + " 00"} + realPedalTwice
+                << (copy ? QStringList{"A: B0 40 7F", "A: B0 04 7F"} : QStringList{"A: B0 40 7F"}) +
+                       heardNote + QStringList{"A: B0 " + from + " 00", "A: B0 40 00"} +
+                       heardRealPedalTwice;
+        }
+        // No player's pedal lets go of an initializer's press: switched away,
+        // A1 no longer sends there, and the real pedal lifts again.
+        QTest::newRow("sustain pressed by an initializer, then switched away")
+            << "initializer presses the sustain on A1"
+            << QStringList{"keys 90 01 64"} + realPedalTwice
+            << QStringList{"A: B0 40 00"} + heardRealPedalTwice;
+        QTest::newRow("layer, one patch moved to channel 2 at half pedal")
+            << "layer" << QStringList{"keys B0 40 28", "move the second patch to channel 2",
+                                      "keys 90 3C 64", "keys B0 40 00",
+                                      "keys 80 3C 00", "keys B0 40 7F",
+                                      "keys B0 40 00"}
+            << QStringList{"A: B0 40 28", "A: B0 40 28", "A: 90 3C 64", "A: 91 3C 64",
+                           "A: B0 40 00", "A: B1 40 00", "A: 80 3C 00", "A: 81 3C 00",
+                           "A: B0 40 7F", "A: B1 40 7F", "A: B0 40 00", "A: B1 40 00"};
+        // Moved, the patch no longer sends on channel 1: it lets go there at
+        // once. The key's release leaves as the patch now sends it, then the
+        // note it ends where that sounds.
+        const QStringList heardMovedNote{"A: 81 3C 00", "A: 80 3C 7F"};
+        QTest::newRow("half pedal from rest, patch moved to channel 2")
+            << "plain"
+            << QStringList{"keys B0 40 28", "keys 90 3C 64", "move the patch to channel 2",
+                           "keys B0 40 14", "keys B0 40 00", "keys 80 3C 00"}
+            << QStringList{"A: B0 40 28", "A: 90 3C 64", "A: B0 40 00", "A: B1 40 14",
+                           "A: B1 40 00"} +
+                   heardMovedNote;
+        QTest::newRow("half pedal ramp, patch moved to channel 2, straight to 0")
+            << "plain" << QStringList{"keys B0 40 0A",
+                                      "keys B0 40 1E",
+                                      "keys B0 40 32",
+                                      "keys 90 3C 64",
+                                      "move the patch to channel 2",
+                                      "keys B0 40 00",
+                                      "keys 80 3C 00"}
+            << QStringList{"A: B0 40 0A", "A: B0 40 1E", "A: B0 40 32",
+                           "A: 90 3C 64", "A: B0 40 00", "A: B1 40 00"} +
+                   heardMovedNote;
+        QTest::newRow("half sostenuto from rest, patch moved to channel 2")
+            << "plain"
+            << QStringList{"keys B0 42 28", "move the patch to channel 2", "keys B0 42 00"}
+            << QStringList{"A: B0 42 28", "A: B0 42 00", "A: B1 42 00"};
+        QTest::newRow("full press, patch moved to channel 2")
+            << "plain"
+            << QStringList{"keys B0 40 7F", "move the patch to channel 2", "keys B0 40 00"}
+            << QStringList{"A: B0 40 7F", "A: B0 40 00", "A: B1 40 00"};
+        QTest::newRow("half pedal made sostenuto by Change CC#, the change bypassed")
+            << "Change CC# 64 to 66"
+            << QStringList{"keys B0 40 28", "bypass the transform", "keys B0 40 00"}
+            << QStringList{"A: B0 42 28", "A: B0 40 00", "A: B0 42 00"};
+        QTest::newRow("half pedal, Change CC# 64 to 66 brought back from bypass")
+            << "Change CC# 64 to 66, bypassed"
+            << QStringList{"keys B0 40 28", "take the transform out of bypass", "keys B0 40 00"}
+            << QStringList{"A: B0 40 28", "A: B0 42 00", "A: B0 40 00"};
+        QTest::newRow("two players, one lets up under the other's full press")
+            << "two players"
+            << QStringList{"keys B0 40 7F", "pads B0 40 7F", "pads 90 3C 64", "keys B0 40 28",
+                           "keys B0 40 00", "pads 80 3C 00", "pads B0 40 00"}
+            << QStringList{"A: B0 40 7F", "A: B0 40 7F", "A: 90 3C 64", "A: 80 3C 00",
+                           "A: B0 40 00"};
+        QTest::newRow("two players, the full press lets up over the other's half pedal")
+            << "two players" << QStringList{"keys B0 40 7F", "pads B0 40 28", "pads 90 3C 64",
+                                            "keys B0 40 00", "pads 80 3C 00", "pads B0 40 00"}
+            << QStringList{"A: B0 40 7F", "A: 90 3C 64", "A: B0 40 28", "A: 80 3C 00",
+                           "A: B0 40 00"};
+    }
+
+    void aPedalIsDecidedByWhatLeft()
+    {
+        QFETCH(QString, build);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, heard);
+        MIDIRoutingSetup setup("S", nullptr);
+        auto* keys = new MIDIRoute("Keys In", AnyMIDIChannel, "Keys", &setup);
+        auto addOutput = [](MIDIRoute* route, const QString& name, BYTE keyswitch,
+                            const QString& port) {
+            auto* output = new MIDIOutput(name, route);
+            output->setMainActivationValue(keyswitch);
+            output->addMIDIPatchTarget(new MIDIPatchTarget(port, 0, name, nullptr));
+            route->addMIDIOutput(output);
+            return output->getMIDIPatchTargetAtIndex(0);
+        };
+        MIDIPatchTarget* a1 = addOutput(keys, "A1", 0, "Synth A");
+        MIDIPatchTarget* a2 =
+            addOutput(keys, "A2", 1, build.endsWith("on synth B") ? "Synth B" : "Synth A");
+        setup.addMIDIRoute(keys);
+        if (build == "two players") {
+            auto* pads = new MIDIRoute("Pads In", AnyMIDIChannel, "Pads", &setup);
+            addOutput(pads, "P", 0, "Synth A");
+            setup.addMIDIRoute(pads);
+        } else if (build == "layer") {
+            a1->getParentMIDIOutput()->addMIDIPatchTarget(
+                new MIDIPatchTarget("Synth A", 0, "layer", nullptr));
+        } else if (build.startsWith("reversed")) {
+            for (MIDIPatchTarget* patch : {a1, a2}) {
+                MIDIDataTransform* reverse = patch->createNewMIDIDataTransform("CC Map");
+                reverse->setByte1(64);
+                reverse->invertMapping();
+            }
+        } else if (build.startsWith("initializer")) {
+            // Set while A1 is active, it presses the sustain at once.
+            a1->createNewMIDIPatchInitializer("CC")->setByte1(64);
+        } else if (build.startsWith("Change CC#") || build.startsWith("CC Copy")) {
+            const QStringList numbers = build.split(' ');
+            MIDIDataTransform* make = a1->createNewMIDIDataTransform(
+                build.startsWith("CC Copy") ? "CC Copy" : "Change CC#");
+            make->setByte1(BYTE(numbers.at(numbers.indexOf("to") - 1).toInt()));
+            make->setByte2(
+                BYTE(QString(numbers.at(numbers.indexOf("to") + 1)).remove(',').toInt()));
+            make->setBypassed(build.endsWith("bypassed"));
+        }
+        ModelTestRig::get().clearSent();
+
+        for (const QString& step : steps) {
+            if (step.startsWith("keys ") || step.startsWith("pads ")) {
+                play({step.mid(5)}, step.startsWith("keys") ? "Keys In" : "Pads In");
+            } else if (step == "move the patch to channel 2") {
+                a1->setMIDIOutputPortNameAndChannel("Synth A", 1);
+            } else if (step == "move the second patch to channel 2") {
+                a1->getParentMIDIOutput()
+                    ->getMIDIPatchTargetAtIndex(1)
+                    ->setMIDIOutputPortNameAndChannel("Synth A", 1);
+            } else {
+                a1->getMIDIDataTransformAtIndex(0)->setBypassed(step == "bypass the transform");
+            }
+        }
+        QStringList sent;
+        for (const SentMessage& message : ModelTestRig::get().sent())
+            sent << (message.port == ModelTestRig::outputPortIndex("Synth A") ? "A: " : "B: ") +
+                        hexFromMessage(message.bytes);
+        QCOMPARE(sent, heard);
+        // Nobody holds what was let up: the player's feet are up.
+        QCOMPARE(leftDown(), QStringList{});
+        for (int r = 0; r < setup.getNumMIDIRoutes(); ++r) {
+            MIDIRoute* route = setup.getMIDIRouteAtIndex(r);
+            for (int o = 0; o < route->getNumMIDIOutputs(); ++o) {
+                MIDIOutput* output = route->getMIDIOutputAtIndex(o);
+                for (int p = 0; p < output->getNumMIDIPatchTargets(); ++p)
+                    QVERIFY(!output->getMIDIPatchTargetAtIndex(p)->hasSentPedalsDown());
+            }
+        }
     }
 
     // A transform remembers a bounded number of held notes; past that the

@@ -223,12 +223,17 @@ void TestJackServerLoss::theWindowOutlivesTheServer()
     QCOMPARE(jack.connectionsOf(keys->portName()), QStringList());
     QCOMPARE(jack.connectionsOf(synth2->portName()), QStringList());
 
-    // A port change, a new setup, a close: every old client given up.
+    // A reroute, a port change, a new setup, a close: every old client
+    // given up.
+    QCOMPARE(getCurrentRoutingSetup()->rerouteOutputPort(synth2->portName(), -1,
+                                                         synth1->portName(), -1),
+             1);
+    QVERIFY(!ports->isOutputPortOpen(synth1->portName()));
     MIDIPatchTarget* moved = getCurrentRoutingSetup()->getMIDIRouteAtIndex(0)
                                  ->getMIDIOutputAtIndex(0)
                                  ->getMIDIPatchTargetAtIndex(0);
-    moved->setMIDIOutputPortName(synth1->portName());
-    QVERIFY(!ports->isOutputPortOpen(synth1->portName()));
+    moved->setMIDIOutputPortName(synth2->portName());
+    QVERIFY(!ports->isOutputPortOpen(synth2->portName()));
     dialogs->saveChoice = MainWindowDialogs::SaveChoice::DontSave;
     action(QStringLiteral("New"))->trigger();
     QVERIFY(MIDIRoutingSetupManager::GetInstance()->hasCurrentRoutingSetup());

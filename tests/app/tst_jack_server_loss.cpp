@@ -14,6 +14,7 @@
 #include "ScriptedDialogs.h"
 #include "support/JackScenario.h"
 #include "support/JackTestServer.h"
+#include "support/SetupFiles.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
 
@@ -85,32 +86,7 @@ QString TestJackServerLoss::writeSetup(const QString& fileName, const QString& s
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write(QStringLiteral(
-                   "<!DOCTYPE MIDIRoutingSetupDocument>\n"
-                   "<MIDIRoutingSetup name=\"Stage\" showingInnards=\"1\" activeRouteName=\"Keys\" "
-                   "documentVersion=\"1.0\">\n"
-                   " <MIDIRoutes>\n"
-                   "  <MIDIRoute name=\"Keys\" showingInnards=\"1\" midiPortName=\"%1\" "
-                   "midiChannelIndex=\"127\" outputActivationMethod=\"0\" "
-                   "outputActivationSpecificity=\"0\" colorLabelIndex=\"-1\">\n"
-                   "   <MIDIOutputs>\n"
-                   "    <MIDIOutput name=\"Piano\" showingInnards=\"1\" isActive=\"1\" "
-                   "mainActivationValue=\"0\" activationRangeValue=\"0\" colorLabelIndex=\"-1\">\n"
-                   "     <MIDIPatchTargets>\n"
-                   "      <MIDIPatchTarget name=\"Synth\" showingInnards=\"1\" muted=\"0\" "
-                   "midiOutputPortName=\"%2\" midiChannelIndex=\"127\" messageDelayType=\"0\" "
-                   "messageDelay=\"0\" colorLabelIndex=\"-1\">\n"
-                   "       <MIDIPatchInitializers/>\n"
-                   "       <MIDIDataTransforms/>\n"
-                   "      </MIDIPatchTarget>\n"
-                   "     </MIDIPatchTargets>\n"
-                   "    </MIDIOutput>\n"
-                   "   </MIDIOutputs>\n"
-                   "  </MIDIRoute>\n"
-                   " </MIDIRoutes>\n"
-                   "</MIDIRoutingSetup>\n")
-                   .arg(keys->portName(), synthPort)
-                   .toUtf8());
+    file.write(oneInputSetupFile(keys->portName(), synthPort));
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "support/JackScenario.h"
 #include "support/JackTestServer.h"
+#include "support/SetupFiles.h"
 #include "support/TestKeyboardPort.h"
 #include "support/TestSynthPort.h"
 
@@ -62,33 +63,7 @@ void TestPlexwynEndToEnd::playsFromTheKeyboardPortToTheSynthPort()
     const QString setupPath = dir.filePath(QStringLiteral("stage.ms"));
     QFile setupFile(setupPath);
     QVERIFY(setupFile.open(QIODevice::WriteOnly));
-    setupFile.write(
-        QStringLiteral(
-            "<!DOCTYPE MIDIRoutingSetupDocument>\n"
-            "<MIDIRoutingSetup name=\"Stage\" showingInnards=\"1\" activeRouteName=\"Keys\" "
-            "documentVersion=\"1.0\">\n"
-            " <MIDIRoutes>\n"
-            "  <MIDIRoute name=\"Keys\" showingInnards=\"1\" midiPortName=\"%1\" "
-            "midiChannelIndex=\"127\" outputActivationMethod=\"1\" "
-            "outputActivationSpecificity=\"0\" colorLabelIndex=\"-1\">\n"
-            "   <MIDIOutputs>\n"
-            "    <MIDIOutput name=\"Piano\" showingInnards=\"1\" isActive=\"1\" "
-            "mainActivationValue=\"0\" activationRangeValue=\"0\" colorLabelIndex=\"-1\">\n"
-            "     <MIDIPatchTargets>\n"
-            "      <MIDIPatchTarget name=\"Synth\" showingInnards=\"1\" muted=\"0\" "
-            "midiOutputPortName=\"%2\" midiChannelIndex=\"127\" messageDelayType=\"0\" "
-            "messageDelay=\"0\" colorLabelIndex=\"-1\">\n"
-            "       <MIDIPatchInitializers/>\n"
-            "       <MIDIDataTransforms/>\n"
-            "      </MIDIPatchTarget>\n"
-            "     </MIDIPatchTargets>\n"
-            "    </MIDIOutput>\n"
-            "   </MIDIOutputs>\n"
-            "  </MIDIRoute>\n"
-            " </MIDIRoutes>\n"
-            "</MIDIRoutingSetup>\n")
-            .arg(keyboard->portName(), synth->portName())
-            .toUtf8());
+    setupFile.write(oneInputSetupFile(keyboard->portName(), synth->portName()));
     setupFile.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 std::atomic<int> sends{0};
@@ -26,6 +27,54 @@ void countingTap(int, const midiMessage_t&, void*)
 {
     ++sends;
 }
+
+// One input on "Keys In" whose outputs are switched by notes 36, 37, ...,
+// each with one patch on "Synth A", on its own channel, dressed by the test.
+class KeyswitchedSetup
+{
+public:
+    KeyswitchedSetup(int outputs, const std::function<void(MIDIPatchTarget*)>& dress)
+        : setup("S", nullptr), route(new MIDIRoute("Keys In", 0, "In", &setup))
+    {
+        for (int i = 0; i < outputs; ++i) {
+            auto* output = new MIDIOutput(QString("O%1").arg(i), route);
+            output->setMainActivationValue(BYTE(36 + i));
+            auto* patch = new MIDIPatchTarget("Synth A", BYTE(i), "P", nullptr);
+            dress(patch);
+            output->addMIDIPatchTarget(patch);
+            route->addMIDIOutput(output);
+        }
+        setup.addMIDIRoute(route);
+        message.reserve(3);
+    }
+
+    // As the port's receive thread would deliver it.
+    void play(BYTE status, BYTE data1, BYTE data2)
+    {
+        message.assign({status, data1, data2});
+        MIDIPortIOManager::GetInstance()->simulateInputMessage(0, 0, &message);
+    }
+
+    // Runs the round once to warm up, then ten times counting: the sends
+    // they made and the allocations.
+    long allocationsOver(const std::function<void()>& round, int& sent)
+    {
+        round();
+        const int sendsBefore = sends;
+        AllocationCounter::start();
+        for (int i = 0; i < 10; ++i)
+            round();
+        const long allocations = AllocationCounter::stop();
+        sent = sends - sendsBefore;
+        return allocations;
+    }
+
+    MIDIRoutingSetup setup;
+    MIDIRoute* route;
+
+private:
+    midiMessage_t message;
+};
 } // namespace
 
 class EngineAllocationTest : public QObject
@@ -44,47 +93,27 @@ private slots:
     {
         if (!AllocationCounter::isAvailable())
             QSKIP("A sanitizer supplies malloc in this build.");
-        MIDIRoutingSetup setup("S", nullptr);
-        auto* route = new MIDIRoute("Keys In", 0, "In", &setup);
-        for (int i = 0; i < 3; ++i) {
-            auto* output = new MIDIOutput(QString("O%1").arg(i), route);
-            output->setMainActivationValue(BYTE(36 + i));
-            auto* patch = new MIDIPatchTarget("Synth A", BYTE(i), "P", nullptr);
+        KeyswitchedSetup keys(3, [](MIDIPatchTarget* patch) {
             patch->addMIDIPatchInitializer(createVolumeInitializer(BYTE(100), nullptr));
-            output->addMIDIPatchTarget(patch);
-            route->addMIDIOutput(output);
-        }
-        setup.addMIDIRoute(route);
+        });
+        int sent = 0;
+        const long allocations = keys.allocationsOver(
+            [&] {
+                for (BYTE keyswitch : {BYTE(37), BYTE(38), BYTE(36)}) {
+                    keys.play(0x90, keyswitch, 100); // switches, consumed
+                    keys.play(0x80, keyswitch, 0);
+                    keys.play(0x90, 60, 100);
+                    keys.play(0x90, 64, 90);
+                    keys.play(0x80, 60, 0);
+                    keys.play(0x80, 64, 0);
+                }
+            },
+            sent);
 
-        MIDIPortIOManager* ports = MIDIPortIOManager::GetInstance();
-        midiMessage_t message;
-        message.reserve(3);
-        auto play = [&](BYTE status, BYTE data1, BYTE data2) {
-            message.assign({status, data1, data2});
-            ports->simulateInputMessage(0, 0, &message);
-        };
-        auto round = [&] {
-            for (BYTE keyswitch : {BYTE(37), BYTE(38), BYTE(36)}) {
-                play(0x90, keyswitch, 100); // switches, consumed
-                play(0x80, keyswitch, 0);
-                play(0x90, 60, 100);
-                play(0x90, 64, 90);
-                play(0x80, 60, 0);
-                play(0x80, 64, 0);
-            }
-        };
-
-        round(); // warm-up
-        const int sendsBefore = sends;
-        AllocationCounter::start();
-        for (int i = 0; i < 10; ++i)
-            round();
-        const long allocations = AllocationCounter::stop();
-
-        QCOMPARE(route->getActiveMIDIOutput(), route->getMIDIOutputAtIndex(0));
+        QCOMPARE(keys.route->getActiveMIDIOutput(), keys.route->getMIDIOutputAtIndex(0));
         // Per round and switch: the initializer, the keyswitch's release
         // and the four notes.
-        QCOMPARE(sends - sendsBefore, 10 * 3 * (1 + 1 + 4));
+        QCOMPARE(sent, 10 * 3 * (1 + 1 + 4));
         QCOMPARE(allocations, 0L);
     }
 
@@ -95,45 +124,25 @@ private slots:
     {
         if (!AllocationCounter::isAvailable())
             QSKIP("A sanitizer supplies malloc in this build.");
-        MIDIRoutingSetup setup("S", nullptr);
-        auto* route = new MIDIRoute("Keys In", 0, "In", &setup);
-        for (int i = 0; i < 2; ++i) {
-            auto* output = new MIDIOutput(QString("O%1").arg(i), route);
-            output->setMainActivationValue(BYTE(36 + i));
-            auto* patch = new MIDIPatchTarget("Synth A", BYTE(i), "P", nullptr);
+        KeyswitchedSetup keys(2, [](MIDIPatchTarget* patch) {
             MIDIDataTransform* reverse = patch->createNewMIDIDataTransform("CC Map");
             reverse->setByte1(64);
             reverse->invertMapping();
-            output->addMIDIPatchTarget(patch);
-            route->addMIDIOutput(output);
-        }
-        setup.addMIDIRoute(route);
-
-        MIDIPortIOManager* ports = MIDIPortIOManager::GetInstance();
-        midiMessage_t message;
-        message.reserve(3);
-        auto play = [&](BYTE status, BYTE data1, BYTE data2) {
-            message.assign({status, data1, data2});
-            ports->simulateInputMessage(0, 0, &message);
-        };
-        auto round = [&] {
-            play(0x90, 37, 100); // to O1
-            play(0xB0, 64, 0);   // pressed on O1's channel
-            play(0x90, 36, 100); // to O0
-            play(0xB0, 64, 127); // let up on O0's channel, and followed to O1's
-        };
-
-        round(); // warm-up
-        const int sendsBefore = sends;
-        AllocationCounter::start();
-        for (int i = 0; i < 10; ++i)
-            round();
-        const long allocations = AllocationCounter::stop();
+        });
+        int sent = 0;
+        const long allocations = keys.allocationsOver(
+            [&] {
+                keys.play(0x90, 37, 100); // to O1
+                keys.play(0xB0, 64, 0);   // pressed on O1's channel
+                keys.play(0x90, 36, 100); // to O0
+                keys.play(0xB0, 64, 127); // let up on O0's channel, and followed to O1's
+            },
+            sent);
 
         // Per round: the press, the release where O0 plays it, the lift
         // where O1 pressed it.
-        QCOMPARE(sends - sendsBefore, 10 * 3);
-        QVERIFY(!route->getMIDIOutputAtIndex(1)->isPedalDown(0, 64));
+        QCOMPARE(sent, 10 * 3);
+        QVERIFY(!keys.route->getMIDIOutputAtIndex(1)->isPedalDown(0, 64));
         QCOMPARE(allocations, 0L);
     }
 };

@@ -12,8 +12,9 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_WERROR=ON >/d
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
-# The routing engine under ThreadSanitizer: a second build of only what its
-# stress test needs, with the assertions live (the lock claims among them).
+# The routing engine and the JACK port layer under ThreadSanitizer: a second
+# build of only what their tests need, with the assertions live (the lock
+# claims among them).
 # A data race, a deadlock, a lock claim that does not hold or a note left
 # sounding fails the run, and so does a sanitizer that no longer sees the
 # routing lock.
@@ -22,7 +23,8 @@ TSAN_BUILD=${PLEXWYN_TSAN_BUILD_DIR:-build-tsan}
 # and the build takes less time.
 cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXWYN_WERROR=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPLEXWYN_TSAN=ON >/dev/null
-cmake --build "$TSAN_BUILD" -j "$JOBS" --target EngineStressTest RoutingLockTsanCheck
+cmake --build "$TSAN_BUILD" -j "$JOBS" --target EngineStressTest RoutingLockTsanCheck \
+    tst_jack_port_layer
 ctest --test-dir "$TSAN_BUILD" --output-on-failure -L tsan
 
 # --- Fuzzing -----------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "midi/JackClientKeeper.h"
 #include "midi/JackMIDIClient.h"
 #include "midi/JackServerLink.h"
-#include "midi/MIDIInputMessageHandler.h"
 #include "midi/MIDIPortIOManager.h"
 #include "midi/MIDIPortInfo.h"
 #include "midi/StatusManager.h"
@@ -18,7 +17,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
